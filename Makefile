@@ -1,0 +1,49 @@
+# Two commands for a fresh Debian machine: `make run` and `make test`.
+BUILD     ?= build
+BUILDTYPE ?= Debug
+CMAKE_FLAGS ?=
+
+.PHONY: all deps build run test cli sanitize fuzz bench install clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh build
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILDTYPE) $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD)
+
+run: build
+	$(BUILD)/src/ui/kalotrax
+
+test:
+	@scripts/install-deps.sh test
+	$(MAKE) build
+	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure
+
+sanitize:
+	@scripts/install-deps.sh test
+	$(MAKE) build BUILD=build-asan CMAKE_FLAGS=-DKALOTRAX_SANITIZE=ON
+	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir build-asan --output-on-failure
+
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps.sh build fuzz
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DKALOTRAX_FUZZ=ON -DKALOTRAX_GUI=OFF -DKALOTRAX_TESTS=OFF
+	cmake --build build-fuzz --target kalotrax_fuzz
+	fuzz/run.sh build-fuzz/fuzz/kalotrax_fuzz $(FUZZ_SECONDS)
+
+bench:
+	@scripts/install-deps.sh build bench
+	bench/run.sh
+
+install: build
+	cmake --install $(BUILD)
+
+clean:
+	rm -rf build build-asan build-fuzz build-bench

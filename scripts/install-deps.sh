@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, when missing.
+# Usage: install-deps.sh [build|test|gui|bench|fuzz]...
+set -euo pipefail
+
+declare -A sets=(
+  [build]="cmake ninja-build g++ qt6-base-dev"
+  [test]="cmake ninja-build g++ qt6-base-dev texlive-latex-base texlive-lang-german poppler-utils"
+  [gui]="xvfb xdotool imagemagick"
+  [bench]="time"
+  [fuzz]="clang libclang-rt-14-dev"
+  [install]="appstream desktop-file-utils"
+)
+
+wanted=()
+for s in "${@:-build}"; do
+  for p in ${sets[$s]}; do wanted+=("$p"); done
+done
+
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installiere: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${missing[@]}"

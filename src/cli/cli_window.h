@@ -1,0 +1,55 @@
+#pragma once
+// The window interface with plain values, for the command line (and tests).
+
+#include <QString>
+#include <vector>
+
+#include "ui/window.h"
+
+namespace Kalotrax {
+
+struct SetResult {
+  int set = 0;
+  Verdict verdict = Verdict::Undecided;
+  QString reason;
+};
+
+class CliWindow : public Window {
+ public:
+  CliWindow(QString text1, QString text2)
+      : text1_(std::move(text1)), text2_(std::move(text2)) {}
+
+  QString Caption() const override { return caption_; }
+  void SetCaption(const QString& c) override { caption_ = c; }
+  QString Command1Caption() const override { return command1_; }
+  void SetCommand1Caption(const QString& c) override { command1_ = c; }
+  QString Text1() const override { return text1_; }
+  void SetText1(const QString& t) override { text1_ = t; }
+  QString Text2() const override { return text2_; }
+  void SetText2(const QString& t) override { text2_ = t; }
+
+  // Nobody can cancel here: a stalled set is ended as a cancel would end it.
+  void DoEvents(bool stalled) override;
+  void SetDone(int set, Verdict verdict, const QString& reason) override;
+  void ReportError(const QString& message) override { errors_.push_back(message); }
+
+  const std::vector<SetResult>& Results() const { return results_; }
+  const std::vector<QString>& Errors() const { return errors_; }
+
+ private:
+  QString caption_ = IdleTitle;
+  QString command1_ = StartCaption;
+  QString text1_;
+  QString text2_;
+  std::vector<SetResult> results_;
+  std::vector<QString> errors_;
+};
+
+// "erfüllbar", "unerfüllbar", "unentschieden", "abgebrochen (...)"
+QString VerdictText(const SetResult& result);
+
+// Text read from a file or standard input: UTF-8 with replacement, every LF
+// not preceded by CR turned into CR LF.
+QString ClauseTextFromBytes(const QByteArray& bytes);
+
+}  // namespace Kalotrax

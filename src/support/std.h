@@ -1,0 +1,50 @@
+#pragma once
+// General text routines and the file channel of the protocol document.
+// Positions count from 1, 0 meaning "no occurrence"; comparisons are exact.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <string_view>
+
+namespace STD {
+
+QString NewLine();
+int CountOf(const QString& searched, const QString& lookedFor);
+int PosOf(const QString& searched, const QString& lookedFor, std::int32_t occurrence, bool overlap);
+QString NumText(double value);
+QString TrimBoth(const QString& text);
+QString Repeat(const QString& text, const QString& times);
+// Throws RunError(InvalidArgument) for an odd number of elements.
+QString ReplacePairs(const QString& text, const QStringList& pairs);
+
+// Every existing file of that name is replaced by a new, empty one, then the
+// file is opened under `fileNumber` in the given mode ("random", "input",
+// "output", "binary", "append", case-insensitive; "" means random).
+void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode, std::int32_t recordLength);
+// Writes one byte per character from the file's next record on.
+void PutText(std::uint8_t fileNumber, const QString& text);
+// Fast path for text that is already ASCII (the protocol lines).
+void PutText(std::uint8_t fileNumber, std::string_view ascii);
+void PutLine(std::uint8_t fileNumber, const QString& text);
+void PutLine(std::uint8_t fileNumber, std::string_view ascii);
+
+// Number of the next record (1-based) of an open file.
+std::int64_t NextRecord(std::uint8_t fileNumber);
+// Writes out what is buffered; the file stays open.
+void Flush(std::uint8_t fileNumber);
+void Close(std::int32_t fileNumber);
+// Closes every open file. Buffered data is written first; the first write
+// error is thrown after all files are closed.
+void CloseAll();
+// Closes every file without throwing (for the quit path and error cleanup).
+void CloseAllQuietly() noexcept;
+
+// Divert file number `fileNumber` to an already open descriptor, e.g. standard
+// output, instead of a named file. The descriptor is not closed.
+void AttachDescriptor(std::int32_t fileNumber, int fd, const QString& displayName);
+
+// The one-character buffer of PutText (the last character written).
+QChar LastCharacter();
+
+}  // namespace STD

@@ -1,0 +1,54 @@
+#pragma once
+// What the run driver needs of a window: captions, the two fields and the
+// event pump. Form1 implements it with widgets, the command line with values.
+
+#include <QString>
+
+namespace Kalotrax {
+
+inline const QString IdleTitle = QStringLiteral("Kalotrax");
+inline const QString ActiveTitle = QStringLiteral("Kalotrax [aktiv]");
+inline const QString StartCaption = QStringLiteral("&Start");
+inline const QString CancelCaption = QStringLiteral("&Abbrechen");
+
+// How a clause set of a run ended.
+enum class Verdict {
+  Satisfiable,    // "erfüllbar"
+  Unsatisfiable,  // "unerfüllbar"
+  Undecided,      // cancelled, or nothing left that the steps could change
+  Stopped,        // ended by a limit of the clause model
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  virtual QString Caption() const = 0;
+  virtual void SetCaption(const QString& caption) = 0;
+  virtual QString Command1Caption() const = 0;
+  virtual void SetCommand1Caption(const QString& caption) = 0;
+  // Text1 uses CR LF line ends in both directions.
+  virtual QString Text1() const = 0;
+  virtual void SetText1(const QString& text) = 0;
+  virtual QString Text2() const = 0;
+  virtual void SetText2(const QString& text) = 0;
+
+  // Process all pending events; a cancel or a quit is handled here.
+  // `stalled`: the step cycle just done wrote nothing while its set is still
+  // active, so the set can never change by itself again.
+  virtual void DoEvents(bool stalled) = 0;
+
+  // True once the program has been ended inside DoEvents. In the real
+  // program ending never returns; the flag only matters where it is faked.
+  virtual bool Ended() const { return false; }
+
+  // A clause set of the run is finished. `reason` is set for Stopped.
+  virtual void SetDone(int set, Verdict verdict, const QString& reason) {
+    (void)set, (void)verdict, (void)reason;
+  }
+
+  // An error ended the run; `message` is German and names file or input.
+  virtual void ReportError(const QString& message) = 0;
+};
+
+}  // namespace Kalotrax
