@@ -1,6 +1,7 @@
 #pragma once
 // The window interface with plain values, for the command line (and tests).
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -32,6 +33,8 @@ class CliWindow : public Window {
   void DoEvents(bool stalled) override;
   void SetDone(int set, Verdict verdict, const QString& reason) override;
   void ReportError(const QString& message) override { errors_.push_back(message); }
+  int ProtocolDescriptor() const override { return protocolFd_; }
+  void SetProtocolDescriptor(int fd) { protocolFd_ = fd; }
 
   const std::vector<SetResult>& Results() const { return results_; }
   const std::vector<QString>& Errors() const { return errors_; }
@@ -43,6 +46,7 @@ class CliWindow : public Window {
   QString text2_;
   std::vector<SetResult> results_;
   std::vector<QString> errors_;
+  int protocolFd_ = -1;
 };
 
 // "erfüllbar", "unerfüllbar", "unentschieden", "abgebrochen (...)"

@@ -5,16 +5,11 @@
 #include <QString>
 #include <cstdint>
 
+#include "engine/literal_marks.h"
 #include "model/clause_list.h"
 #include "ui/window.h"
 
 namespace Kalotrax {
-
-// Thrown when a set would take the clause model beyond its limits; the run
-// driver ends the set as a cancel would and goes on with the next one.
-struct LimitExceeded {
-  QString reason;  // "mehr als 32767 Klauseln"
-};
 
 constexpr std::uint8_t ProtocolFile = 1;
 
@@ -38,13 +33,20 @@ class Engine {
   // The verdict written by CheckEnd for the current set, if any.
   bool Decided() const { return decided_; }
   Verdict LastVerdict() const { return verdict_; }
+  // Why the current set was stopped by a limit; empty when it was not.
+  const QString& StopReason() const { return stopReason_; }
 
  private:
+  // Ends the set as a cancel would, for a limit of the clause model.
+  void Stop(const QString& reason);
+
   Window& window_;
   ClauseList clauses_;
   std::int16_t currentVar_ = 0;
   bool decided_ = false;
   Verdict verdict_ = Verdict::Undecided;
+  QString stopReason_;
+  LiteralMarks marks_;
 };
 
 }  // namespace Kalotrax

@@ -35,4 +35,10 @@ class RunError : public std::exception {
   QString message_;
 };
 
+// Thrown when a clause set would take the clause model beyond its limits; the
+// engine ends that set as a cancel would and the run goes on.
+struct LimitExceeded {
+  QString reason;  // e.g. "mehr als 32767 Klauseln"
+};
+
 }  // namespace Kalotrax

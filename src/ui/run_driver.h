@@ -17,8 +17,9 @@ class RunDriver {
 
  private:
   void Run();
-  void RunSets(const QString& normalised);
-  void DoSet(int set, int setCount, const QString& line);
+  // False when the program was ended inside the event pump.
+  bool RunSets();
+  bool DoSet(int set, int setCount, const QString& line);
 
   Window& window_;
   Engine engine_;

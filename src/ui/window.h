@@ -38,6 +38,10 @@ class Window {
   // active, so the set can never change by itself again.
   virtual void DoEvents(bool stalled) = 0;
 
+  // A descriptor to write the document to instead of the named file (the
+  // command line's standard output); -1 for the named file.
+  virtual int ProtocolDescriptor() const { return -1; }
+
   // True once the program has been ended inside DoEvents. In the real
   // program ending never returns; the flag only matters where it is faked.
   virtual bool Ended() const { return false; }

@@ -1,0 +1,120 @@
+#include "cli/cli_app.h"
+
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QTranslator>
+#include <cstdio>
+
+#include "cli/cli_window.h"
+#include "ui/run_driver.h"
+
+namespace Kalotrax {
+namespace {
+
+// German for the few texts of the command-line parser itself.
+class ParserGerman : public QTranslator {
+ public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override {
+    if (qstrcmp(context, "QCommandLineParser") != 0) return QString();
+    static const QHash<QByteArray, QString> german = {
+        {"Displays help on commandline options.", QStringLiteral("Zeigt diese Hilfe an.")},
+        {"Displays help, including generic Qt options.", QStringLiteral("Zeigt die Hilfe samt den Qt-Optionen an.")},
+        {"Displays version information.", QStringLiteral("Zeigt die Versionsnummer an.")},
+        {"Usage: %1", QStringLiteral("Aufruf: %1")},
+        {"Options:", QStringLiteral("Optionen:")},
+        {"Arguments:", QStringLiteral("Argumente:")},
+        {"[options]", QStringLiteral("[Optionen]")},
+        {"Unknown option '%1'.", QStringLiteral("Unbekannte Option \u201E%1\u201C.")},
+        {"Unknown options: %1.", QStringLiteral("Unbekannte Optionen: %1.")},
+        {"Missing value after '%1'.", QStringLiteral("Nach \u201E%1\u201C fehlt ein Wert.")},
+        {"Unexpected value after '%1'.", QStringLiteral("Unerwarteter Wert nach \u201E%1\u201C.")},
+    };
+    return german.value(QByteArray(source));
+  }
+};
+
+void Print(std::FILE* stream, const QString& line) {
+  const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+}
+
+int Fail(const QString& message) {
+  Print(stderr, QStringLiteral("kalotrax-cli: ") + message);
+  return 1;
+}
+
+}  // namespace
+
+int RunCli(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("kalotrax-cli"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(KALOTRAX_VERSION));
+  ParserGerman german;
+  QCoreApplication::installTranslator(&german);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Prüft Klauselmengen auf Erfüllbarkeit und schreibt den Test Schritt für Schritt als LaTeX-Dokument.\n"
+      "Jede Zeile der Eingabe ist eine Klauselmenge, etwa: {x1, -x2, x3}, {-x4, x2}"));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                  QStringLiteral("Name der Ausgabedatei (Vorgabe: AUSGABE, wird zu AUSGABE.TEX); "
+                                                 "\"-\" schreibt das Dokument auf die Standardausgabe."),
+                                  QStringLiteral("NAME"), QStringLiteral("AUSGABE"));
+  parser.addOption(output);
+  parser.addPositionalArgument(QStringLiteral("DATEI"),
+                               QStringLiteral("Die Klauselmengen, eine je Zeile (ohne DATEI oder mit \"-\": "
+                                              "die Standardeingabe)."),
+                               QStringLiteral("[DATEI]"));
+
+  if (!parser.parse(QCoreApplication::arguments())) {
+    Print(stderr, QStringLiteral("kalotrax-cli: ") + parser.errorText());
+    Print(stderr, QStringLiteral("Hilfe: kalotrax-cli --help"));
+    return 2;
+  }
+  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+  if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1) {
+    Print(stderr, QStringLiteral("kalotrax-cli: Es ist höchstens eine Eingabedatei erlaubt."));
+    Print(stderr, QStringLiteral("Hilfe: kalotrax-cli --help"));
+    return 2;
+  }
+
+  const QString inputName = files.isEmpty() ? QStringLiteral("-") : files.first();
+  QFile input;
+  const bool opened = inputName == QLatin1String("-") ? input.open(stdin, QIODevice::ReadOnly)
+                                                      : (input.setFileName(inputName), input.open(QIODevice::ReadOnly));
+  if (!opened) {
+    const QString cause = !QFile::exists(inputName) ? QStringLiteral("Die Datei existiert nicht.")
+                                                    : QStringLiteral("Keine Berechtigung oder kein lesbarer Inhalt.");
+    return Fail(QStringLiteral("Die Eingabedatei \"%1\" kann nicht gelesen werden: %2").arg(inputName, cause));
+  }
+  const QByteArray bytes = input.readAll();
+  if (input.error() != QFileDevice::NoError) {
+    return Fail(QStringLiteral("Die Eingabedatei \"%1\" kann nicht gelesen werden: %2")
+                    .arg(inputName, QStringLiteral("Lesefehler.")));
+  }
+
+  const bool toStdout = parser.value(output) == QLatin1String("-");
+  CliWindow window(ClauseTextFromBytes(bytes), parser.value(output));
+  if (toStdout) window.SetProtocolDescriptor(STDOUT_FILENO);
+  RunDriver driver(window);
+  driver.Command1Click();
+
+  std::FILE* report = toStdout ? stderr : stdout;
+  for (const SetResult& result : window.Results()) {
+    Print(report, QStringLiteral("Klauselmenge %1: %2").arg(result.set).arg(VerdictText(result)));
+  }
+  std::fflush(report);
+  if (!window.Errors().empty()) return Fail(window.Errors().front());
+  return 0;
+}
+
+}  // namespace Kalotrax

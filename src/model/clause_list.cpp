@@ -1,0 +1,51 @@
+#include "model/clause_list.h"
+
+#include "support/run_error.h"
+
+namespace Kalotrax {
+namespace {
+
+[[noreturn]] void OutOfRangeIndex(int index, int count) {
+  throw RunError(OutOfRange,
+                 QStringLiteral("Interner Fehler: Klauselindex %1 außerhalb von 0 bis %2.").arg(index).arg(count));
+}
+
+const QString TooMany = QStringLiteral("mehr als 32767 Klauseln");
+
+}  // namespace
+
+Klausel& ClauseList::AddClause() {
+  if (clauses_.size() >= MaxClauses) throw LimitExceeded{TooMany};
+  // The former spare slot becomes the new last clause.
+  clauses_.push_back(std::move(spare_));
+  spare_ = Klausel();
+  return clauses_.back();
+}
+
+void ClauseList::DeleteClause(std::int16_t index) {
+  if (index < 0 || index >= ClauseCount()) OutOfRangeIndex(index, ClauseCount() - 1);
+  clauses_.erase(clauses_.begin() + index);
+}
+
+void ClauseList::Reset() {
+  clauses_.clear();
+  clauses_.shrink_to_fit();
+  spare_ = Klausel();
+}
+
+Klausel& ClauseList::Clauses(std::int16_t index) {
+  if (index < 0 || index > ClauseCount()) OutOfRangeIndex(index, ClauseCount());
+  return index == ClauseCount() ? spare_ : clauses_[static_cast<std::size_t>(index)];
+}
+
+const Klausel& ClauseList::Clauses(std::int16_t index) const {
+  if (index < 0 || index > ClauseCount()) OutOfRangeIndex(index, ClauseCount());
+  return index == ClauseCount() ? spare_ : clauses_[static_cast<std::size_t>(index)];
+}
+
+void ClauseList::Append(std::vector<Klausel>&& more) {
+  if (clauses_.size() + more.size() > MaxClauses) throw LimitExceeded{TooMany};
+  clauses_.insert(clauses_.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+}  // namespace Kalotrax

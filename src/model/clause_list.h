@@ -1,0 +1,53 @@
+#pragma once
+// The clauses under test, in the order they were appended. Indices run from
+// 0 to ClauseCount - 1; index ClauseCount is the spare slot, an empty clause.
+
+#include <cstdint>
+#include <vector>
+
+#include "model/klausel.h"
+
+namespace Kalotrax {
+
+inline constexpr int MaxClauses = 32767;
+
+class ClauseList {
+ public:
+  std::int16_t ClauseCount() const { return static_cast<std::int16_t>(clauses_.size()); }
+
+  // Grows the list by one empty clause at index ClauseCount - 1 and returns
+  // it. Throws LimitExceeded beyond MaxClauses.
+  Klausel& AddClause();
+  void DeleteClause(std::int16_t index);
+  void Reset();
+
+  // Index 0..ClauseCount, bounds-checked.
+  Klausel& Clauses(std::int16_t index);
+  const Klausel& Clauses(std::int16_t index) const;
+
+  // Deletes every clause for which `doomed(index, clause)` holds, keeping the
+  // order of the rest: the same as DeleteClause from the top down, in one pass.
+  template <class Pred>
+  void DeleteWhere(Pred doomed) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < clauses_.size(); ++i) {
+      if (doomed(static_cast<std::int16_t>(i), clauses_[i])) continue;
+      if (kept != i) clauses_[kept] = std::move(clauses_[i]);
+      ++kept;
+    }
+    clauses_.resize(kept);
+  }
+
+  // Appends clauses built elsewhere (the resolvents); the caller has checked
+  // the limit.
+  void Append(std::vector<Klausel>&& more);
+
+  std::vector<Klausel>::const_iterator begin() const { return clauses_.begin(); }
+  std::vector<Klausel>::const_iterator end() const { return clauses_.end(); }
+
+ private:
+  std::vector<Klausel> clauses_;
+  Klausel spare_;
+};
+
+}  // namespace Kalotrax

@@ -1,0 +1,52 @@
+#include "protocol/protocol.h"
+
+#include "support/std.h"
+
+namespace Kalotrax::Protocol {
+namespace {
+
+// The double quote of the umlaut shorthand, made from its code.
+const std::string Q(1, static_cast<char>(34));
+const std::string CrLf = "\r\n";
+
+std::string Num(int value) { return STD::NumText(value).toStdString(); }
+
+}  // namespace
+
+std::string SetHeading(int set) {
+  return "\\par\\setcounter{countschritt}{0}" + CrLf + "\\textbf{" + Num(set) + ". Klauselmenge}\\par\\nopagebreak";
+}
+
+std::string IntroductionHead() { return "Die Klauselmenge" + CrLf; }
+
+std::string IntroductionTail() { return "wird mit Hilfe des Kalotrax' auf Erf" + Q + "ullbarkeit getestet." + CrLf; }
+
+std::string TautologySentence() {
+  return "Die Klauseln, in denen ein Literal und seine Negierung vorkommen, werden entfernt, da diese Klauseln "
+         "immer erf" +
+         Q + "ullt sind:" + CrLf;
+}
+
+std::string SatisfiableSentence() {
+  return "Die Klauselmenge enth" + Q + "alt keine Klauseln mehr. Daher ist sie erf" + Q + "ullbar.";
+}
+
+std::string UnsatisfiableSentence() {
+  return "Die Klauselmenge enth" + Q + "alt die leere Klausel (bzw. Menge). Daher ist sie unerf" + Q + "ullbar.";
+}
+
+std::string ResolutionSentence(int variable) {
+  return "Das Literal $X_{" + Num(variable) +
+         "}$ kommt in einigen Klauseln positiv und in anderen negiert vor. Durch die Resolution folgt nun:" + CrLf;
+}
+
+std::string PureLiteralSentence(int variable, std::string_view word, int value) {
+  const std::string n = Num(variable);
+  const std::string w(word);
+  const std::string t = Num(value);
+  return "Das Literal $X_{" + n + "}$ kommt nur " + w + " vor. Daher muss die Variable $X_{" + n +
+         "}$ nur auf den Wert " + t + " gesetzt werden, damit alle Klauseln, in der dieses Literal vorkommt, erf" +
+         Q + "ullt sind. Diese Klauseln k" + Q + "onnen dann entfernt werden:" + CrLf;
+}
+
+}  // namespace Kalotrax::Protocol

@@ -1,0 +1,40 @@
+#pragma once
+// Every line of the protocol document, as ASCII bytes. Umlauts use babel's
+// German shorthand: a double quote, then the plain vowel.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace Kalotrax::Protocol {
+
+inline constexpr std::array<std::string_view, 9> Preamble = {
+    "\\documentclass{article}",
+    "\\usepackage[german]{babel}",
+    "\\setlength{\\parindent}{0cm}",
+    "\\setlength{\\oddsidemargin}{0cm}",
+    "\\setlength{\\evensidemargin}{0cm}",
+    "\\setlength{\\textwidth}{16cm}",
+    "\\newcommand{\\schritt}{\\par\\vspace{5mm}\\addtocounter{countschritt}{1}$\\arabic{countschritt}$. "
+    "Schritt\\par\\nopagebreak}",
+    "\\newcounter{countschritt}",
+    "\\begin{document}",
+};
+
+inline constexpr std::string_view Schritt = "\\schritt";
+inline constexpr std::string_view SetSpacing = "\\vspace{1cm}";
+inline constexpr std::string_view ClosingLine = "\\end{document}";
+
+// Two lines: the counter reset and the bold heading of set `set`.
+std::string SetHeading(int set);
+
+std::string IntroductionHead();
+std::string IntroductionTail();
+std::string TautologySentence();
+std::string SatisfiableSentence();
+std::string UnsatisfiableSentence();
+std::string ResolutionSentence(int variable);
+// `word` is "positiv" or "negativ", `value` the truth value 1 or 0.
+std::string PureLiteralSentence(int variable, std::string_view word, int value);
+
+}  // namespace Kalotrax::Protocol

@@ -1,0 +1,279 @@
+// The numbered-file table behind OpenFile, PutText and PutLine. Records are
+// one byte each and always written in sequence, so a file is a descriptor, a
+// record counter and an output buffer written out in large blocks.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "support/run_error.h"
+#include "support/std.h"
+
+namespace STD {
+namespace {
+
+using Kalotrax::RunError;
+
+enum class Mode { Random, Input, Output, Binary, Append };
+
+constexpr std::size_t FlushThreshold = 64 * 1024;
+
+struct Cause {
+  int code;
+  QString text;
+};
+
+Cause CauseOf(int err, bool creating) {
+  switch (err) {
+    case ENOENT:
+      return creating ? Cause{Kalotrax::PathNotFound, QStringLiteral("Der Ordner existiert nicht.")}
+                      : Cause{Kalotrax::FileNotFound, QStringLiteral("Die Datei existiert nicht.")};
+    case ENOTDIR:
+      return {Kalotrax::PathNotFound, QStringLiteral("Ein Teil des Pfades ist kein Ordner.")};
+    case EACCES:
+    case EPERM:
+      return {Kalotrax::PermissionDenied, QStringLiteral("Keine Berechtigung.")};
+    case EISDIR:
+      return {Kalotrax::PathFileAccess, QStringLiteral("Der Name bezeichnet einen Ordner.")};
+    case ENOSPC:
+    case EDQUOT:
+      return {Kalotrax::DiskFull, QStringLiteral("Der Datenträger ist voll.")};
+    case EFBIG:
+      return {Kalotrax::DiskFull, QStringLiteral("Die Datei ist zu groß.")};
+    case EROFS:
+      return {Kalotrax::PathFileAccess, QStringLiteral("Das Dateisystem ist schreibgeschützt.")};
+    case ENAMETOOLONG:
+      return {Kalotrax::BadFileNameOrNumber, QStringLiteral("Der Dateiname ist zu lang.")};
+    case ETXTBSY:
+    case EBUSY:
+      return {Kalotrax::PermissionDenied, QStringLiteral("Die Datei wird von einem anderen Programm verwendet.")};
+    case EIO:
+      return {Kalotrax::DeviceIo, QStringLiteral("Ein-/Ausgabefehler des Geräts.")};
+    case EPIPE:
+      return {Kalotrax::DeviceIo, QStringLiteral("Der Empfänger der Ausgabe ist beendet.")};
+    default:
+      return {Kalotrax::PathFileAccess,
+              QStringLiteral("Systemfehler %1 (%2).").arg(err).arg(QString::fromLocal8Bit(std::strerror(err)))};
+  }
+}
+
+[[noreturn]] void Fail(const QString& what, const QString& name, int err, bool creating) {
+  const Cause cause = CauseOf(err, creating);
+  throw RunError(cause.code, QStringLiteral("%1 \"%2\" %3: %4").arg(what.section(QLatin1Char('|'), 0, 0), name,
+                                                                    what.section(QLatin1Char('|'), 1, 1), cause.text));
+}
+
+const QString Create = QStringLiteral("Die Datei|kann nicht angelegt werden");
+const QString Delete = QStringLiteral("Die Datei|kann nicht gelöscht werden");
+const QString Open = QStringLiteral("Die Datei|kann nicht geöffnet werden");
+const QString Write = QStringLiteral("In die Datei|kann nicht geschrieben werden");
+
+class OpenedFile {
+ public:
+  OpenedFile(int fd, bool owned, Mode mode, std::int32_t recordLength, QString name)
+      : fd_(fd), owned_(owned), mode_(mode), recordLength_(recordLength), name_(std::move(name)) {}
+  OpenedFile(const OpenedFile&) = delete;
+  OpenedFile& operator=(const OpenedFile&) = delete;
+  ~OpenedFile() {
+    if (owned_ && fd_ >= 0) ::close(fd_);
+  }
+
+  std::int64_t NextRecord() const { return nextRecord_; }
+  std::int32_t RecordLength() const { return recordLength_; }
+
+  void Put(std::string_view bytes) {
+    if (mode_ == Mode::Input) {
+      throw RunError(Kalotrax::BadFileMode,
+                     QStringLiteral("Die Datei \"%1\" ist nur zum Lesen geöffnet.").arg(name_));
+    }
+    buffer_.append(bytes);
+    nextRecord_ += static_cast<std::int64_t>(bytes.size());
+    if (buffer_.size() >= FlushThreshold) Flush();
+  }
+
+  void Flush() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+      const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        const int err = n < 0 ? errno : ENOSPC;
+        buffer_.clear();  // reported once; never retried behind the user's back
+        Fail(Write, name_, err, false);
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+  }
+
+  // Writes out and closes; the descriptor is gone even when this throws.
+  void Close() {
+    std::optional<RunError> error;
+    try {
+      Flush();
+    } catch (const RunError& e) {
+      error = e;
+    }
+    if (owned_ && fd_ >= 0) {
+      const int rc = ::close(fd_);
+      const int err = errno;
+      fd_ = -1;
+      if (rc != 0 && !error && err != EINTR) {
+        try {
+          Fail(Write, name_, err, false);
+        } catch (const RunError& e) {
+          error = e;
+        }
+      }
+    }
+    fd_ = -1;
+    if (error) throw *error;
+  }
+
+ private:
+  int fd_;
+  bool owned_;
+  Mode mode_;
+  std::int32_t recordLength_;
+  QString name_;
+  std::int64_t nextRecord_ = 1;
+  std::string buffer_;
+};
+
+std::map<std::int32_t, std::unique_ptr<OpenedFile>>& Table() {
+  static std::map<std::int32_t, std::unique_ptr<OpenedFile>> table;
+  return table;
+}
+
+QChar lastCharacter = QLatin1Char(' ');
+
+OpenedFile& Opened(std::int32_t fileNumber) {
+  const auto it = Table().find(fileNumber);
+  if (it == Table().end()) {
+    throw RunError(Kalotrax::BadFileNameOrNumber,
+                   QStringLiteral("Die Dateinummer %1 ist nicht geöffnet.").arg(fileNumber));
+  }
+  return *it->second;
+}
+
+QByteArray EncodedName(const QString& name) {
+  if (name.isEmpty() || name.contains(QChar(0))) {
+    throw RunError(Kalotrax::BadFileNameOrNumber, QStringLiteral("Ungültiger Dateiname \"%1\".").arg(name));
+  }
+  return name.toLocal8Bit();
+}
+
+int OpenDescriptor(const QString& name, const QByteArray& path, int flags, const QString& what, bool creating) {
+  int fd;
+  do {
+    fd = ::open(path.constData(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) Fail(what, name, errno, creating);
+  return fd;
+}
+
+}  // namespace
+
+void Close(std::int32_t fileNumber) {
+  const auto it = Table().find(fileNumber);
+  if (it == Table().end()) return;
+  std::unique_ptr<OpenedFile> file = std::move(it->second);
+  Table().erase(it);
+  file->Close();
+}
+
+void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode, std::int32_t recordLength) {
+  // Close, create, close and delete: whatever file of that name existed is
+  // gone, and the file opened below is always new and empty.
+  Close(fileNumber);
+  const QByteArray path = EncodedName(name);
+  ::close(OpenDescriptor(name, path, O_RDWR | O_CREAT, Create, true));
+  if (::unlink(path.constData()) != 0) Fail(Delete, name, errno, false);
+
+  const QString word = mode.toLower();
+  Mode m;
+  int flags;
+  if (word.isEmpty() || word == QLatin1String("random")) {
+    m = Mode::Random, flags = O_RDWR | O_CREAT | O_TRUNC;
+  } else if (word == QLatin1String("input")) {
+    m = Mode::Input, flags = O_RDONLY;
+  } else if (word == QLatin1String("output")) {
+    m = Mode::Output, flags = O_WRONLY | O_CREAT | O_TRUNC;
+  } else if (word == QLatin1String("binary")) {
+    m = Mode::Binary, flags = O_RDWR | O_CREAT;
+  } else if (word == QLatin1String("append")) {
+    m = Mode::Append, flags = O_WRONLY | O_CREAT | O_APPEND;
+  } else {
+    throw RunError(Kalotrax::InvalidArgument, QStringLiteral("Ungültiger Dateimodus \"%1\".").arg(mode));
+  }
+  const int fd = OpenDescriptor(name, path, flags, Open, m != Mode::Input);
+  Table()[fileNumber] = std::make_unique<OpenedFile>(fd, true, m, recordLength, name);
+}
+
+void AttachDescriptor(std::int32_t fileNumber, int fd, const QString& displayName) {
+  Close(fileNumber);
+  Table()[fileNumber] = std::make_unique<OpenedFile>(fd, false, Mode::Output, 1, displayName);
+}
+
+void PutText(std::uint8_t fileNumber, const QString& text) {
+  OpenedFile& file = Opened(fileNumber);
+  if (text.isEmpty()) return;
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(text.size()));
+  for (const QChar c : text) {
+    // One byte per character; what Latin-1 cannot hold becomes "?".
+    bytes.push_back(c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?');
+  }
+  file.Put(bytes);
+  lastCharacter = text.back();
+}
+
+void PutText(std::uint8_t fileNumber, std::string_view ascii) {
+  OpenedFile& file = Opened(fileNumber);
+  if (ascii.empty()) return;
+  file.Put(ascii);
+  lastCharacter = QLatin1Char(ascii.back());
+}
+
+void PutLine(std::uint8_t fileNumber, const QString& text) {
+  PutText(fileNumber, text);
+  PutText(fileNumber, std::string_view("\r\n"));
+}
+
+void PutLine(std::uint8_t fileNumber, std::string_view ascii) {
+  PutText(fileNumber, ascii);
+  PutText(fileNumber, std::string_view("\r\n"));
+}
+
+std::int64_t NextRecord(std::uint8_t fileNumber) { return Opened(fileNumber).NextRecord(); }
+
+void Flush(std::uint8_t fileNumber) { Opened(fileNumber).Flush(); }
+
+void CloseAll() {
+  std::optional<RunError> first;
+  while (!Table().empty()) {
+    try {
+      Close(Table().begin()->first);
+    } catch (const RunError& e) {
+      if (!first) first = e;
+    }
+  }
+  if (first) throw *first;
+}
+
+void CloseAllQuietly() noexcept {
+  try {
+    CloseAll();
+  } catch (...) {
+  }
+}
+
+QChar LastCharacter() { return lastCharacter; }
+
+}  // namespace STD

@@ -1,0 +1,113 @@
+#include "ui/run_driver.h"
+
+#include <new>
+
+#include "protocol/protocol.h"
+#include "support/run_error.h"
+#include "support/std.h"
+
+namespace Kalotrax {
+
+QString NormaliseClauseText(const QString& text1) {
+  const QString crlf = STD::NewLine();
+  const QStringList pairs = {STD::Repeat(crlf, STD::NumText(2)), crlf,
+                             QStringLiteral(" "),                QString(),
+                             QStringLiteral(","),                QStringLiteral(", "),
+                             QStringLiteral("x"),                QStringLiteral("X")};
+  return STD::ReplacePairs(crlf + text1 + crlf, pairs);
+}
+
+QString OutputFileName(const QString& text2) {
+  // Only the file's own name is upper-cased: on a case-sensitive file system
+  // the folder part must stay as typed.
+  const qsizetype slash = text2.lastIndexOf(QLatin1Char('/'));
+  QString name = text2.left(slash + 1) + text2.mid(slash + 1).toUpper();
+  if (!name.endsWith(QLatin1String(".TEX"), Qt::CaseSensitive)) name += QLatin1String(".TEX");
+  return name;
+}
+
+void RunDriver::Command1Click() {
+  const QString caption = window_.Command1Caption();
+  if (caption == StartCaption) {
+    Run();
+  } else if (caption == CancelCaption || caption.isEmpty()) {
+    window_.SetCaption(IdleTitle);
+  }
+}
+
+void RunDriver::Run() {
+  QString message;
+  try {
+    RunSets();  // returns early when the program was ended inside the event pump
+    return;
+  } catch (const RunError& error) {
+    message = error.message();
+  } catch (const std::bad_alloc&) {
+    message = QStringLiteral("Nicht genügend Arbeitsspeicher für diesen Lauf.");
+  }
+  // An error ends the run, not the program: the document keeps what was
+  // written, and the window is idle again.
+  STD::CloseAllQuietly();
+  window_.SetCommand1Caption(StartCaption);
+  window_.SetCaption(IdleTitle);
+  window_.ReportError(message);
+}
+
+bool RunDriver::RunSets() {
+  const QString crlf = STD::NewLine();
+  const QString normalised = NormaliseClauseText(window_.Text1());
+  window_.SetText1(normalised.mid(2, normalised.size() - 4));
+
+  window_.SetText2(OutputFileName(window_.Text2()));
+
+  if (window_.ProtocolDescriptor() >= 0) {
+    STD::AttachDescriptor(ProtocolFile, window_.ProtocolDescriptor(), window_.Text2());
+  } else {
+    STD::OpenFile(window_.Text2(), ProtocolFile, QStringLiteral("Random"), 1);
+  }
+  for (const std::string_view line : Protocol::Preamble) STD::PutLine(ProtocolFile, line);
+
+  const int setCount = STD::CountOf(normalised, crlf) - 1;
+  // Each line lies between two CR LF; walking them in order keeps the
+  // cutting linear in the size of the text.
+  qsizetype a = normalised.indexOf(crlf);
+  for (int i = 1; i <= setCount; ++i) {
+    const qsizetype b = normalised.indexOf(crlf, a + 1);
+    if (!DoSet(i, setCount, normalised.mid(a + 2, b - a - 2))) return false;
+    a = b;
+  }
+
+  STD::PutLine(ProtocolFile, Protocol::ClosingLine);
+  window_.SetCommand1Caption(StartCaption);
+  window_.SetCaption(IdleTitle);
+  STD::CloseAll();
+  return true;
+}
+
+bool RunDriver::DoSet(int set, int setCount, const QString& line) {
+  if (setCount > 1) STD::PutLine(ProtocolFile, Protocol::SetHeading(set));
+  QString copy = line;
+  engine_.ReadClauseSet(copy, set);
+  while (window_.Caption() == ActiveTitle) {
+    const std::int64_t before = STD::NextRecord(ProtocolFile);
+    engine_.RemoveTautologies();
+    engine_.CheckEnd();
+    if (window_.Caption() == ActiveTitle) engine_.NextVariable();
+    const bool stalled = window_.Caption() == ActiveTitle && STD::NextRecord(ProtocolFile) == before;
+    window_.DoEvents(stalled);
+    if (window_.Ended()) return false;
+  }
+  if (setCount > 1) STD::PutLine(ProtocolFile, Protocol::SetSpacing);
+
+  Verdict verdict = Verdict::Undecided;
+  if (engine_.Decided()) {
+    verdict = engine_.LastVerdict();
+  } else {
+    if (!engine_.StopReason().isEmpty()) verdict = Verdict::Stopped;
+    STD::Flush(ProtocolFile);  // a cancelled set is on disk before the run goes on
+  }
+  window_.SetDone(set, verdict, engine_.StopReason());
+  return true;
+}
+
+}  // namespace Kalotrax
