@@ -1,0 +1,277 @@
+// kalotrax-bench: runs the command line on every workload, alternating with a
+// plain dd copy of the document it wrote, and prints one table of the
+// figures with PASS or FAIL per target. Exit status 1 when a target fails.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "workloads.h"
+
+namespace fs = std::filesystem;
+using namespace KalotraxBench;
+
+namespace {
+
+constexpr double BlowUpDdRatio = 2.0;
+constexpr double LinearDdRatio = 3.0;
+constexpr double DoublingRatio = 2.2;
+constexpr long PeakRssKb = 64 * 1024;
+constexpr double SlowestCycleMs = 50.0;
+constexpr double BlowUpMinBytes = 50e6;
+
+struct Child {
+  double seconds = 0;
+  long maxRssKb = 0;
+  int status = -1;
+};
+
+// Runs argv in `dir` with stdout to `out` (or /dev/null) and stderr to
+// /dev/null; wall time and the child's own peak RSS.
+Child Run(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& out = "/dev/null") {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int n = open("/dev/null", O_RDWR);
+    if (o < 0 || n < 0) _exit(126);
+    dup2(n, 0);
+    dup2(o, 1);
+    dup2(n, 2);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  Child c;
+  if (pid < 0) return c;
+  rusage usage{};
+  int status = 0;
+  wait4(pid, &status, 0, &usage);
+  c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  c.maxRssKb = usage.ru_maxrss;
+  c.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return c;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const auto n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+enum class Kind { BlowUp, Linear, Typical };
+
+struct Case {
+  Workload workload;
+  Kind kind;
+  int doubles = -1;  // index of the case with half the input
+};
+
+struct Figures {
+  std::uintmax_t bytes = 0;
+  double runSeconds = 0;
+  double ddSeconds = 0;
+  long peakRssKb = 0;
+  double slowestMs = 0;
+  long cycles = 0;
+  std::string verdicts;
+  std::vector<std::string> failures;
+};
+
+std::string Slug(const std::string& name) {
+  std::string s;
+  for (char c : name) s += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return s;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// "80 Mengen: 18 erfüllbar, 62 abgebrochen" from the lines the command line printed.
+std::string CountVerdicts(const std::string& out) {
+  static const char* const words[] = {"unerfüllbar", "erfüllbar", "unentschieden", "abgebrochen"};
+  long counts[4] = {};
+  long sets = 0;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto colon = line.find(": ");
+    if (line.rfind("Klauselmenge ", 0) != 0 || colon == std::string::npos) continue;
+    ++sets;
+    const std::string rest = line.substr(colon + 2);
+    for (int w = 0; w < 4; ++w)
+      if (rest.rfind(words[w], 0) == 0) {
+        ++counts[w];
+        break;
+      }
+  }
+  std::string s = std::to_string(sets) + (sets == 1 ? " set:" : " sets:");
+  const char* const shown[] = {"unsat", "sat", "undecided", "limit"};
+  for (int w = 0; w < 4; ++w)
+    if (counts[w] > 0) s += " " + std::to_string(counts[w]) + " " + shown[w];
+  return s;
+}
+
+struct Options {
+  std::string cli;
+  std::string steps;
+  fs::path dir;
+  int reps = 5;
+};
+
+std::optional<Options> Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string k = argv[i];
+    const std::string v = argv[i + 1];
+    if (k == "--cli") o.cli = fs::absolute(v);
+    else if (k == "--steps") o.steps = fs::absolute(v);
+    else if (k == "--dir") o.dir = fs::absolute(v);
+    else if (k == "--reps") o.reps = std::max(1, std::atoi(v.c_str()));
+    else return std::nullopt;
+  }
+  if (argc % 2 == 0 || o.cli.empty() || o.steps.empty() || o.dir.empty()) return std::nullopt;
+  return o;
+}
+
+Figures Measure(const Case& c, const Options& opt) {
+  Figures f;
+  const std::string slug = Slug(c.workload.name);
+  const fs::path input = opt.dir / "inputs" / (slug + ".txt");
+  const fs::path run = opt.dir / "run";
+  {
+    std::ofstream out(input, std::ios::binary);
+    out << c.workload.text;
+  }
+  std::string upper = slug;
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const fs::path doc = run / (upper + ".TEX");
+  const fs::path copy = run / (slug + ".copy");
+  const fs::path printed = run / (slug + ".out");
+  const std::vector<std::string> cli = {opt.cli, "-o", slug, input.string()};
+  const std::vector<std::string> dd = {"/bin/dd", "if=" + doc.string(), "of=" + copy.string(), "bs=1M"};
+
+  std::vector<double> runs, dds;
+  for (int rep = 0; rep <= opt.reps; ++rep) {  // round 0 warms the caches
+    const Child r = Run(cli, run, printed);
+    if (r.status != 0) {
+      f.failures.push_back("kalotrax-cli exit status " + std::to_string(r.status));
+      return f;
+    }
+    const Child d = Run(dd, run);
+    if (d.status != 0) {
+      f.failures.push_back("dd exit status " + std::to_string(d.status));
+      return f;
+    }
+    if (rep == 0) continue;
+    runs.push_back(r.seconds);
+    dds.push_back(d.seconds);
+    f.peakRssKb = std::max(f.peakRssKb, r.maxRssKb);
+  }
+  f.runSeconds = Median(runs);
+  f.ddSeconds = Median(dds);
+  f.bytes = fs::file_size(doc);
+  f.verdicts = CountVerdicts(ReadFile(printed));
+
+  const fs::path stepsOut = run / (slug + ".steps");
+  const Child s = Run({opt.steps, input.string(), slug + "-steps"}, run, stepsOut);
+  std::istringstream(ReadFile(stepsOut)) >> f.slowestMs >> f.cycles;
+  const fs::path stepsDoc = run / (upper + "-STEPS.TEX");
+  if (s.status != 0 || !fs::exists(stepsDoc) || ReadFile(stepsDoc) != ReadFile(doc))
+    f.failures.push_back("step timer run differs from the command line's document");
+  std::error_code ignored;
+  fs::remove(stepsDoc, ignored);
+  fs::remove(copy, ignored);
+  return f;
+}
+
+std::string Fixed(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto opt = Parse(argc, argv);
+  if (!opt) {
+    std::fprintf(stderr, "usage: kalotrax-bench --cli PATH --steps PATH --dir DIR [--reps N]\n");
+    return 2;
+  }
+  fs::create_directories(opt->dir / "inputs");
+  fs::create_directories(opt->dir / "run");
+
+  std::vector<Case> cases = {
+      {BlowUpRandom(80), Kind::BlowUp},
+      {BlowUpPigeonhole(30), Kind::BlowUp},
+      {ManySets(20000), Kind::Linear},
+      {ManySets(40000), Kind::Linear, 2},
+      {LongLine(15000), Kind::Linear},
+      {LongLine(30000), Kind::Linear, 4},
+      {Mixed(5000), Kind::Typical},
+  };
+
+  std::vector<Figures> figures;
+  bool allPass = true;
+  std::printf("%-20s %9s %9s %8s %6s %8s %9s %7s  %s\n", "workload", "document", "median", "MB/s", "x dd",
+              "peak RSS", "slowest", "x2 in", "result");
+  std::printf("%-20s %9s %9s %8s %6s %8s %9s %7s  %s\n", "", "MB", "s", "", "", "MB", "cycle ms", "time", "");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    std::fflush(stdout);
+    Figures f = Measure(c, *opt);
+    const double ratio = f.ddSeconds > 0 ? f.runSeconds / f.ddSeconds : 0;
+    std::string doubling = "-";
+    if (f.failures.empty()) {
+      if (f.peakRssKb >= PeakRssKb) f.failures.push_back("peak RSS not under 64 MB");
+      if (c.kind == Kind::BlowUp) {
+        if (ratio > BlowUpDdRatio) f.failures.push_back("run above 2 x dd");
+        if (f.slowestMs > SlowestCycleMs) f.failures.push_back("a step cycle above 50 ms");
+        if (static_cast<double>(f.bytes) < BlowUpMinBytes) f.failures.push_back("document under 50 MB");
+      }
+      if (c.kind == Kind::Linear && ratio > LinearDdRatio) f.failures.push_back("run above 3 x dd");
+      if (c.doubles >= 0) {
+        const double d = f.runSeconds / figures[static_cast<std::size_t>(c.doubles)].runSeconds;
+        doubling = Fixed(d, 2);
+        if (d > DoublingRatio) f.failures.push_back("doubled input above 2.2 x time");
+      }
+    }
+    allPass = allPass && f.failures.empty();
+    std::printf("%-20s %9s %9s %8s %6s %8s %9s %7s  %s\n", c.workload.name.c_str(),
+                Fixed(static_cast<double>(f.bytes) / 1e6, 1).c_str(), Fixed(f.runSeconds, 3).c_str(),
+                Fixed(f.runSeconds > 0 ? static_cast<double>(f.bytes) / 1e6 / f.runSeconds : 0, 0).c_str(),
+                Fixed(ratio, 2).c_str(), Fixed(static_cast<double>(f.peakRssKb) / 1024, 1).c_str(),
+                Fixed(f.slowestMs, 1).c_str(), doubling.c_str(), f.failures.empty() ? "PASS" : "FAIL");
+    figures.push_back(f);
+  }
+  std::printf("\n");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    std::printf("%-20s %s; %ld step cycles; dd median %.3f s\n", cases[i].workload.name.c_str(),
+                figures[i].verdicts.c_str(), figures[i].cycles, figures[i].ddSeconds);
+    for (const auto& why : figures[i].failures) std::printf("  FAIL: %s\n", why.c_str());
+  }
+  std::printf("\nTargets: blow-up <= %.1f x dd, slowest step cycle <= %.0f ms, document >= 50 MB; "
+              "many sets and long line <= %.1f x dd, doubled input <= %.1f x time; peak RSS < 64 MB. %s\n",
+              BlowUpDdRatio, SlowestCycleMs, LinearDdRatio, DoublingRatio, allPass ? "All met." : "NOT ALL MET.");
+  return allPass ? 0 : 1;
+}

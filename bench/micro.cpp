@@ -1,0 +1,71 @@
+// In-process micro-benchmarks of the hot routines: rendering the clause list
+// and whole runs with the document thrown away (to /dev/null).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QString>
+
+#include "cli/cli_window.h"
+#include "model/clause_list.h"
+#include "protocol/clause_set_text.h"
+#include "ui/run_driver.h"
+#include "workloads.h"
+
+namespace {
+
+using namespace KalotraxBench;
+
+// The command line's window, writing the document to /dev/null.
+class NullWindow : public Kalotrax::CliWindow {
+ public:
+  NullWindow(const std::string& text)
+      : CliWindow(Kalotrax::ClauseTextFromBytes(QByteArray::fromStdString(text)), QStringLiteral("NULL")),
+        fd_(open("/dev/null", O_WRONLY)) {}
+  ~NullWindow() override { close(fd_); }
+  int ProtocolDescriptor() const override { return fd_; }
+
+ private:
+  int fd_;
+};
+
+void BM_ClauseSetText(benchmark::State& state) {
+  Rng rng(42);
+  Kalotrax::ClauseList list;
+  list.Reset();
+  for (int i = 0; i < state.range(0); ++i) {
+    Kalotrax::Klausel& k = list.AddClause();
+    for (int lit : Random3(rng, 15, 1).front()) k.Add(static_cast<Kalotrax::Literal>(lit));
+    k.Add(static_cast<Kalotrax::Literal>(16 + i % 80));
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = Kalotrax::ClauseSetText(list);
+    bytes += text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_ClauseSetText)->Arg(1000)->Arg(10000)->Arg(32000);
+
+void RunWorkload(benchmark::State& state, const Workload& w) {
+  for (auto _ : state) {
+    NullWindow window(w.text);
+    Kalotrax::RunDriver driver(window);
+    driver.Command1Click();
+    benchmark::DoNotOptimize(window.Results().size());
+  }
+}
+
+void BM_PigeonholeRun(benchmark::State& state) { RunWorkload(state, BlowUpPigeonhole(2)); }
+BENCHMARK(BM_PigeonholeRun)->Unit(benchmark::kMillisecond);
+
+void BM_ManySetsRun(benchmark::State& state) { RunWorkload(state, ManySets(2000)); }
+BENCHMARK(BM_ManySetsRun)->Unit(benchmark::kMillisecond);
+
+void BM_LongLineRun(benchmark::State& state) { RunWorkload(state, LongLine(5000)); }
+BENCHMARK(BM_LongLineRun)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,52 @@
+#pragma once
+// Deterministic clause-set texts for the benchmarks: every workload is a pure
+// function of its parameters and fixed seeds, so runs on any machine compare.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace KalotraxBench {
+
+// splitmix64: tiny, fast and identical on every platform.
+class Rng {
+ public:
+  explicit Rng(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next();
+  // Uniform in [lo, hi].
+  int Between(int lo, int hi);
+  bool Coin() { return (Next() >> 63) != 0; }
+
+ private:
+  std::uint64_t state_;
+};
+
+using Clause = std::vector<int>;
+using ClauseSet = std::vector<Clause>;
+
+// "{x1, -x2, x3}, {-x4, x2}" as typed into the clause-set field.
+std::string LineOf(const ClauseSet& set);
+
+// Random 3-clauses over X1..Xvars (three distinct variables, random signs).
+ClauseSet Random3(Rng& rng, int vars, int clauses);
+// holes + 1 pigeons into `holes` holes: unsatisfiable. With `rng` the
+// variables get random distinct numbers of 1..99.
+ClauseSet Pigeonhole(int holes, Rng* rng = nullptr);
+
+// A workload: the input text (one clause set per line, LF line ends).
+struct Workload {
+  std::string name;
+  std::string text;
+};
+
+// Sets whose resolution grows to thousands of clauses, some to the limit.
+Workload BlowUpRandom(int sets);
+Workload BlowUpPigeonhole(int sets);
+// `lines` short clause sets, one per line.
+Workload ManySets(int lines);
+// One clause set of `clauses` short clauses.
+Workload LongLine(int clauses);
+// Exercise-sized sets: 3-10 variables, 3-20 clauses.
+Workload Mixed(int lines);
+
+}  // namespace KalotraxBench
