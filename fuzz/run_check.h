@@ -1,0 +1,16 @@
+#pragma once
+// One whole run of the command line's window on arbitrary bytes, with every
+// property that must hold afterwards checked. Shared by the fuzz target and
+// the regression test of the inputs it found.
+
+#include <QByteArray>
+#include <QString>
+
+namespace Kalotrax::Fuzz {
+
+// Runs `bytes` as the clause-set text with Text2 set to `outputBase` (an
+// absolute path; the document is outputBase + ".TEX" with the last part
+// upper-cased). Returns what went wrong, or an empty text.
+QString CheckRun(const QByteArray& bytes, const QString& outputBase);
+
+}  // namespace Kalotrax::Fuzz

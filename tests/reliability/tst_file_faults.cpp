@@ -1,0 +1,274 @@
+// File faults through kalotrax-cli: each one ends the run with one German
+// line naming the file and the cause, exit status 1, and nothing written
+// anywhere but to the document itself.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/mount.h>
+
+#include "reliability/cli_process.h"
+
+using namespace Kalotrax::Reliability;
+
+namespace {
+
+enum class Fault {
+  MissingFolder,
+  FolderNotWritable,
+  OutputIsFolder,
+  DiskFull,
+  MissingInput,
+  InputIsFolder,
+  InputNotReadable,
+};
+
+struct Outcome {
+  QString skipped;  // why the fault cannot be made here
+  CliRun run;
+  QString file;  // the file the message must name
+  QStringList changed;  // paths written besides the document
+};
+
+// A small tmpfs, unmounted again when the case ends.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const QString& dir) : dir_(dir.toLocal8Bit()) {
+    mounted_ = ::mount("tmpfs", dir_.constData(), "tmpfs", 0, "size=64k,mode=0777") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(dir_.constData(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  QByteArray dir_;
+  bool mounted_ = false;
+};
+
+QMap<QString, qint64> Snapshot(const QString& root) {
+  QMap<QString, qint64> files;
+  QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    files.insert(it.filePath(), it.fileInfo().isDir() ? -1 : it.fileInfo().size());
+  }
+  return files;
+}
+
+QStringList Changed(const QMap<QString, qint64>& before, const QMap<QString, qint64>& after,
+                    const QString& allowed) {
+  QStringList changed;
+  for (auto it = after.begin(); it != after.end(); ++it)
+    if (before.value(it.key(), -2) != it.value() && (it.key() != allowed || before.contains(it.key())))
+      changed << it.key();
+  for (auto it = before.begin(); it != before.end(); ++it)
+    if (!after.contains(it.key())) changed << it.key() + QStringLiteral(" (gelöscht)");
+  return changed;
+}
+
+// A set whose document is far larger than the small disk.
+QByteArray BigInput() {
+  QByteArray text;
+  for (int i = 0; i < 20000; ++i) text += "{x1}, ";
+  return text + "{x2}\n";
+}
+
+bool MakeFolder(const QString& path, QFile::Permissions perms) {
+  return QDir().mkpath(path) && QFile::setPermissions(path, perms);
+}
+
+constexpr QFile::Permissions AllRights = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+constexpr QFile::Permissions ReadOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                        QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
+// Makes the fault in a fresh folder, runs the program against it and
+// records what it did. The program runs in an empty, world-writable folder.
+Outcome Provoke(Fault fault) {
+  Outcome o;
+  QTemporaryDir tmp;
+  if (!tmp.isValid() || !QFile::setPermissions(tmp.path(), AllRights)) {
+    o.skipped = QStringLiteral("kein temporärer Ordner");
+    return o;
+  }
+  const QString root = tmp.path();
+  const QString cwd = root + QStringLiteral("/cwd");
+  MakeFolder(cwd, AllRights);
+
+  QStringList args;
+  QByteArray input = "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n";
+  bool unprivileged = false;
+  std::unique_ptr<SmallDisk> disk;
+  const QString defaultOut = root + QStringLiteral("/out");
+
+  switch (fault) {
+    case Fault::MissingFolder:
+      o.file = root + QStringLiteral("/fehlt/OUT.TEX");
+      args << QStringLiteral("-o") << root + QStringLiteral("/fehlt/out");
+      break;
+    case Fault::FolderNotWritable:
+      MakeFolder(root + QStringLiteral("/gesperrt"), ReadOnly);
+      o.file = root + QStringLiteral("/gesperrt/OUT.TEX");
+      args << QStringLiteral("-o") << root + QStringLiteral("/gesperrt/out");
+      unprivileged = true;
+      break;
+    case Fault::OutputIsFolder:
+      MakeFolder(root + QStringLiteral("/OUT.TEX"), AllRights);
+      o.file = root + QStringLiteral("/OUT.TEX");
+      args << QStringLiteral("-o") << defaultOut;
+      break;
+    case Fault::DiskFull:
+      if (!IsRoot()) {
+        o.skipped = QStringLiteral("ein kleines tmpfs einzuhängen braucht root-Rechte");
+        return o;
+      }
+      MakeFolder(root + QStringLiteral("/voll"), AllRights);
+      disk = std::make_unique<SmallDisk>(root + QStringLiteral("/voll"));
+      if (!disk->mounted()) {
+        o.skipped = QStringLiteral("mount -t tmpfs ist hier nicht möglich: ") + qt_error_string(errno);
+        return o;
+      }
+      o.file = root + QStringLiteral("/voll/OUT.TEX");
+      args << QStringLiteral("-o") << root + QStringLiteral("/voll/out");
+      input = BigInput();
+      break;
+    case Fault::MissingInput:
+      o.file = root + QStringLiteral("/fehlt.txt");
+      args << QStringLiteral("-o") << defaultOut << o.file;
+      break;
+    case Fault::InputIsFolder:
+      o.file = root + QStringLiteral("/eingabe");
+      MakeFolder(o.file, AllRights);
+      args << QStringLiteral("-o") << defaultOut << o.file;
+      break;
+    case Fault::InputNotReadable: {
+      o.file = root + QStringLiteral("/geheim.txt");
+      QFile f(o.file);
+      if (!f.open(QIODevice::WriteOnly) || f.write(input) != input.size()) {
+        o.skipped = QStringLiteral("Eingabedatei nicht anlegbar");
+        return o;
+      }
+      f.close();
+      QFile::setPermissions(o.file, QFile::ReadOwner | QFile::WriteOwner);
+      args << QStringLiteral("-o") << defaultOut << o.file;
+      unprivileged = true;
+      break;
+    }
+  }
+
+  const auto before = Snapshot(root);
+  o.run = RunCli(args, input, cwd, unprivileged);
+  // A new document partly written before a write failed may stay; nothing else.
+  o.changed = Changed(before, Snapshot(root), o.file);
+  return o;
+}
+
+void AddRows() {
+  QTest::addColumn<Fault>("fault");
+  QTest::addColumn<QString>("cause");
+  QTest::newRow("folder missing") << Fault::MissingFolder << QStringLiteral("Ordner existiert nicht");
+  QTest::newRow("folder not writable") << Fault::FolderNotWritable << QStringLiteral("Berechtigung");
+  QTest::newRow("output is a folder") << Fault::OutputIsFolder << QStringLiteral("einen Ordner");
+  QTest::newRow("disk full") << Fault::DiskFull << QStringLiteral("voll");
+  QTest::newRow("input missing") << Fault::MissingInput << QStringLiteral("Datei existiert nicht");
+  QTest::newRow("input is a folder") << Fault::InputIsFolder << QStringLiteral("Ordner");
+  QTest::newRow("input not readable") << Fault::InputNotReadable << QStringLiteral("Berechtigung");
+}
+
+}  // namespace
+
+class FileFaults : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void fault_data() { AddRows(); }
+  void fault();
+  void causesDiffer();
+  void notUtf8Input_data();
+  void notUtf8Input();
+};
+
+void FileFaults::initTestCase() {
+  QVERIFY2(QFileInfo(CliPath()).isExecutable(), qPrintable(QStringLiteral("KALOTRAX_CLI: ") + CliPath()));
+}
+
+void FileFaults::fault() {
+  QFETCH(Fault, fault);
+  QFETCH(QString, cause);
+  const Outcome o = Provoke(fault);
+  if (!o.skipped.isEmpty()) QSKIP(qPrintable(o.skipped));
+
+  QVERIFY2(o.run.finished, o.run.err.constData());
+  QCOMPARE(o.run.exitCode, 1);
+  const QString message = QString::fromUtf8(o.run.err).trimmed();
+  QVERIFY2(message.startsWith(QStringLiteral("kalotrax-cli: ")), qPrintable(message));
+  QVERIFY2(!message.contains(QLatin1Char('\n')), qPrintable(message));
+  QVERIFY2(message.contains(o.file), qPrintable(message));
+  QVERIFY2(message.contains(cause), qPrintable(message));
+  QVERIFY2(o.changed.isEmpty(), qPrintable(o.changed.join(QStringLiteral(", "))));
+}
+
+// The same wording for two causes would leave the user guessing.
+void FileFaults::causesDiffer() {
+  QMap<QString, QString> seen;  // message without the file name -> row
+  const QList<std::pair<const char*, Fault>> faults = {
+      {"folder missing", Fault::MissingFolder},   {"folder not writable", Fault::FolderNotWritable},
+      {"output is a folder", Fault::OutputIsFolder}, {"disk full", Fault::DiskFull},
+      {"input missing", Fault::MissingInput},     {"input is a folder", Fault::InputIsFolder},
+      {"input not readable", Fault::InputNotReadable}};
+  for (const auto& [name, fault] : faults) {
+    const Outcome o = Provoke(fault);
+    if (!o.skipped.isEmpty()) continue;
+    QString message = QString::fromUtf8(o.run.err).trimmed();
+    message.replace(o.file, QStringLiteral("DATEI"));
+    QVERIFY2(!seen.contains(message),
+             qPrintable(QStringLiteral("%1 und %2: %3").arg(seen.value(message), name, message)));
+    seen.insert(message, QString::fromLatin1(name));
+  }
+}
+
+void FileFaults::notUtf8Input_data() {
+  QTest::addColumn<QByteArray>("input");
+  QTest::addColumn<QString>("verdicts");  // stdout lines after "Klauselmenge N: ", empty: any
+  QTest::newRow("invalid bytes") << QByteArray("{x1\xff}, {-x1\xfe}\n") << QStringLiteral("unerfüllbar");
+  QTest::newRow("truncated sequence") << QByteArray("{x1\xc3}") << QStringLiteral("erfüllbar");
+  QTest::newRow("latin-1 umlaut") << QByteArray("{x1\xe4}, {x2}\n{-x3\xfc}\n")
+                                  << QStringLiteral("erfüllbar|erfüllbar");
+  QTest::newRow("overlong form") << QByteArray("{x2\xc0\xaf}") << QStringLiteral("erfüllbar");
+  QTest::newRow("surrogate half") << QByteArray("{x1\xed\xa0\x80}") << QStringLiteral("erfüllbar");
+  QTest::newRow("nul byte") << QByteArray("{x1\0}", 5) << QStringLiteral("erfüllbar");
+  QTest::newRow("utf-16") << QByteArray("\xff\xfe{\0x\0" "1\0}\0\n\0", 12) << QString();
+}
+
+// Decoded with replacement: the run completes and no stray byte reaches
+// the document.
+void FileFaults::notUtf8Input() {
+  QFETCH(QByteArray, input);
+  QFETCH(QString, verdicts);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const CliRun run = RunCli({QStringLiteral("-o"), QStringLiteral("out")}, input, dir.path());
+  QVERIFY2(run.finished, run.err.constData());
+  QCOMPARE(run.exitCode, 0);
+  QVERIFY2(run.err.isEmpty(), run.err.constData());
+  const QByteArray doc = ReadAll(dir.filePath(QStringLiteral("OUT.TEX")));
+  QVERIFY(doc.endsWith("\\end{document}\r\n"));
+  QVERIFY(IsProtocolAscii(doc));
+  if (verdicts.isEmpty()) return;
+  QStringList expected;
+  const QStringList parts = verdicts.split(QLatin1Char('|'));
+  for (qsizetype i = 0; i < parts.size(); ++i)
+    expected << QStringLiteral("Klauselmenge %1: %2").arg(i + 1).arg(parts[i]);
+  QCOMPARE(QString::fromUtf8(run.out).trimmed().split(QLatin1Char('\n')), expected);
+}
+
+QTEST_GUILESS_MAIN(FileFaults)
+#include "tst_file_faults.moc"
