@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTranslator>
 #include <cstdio>
@@ -24,6 +25,7 @@ class ParserGerman : public QTranslator {
     static const QHash<QByteArray, QString> german = {
         {"Displays help on commandline options.", QStringLiteral("Zeigt diese Hilfe an.")},
         {"Displays help, including generic Qt options.", QStringLiteral("Zeigt die Hilfe samt den Qt-Optionen an.")},
+        {"Displays help including Qt specific options.", QStringLiteral("Zeigt die Hilfe samt den Qt-Optionen an.")},
         {"Displays version information.", QStringLiteral("Zeigt die Versionsnummer an.")},
         {"Usage: %1", QStringLiteral("Aufruf: %1")},
         {"Options:", QStringLiteral("Optionen:")},
@@ -41,6 +43,27 @@ class ParserGerman : public QTranslator {
 void Print(std::FILE* stream, const QString& line) {
   const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
   std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+}
+
+// Reads a file, or standard input for "-"; returns the German cause of a
+// failure, or an empty text.
+QString ReadInput(const QString& name, QByteArray& bytes) {
+  QFile input;
+  if (name == QLatin1String("-")) {
+    input.open(stdin, QIODevice::ReadOnly);
+  } else {
+    const QFileInfo info(name);
+    if (!info.exists()) return QStringLiteral("Die Datei existiert nicht.");
+    if (info.isDir()) return QStringLiteral("Der Name bezeichnet einen Ordner.");
+    if (!info.isReadable()) return QStringLiteral("Keine Berechtigung.");
+    input.setFileName(name);
+    if (!input.open(QIODevice::ReadOnly)) {
+      return QStringLiteral("Die Datei lässt sich nicht öffnen.");
+    }
+  }
+  bytes = input.readAll();
+  if (input.error() != QFileDevice::NoError) return QStringLiteral("Lesefehler.");
+  return QString();
 }
 
 int Fail(const QString& message) {
@@ -88,18 +111,9 @@ int RunCli(int argc, char** argv) {
   }
 
   const QString inputName = files.isEmpty() ? QStringLiteral("-") : files.first();
-  QFile input;
-  const bool opened = inputName == QLatin1String("-") ? input.open(stdin, QIODevice::ReadOnly)
-                                                      : (input.setFileName(inputName), input.open(QIODevice::ReadOnly));
-  if (!opened) {
-    const QString cause = !QFile::exists(inputName) ? QStringLiteral("Die Datei existiert nicht.")
-                                                    : QStringLiteral("Keine Berechtigung oder kein lesbarer Inhalt.");
+  QByteArray bytes;
+  if (const QString cause = ReadInput(inputName, bytes); !cause.isEmpty()) {
     return Fail(QStringLiteral("Die Eingabedatei \"%1\" kann nicht gelesen werden: %2").arg(inputName, cause));
-  }
-  const QByteArray bytes = input.readAll();
-  if (input.error() != QFileDevice::NoError) {
-    return Fail(QStringLiteral("Die Eingabedatei \"%1\" kann nicht gelesen werden: %2")
-                    .arg(inputName, QStringLiteral("Lesefehler.")));
   }
 
   const bool toStdout = parser.value(output) == QLatin1String("-");

@@ -1,0 +1,129 @@
+#include <QtTest>
+
+#include "test_util.h"
+
+using TestUtil::Crlf;
+using TestUtil::ReadAll;
+
+namespace {
+
+struct Result {
+  int exitCode = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+Result RunCli(const QString& cwd, const QStringList& args, const QByteArray& input = QByteArray()) {
+  QProcess p;
+  p.setWorkingDirectory(cwd);
+  p.start(qEnvironmentVariable("KALOTRAX_CLI"), args);
+  p.write(input);
+  p.closeWriteChannel();
+  p.waitForFinished(60000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+          p.readAllStandardError()};
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+class TestCli : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+
+ private slots:
+  void initTestCase() { QVERIFY(QFile::exists(qEnvironmentVariable("KALOTRAX_CLI"))); }
+
+  void emptyFileGivesTheFrame() {
+    Write(dir_.filePath("empty.txt"), QByteArray());
+    const Result r = RunCli(dir_.path(), {"-o", "out", "empty.txt"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(ReadAll(dir_.filePath("OUT.TEX")), Crlf(TestUtil::Preamble) + "\\end{document}\r\n");
+  }
+
+  void unixLineEndsAndVerdicts() {
+    Write(dir_.filePath("sets.txt"), "{x1}, {-x1}\n{x2}\n{x100}\n");
+    const Result r = RunCli(dir_.path(), {"sets.txt"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(r.out), QStringLiteral("Klauselmenge 1: unerfüllbar\nKlauselmenge 2: erfüllbar\n"
+                                                      "Klauselmenge 3: unentschieden\n"));
+    const QByteArray doc = ReadAll(dir_.filePath("AUSGABE.TEX"));
+    QCOMPARE(int(doc.count("\\textbf{")), 3);
+    QCOMPARE(int(doc.count("\\vspace{1cm}\r\n")), 3);
+    QVERIFY(doc.endsWith("\\end{document}\r\n"));
+  }
+
+  void sameDocumentAsInProcess() {
+    const QByteArray input = "{x1, x2}, {x7}, {-x1, x3}, {-x1, -x2}, {x1, x8}\r\n{-x2, x4}, {x2, x5}, {x4, -x5}";
+    const Result r = RunCli(dir_.path(), {"-o", "-"}, input);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(r.err), QStringLiteral("Klauselmenge 1: erfüllbar\nKlauselmenge 2: erfüllbar\n"));
+    TestUtil::Run run(QString::fromUtf8(input));
+    QCOMPARE(r.out, run.document);
+    QVERIFY(r.out.contains(
+        "$\\{\\{X_{7}\\},\\:\\{X_{2},\\:X_{3}\\},\\:\\{X_{2},\\:\\neg X_{2}\\},\\:\\{X_{3},\\:X_{8}\\},\\:\\{\\neg "
+        "X_{2},\\:X_{8}\\}\\}$"));
+  }
+
+  void clauseLimitReported() {
+    QByteArray line;
+    for (int i = 0; i < 182; ++i) line += "{x1, x" + QByteArray::number(2 + i % 90) + "}, {-x1}, ";
+    const Result r = RunCli(dir_.path(), {"-o", "limit"}, line + "\n{x3}\n");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(r.out), QStringLiteral("Klauselmenge 1: abgebrochen (mehr als 32767 Klauseln)\n"
+                                                      "Klauselmenge 2: erfüllbar\n"));
+  }
+
+  void errors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("folder does not exist") << QStringList{"-o", "fehlt/x"} << QByteArray("{x1}") << 1
+                                           << "\"fehlt/X.TEX\" kann nicht angelegt werden: Der Ordner existiert nicht.";
+    QTest::newRow("name is a folder") << QStringList{"-o", "ordner"} << QByteArray("{x1}") << 1
+                                      << "\"ORDNER.TEX\" kann nicht angelegt werden: Der Name bezeichnet einen Ordner.";
+    QTest::newRow("input missing") << QStringList{"gibtsnicht.txt"} << QByteArray() << 1
+                                   << "\"gibtsnicht.txt\" kann nicht gelesen werden: Die Datei existiert nicht.";
+    QTest::newRow("number out of range") << QStringList{"-o", "zahl"} << QByteArray("{x1}\n{x99999}") << 1
+                                         << "Die Zahl 99999 in der Klauselmenge 2";
+    QTest::newRow("unknown option") << QStringList{"--gibtsnicht"} << QByteArray() << 2 << "Unbekannte Option";
+    QTest::newRow("two files") << QStringList{"a", "b"} << QByteArray() << 2 << "höchstens eine Eingabedatei";
+  }
+  void errors() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QDir(dir_.path()).mkpath("ORDNER.TEX");
+    const Result r = RunCli(dir_.path(), args, input);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+    QCOMPARE(int(r.err.count('\n')), exitCode == 1 ? 1 : 2);
+  }
+
+  void invalidUtf8IsReplaced() {
+    const Result r = RunCli(dir_.path(), {"-o", "-"}, "{x1, \xff\xfe}\n");
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains("$\\{\\{X_{1},\\:X_{0}\\}\\}$"));
+  }
+
+  void helpAndVersion() {
+    const Result help = RunCli(dir_.path(), {"--help"});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.out.contains("Aufruf:"));
+    QVERIFY(help.out.contains("--output <NAME>"));
+    const Result version = RunCli(dir_.path(), {"--version"});
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY(version.out.startsWith("kalotrax-cli "));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

@@ -1,0 +1,223 @@
+#include <QtTest>
+
+#include "test_util.h"
+
+using Kalotrax::Verdict;
+using TestUtil::Crlf;
+using TestUtil::CrlfText;
+using TestUtil::Preamble;
+using TestUtil::Run;
+
+namespace {
+
+const char* const DefaultRoad =
+    "Die Klauselmenge\n\n"
+    "$\\{\\{X_{1},\\:\\neg X_{2},\\:X_{3}\\},\\:\\{\\neg X_{4},\\:X_{2}\\},\\:\\{\\neg X_{2},\\:\\neg X_{1}\\}\\}$\n\n"
+    "wird mit Hilfe des Kalotrax' auf Erf\"ullbarkeit getestet.\n\n"
+    "\\schritt\n"
+    "Das Literal $X_{1}$ kommt in einigen Klauseln positiv und in anderen negiert vor. Durch die Resolution folgt "
+    "nun:\n\n"
+    "$\\{\\{\\neg X_{4},\\:X_{2}\\},\\:\\{\\neg X_{2},\\:X_{3}\\}\\}$\n\n"
+    "\\schritt\n"
+    "Das Literal $X_{2}$ kommt in einigen Klauseln positiv und in anderen negiert vor. Durch die Resolution folgt "
+    "nun:\n\n"
+    "$\\{\\{\\neg X_{4},\\:X_{3}\\}\\}$\n\n"
+    "\\schritt\n"
+    "Das Literal $X_{3}$ kommt nur positiv vor. Daher muss die Variable $X_{3}$ nur auf den Wert 1 gesetzt werden, "
+    "damit alle Klauseln, in der dieses Literal vorkommt, erf\"ullt sind. Diese Klauseln k\"onnen dann entfernt "
+    "werden:\n\n"
+    "$\\{\\}$\n\n"
+    "\\schritt\n"
+    "Die Klauselmenge enth\"alt keine Klauseln mehr. Daher ist sie erf\"ullbar.\n"
+    "\\end{document}\n";
+
+const char* const TwoSetsExample =
+    "\\par\\setcounter{countschritt}{0}\n"
+    "\\textbf{1. Klauselmenge}\\par\\nopagebreak\n"
+    "Die Klauselmenge\n\n"
+    "$\\{\\{X_{1}\\},\\:\\{\\neg X_{1}\\}\\}$\n\n"
+    "wird mit Hilfe des Kalotrax' auf Erf\"ullbarkeit getestet.\n\n"
+    "\\schritt\n"
+    "Das Literal $X_{1}$ kommt in einigen Klauseln positiv und in anderen negiert vor. Durch die Resolution folgt "
+    "nun:\n\n"
+    "$\\{\\{\\}\\}$\n\n"
+    "\\schritt\n"
+    "Die Klauselmenge enth\"alt die leere Klausel (bzw. Menge). Daher ist sie unerf\"ullbar.\n"
+    "\\vspace{1cm}\n"
+    "\\par\\setcounter{countschritt}{0}\n"
+    "\\textbf{2. Klauselmenge}\\par\\nopagebreak\n"
+    "Die Klauselmenge\n\n"
+    "$\\{\\{X_{2}\\}\\}$\n\n"
+    "wird mit Hilfe des Kalotrax' auf Erf\"ullbarkeit getestet.\n\n"
+    "\\schritt\n"
+    "Das Literal $X_{2}$ kommt nur positiv vor. Daher muss die Variable $X_{2}$ nur auf den Wert 1 gesetzt werden, "
+    "damit alle Klauseln, in der dieses Literal vorkommt, erf\"ullt sind. Diese Klauseln k\"onnen dann entfernt "
+    "werden:\n\n"
+    "$\\{\\}$\n\n"
+    "\\schritt\n"
+    "Die Klauselmenge enth\"alt keine Klauseln mehr. Daher ist sie erf\"ullbar.\n"
+    "\\vspace{1cm}\n"
+    "\\end{document}\n";
+
+QList<Verdict> Verdicts(const Kalotrax::CliWindow& w) {
+  QList<Verdict> out;
+  for (const auto& r : w.Results()) out << r.verdict;
+  return out;
+}
+
+}  // namespace
+
+class TestRunDriver : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void normalise_data() {
+    QTest::addColumn<QString>("text1");
+    QTest::addColumn<QString>("normalised");
+    QTest::newRow("worked example") << CrlfText("{x1, -x2}\n{x3}\n") << CrlfText("\n{X1, -X2}\n{X3}\n");
+    QTest::newRow("empty") << "" << "\r\n";
+    QTest::newRow("one blank line goes") << CrlfText("{x1}\n\n{x2}") << CrlfText("\n{X1}\n{X2}\n");
+    QTest::newRow("two blank lines leave one") << CrlfText("{x1}\n\n\n{x2}") << CrlfText("\n{X1}\n\n{X2}\n");
+    QTest::newRow("four line breaks become two") << CrlfText("a\n\n\n\nb") << CrlfText("\na\n\nb\n");
+    QTest::newRow("five become three") << CrlfText("a\n\n\n\n\nb") << CrlfText("\na\n\n\nb\n");
+    QTest::newRow("blank-only line") << CrlfText("{x1}\n  \n{x2}") << CrlfText("\n{X1}\n\n{X2}\n");
+    QTest::newRow("lone LF and CR end no line") << "{x1}\n{x2}\r{x3}" << "\r\n{X1}\n{X2}\r{X3}\r\n";
+    QTest::newRow("commas and blanks") << "{ x1 ,X2,x3 }" << "\r\n{X1, X2, X3}\r\n";
+    QTest::newRow("tabs and other letters stay") << "{\tY1,z}" << "\r\n{\tY1, z}\r\n";
+  }
+  void normalise() {
+    QFETCH(QString, text1);
+    QFETCH(QString, normalised);
+    QCOMPARE(Kalotrax::NormaliseClauseText(text1), normalised);
+  }
+
+  void outputFileName_data() {
+    QTest::addColumn<QString>("text2");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("lower case") << "ausgabe" << "AUSGABE.TEX";
+    QTest::newRow("suffix kept") << "out.tex" << "OUT.TEX";
+    QTest::newRow("empty") << "" << ".TEX";
+    QTest::newRow("suffix then blank") << "A.TEX " << "A.TEX .TEX";
+    QTest::newRow("folder stays as typed") << "/tmp/Mein Ordner/bericht" << "/tmp/Mein Ordner/BERICHT.TEX";
+    QTest::newRow("relative folder") << "sub/x.Tex" << "sub/X.TEX";
+  }
+  void outputFileName() {
+    QFETCH(QString, text2);
+    QFETCH(QString, name);
+    QCOMPARE(Kalotrax::OutputFileName(text2), name);
+  }
+
+  void setsAndFields_data() {
+    QTest::addColumn<QString>("text1");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("sets");
+    QTest::newRow("single line") << "{x1}" << "{X1}" << 1;
+    QTest::newRow("single line with line break") << CrlfText("{x1}\n") << "{X1}" << 1;
+    QTest::newRow("blank line disappears") << CrlfText("{x1}\n\n{x2}") << CrlfText("{X1}\n{X2}") << 2;
+    QTest::newRow("two blank lines give an empty set") << CrlfText("{x1}\n\n\n{x2}") << CrlfText("{X1}\n\n{X2}") << 3;
+    QTest::newRow("final blank line gives an empty set") << CrlfText("{x1}\n\n") << CrlfText("{X1}\n") << 2;
+    QTest::newRow("empty field") << "" << "" << 0;
+    QTest::newRow("upper and lower x") << "{x1, X1 }" << "{X1, X1}" << 1;
+  }
+  void setsAndFields() {
+    QFETCH(QString, text1);
+    QFETCH(QString, shown);
+    QFETCH(int, sets);
+    Run run(text1);
+    QCOMPARE(run.window.Text1(), shown);
+    QCOMPARE(int(run.window.Results().size()), sets);
+    QCOMPARE(int(run.document.count("\\vspace{1cm}")), sets > 1 ? sets : 0);
+    QCOMPARE(int(run.document.count("Klauselmenge}\\par")), sets > 1 ? sets : 0);
+    QVERIFY(run.document.endsWith("\\end{document}\r\n"));
+    QCOMPARE(run.window.Caption(), Kalotrax::IdleTitle);
+    QCOMPARE(run.window.Command1Caption(), Kalotrax::StartCaption);
+  }
+
+  void emptyRunIsPreambleAndClosingLine() {
+    Run run{QString()};
+    QCOMPARE(run.document, Crlf(Preamble) + "\\end{document}\r\n");
+    QVERIFY(run.window.Text2().endsWith(QLatin1String("/AUSGABE.TEX")));
+  }
+
+  void defaultInputRoad() {
+    Run run(CrlfText("{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n"));
+    QCOMPARE(run.Body(), Crlf(DefaultRoad));
+    QCOMPARE(run.window.Text1(), QStringLiteral("{X1, -X2, X3}, {-X4, X2}, {-X2, -X1}"));
+    QCOMPARE(Verdicts(run.window), QList<Verdict>{Verdict::Satisfiable});
+  }
+
+  void twoSetsExample() {
+    Run run(CrlfText("{x1}, {-x1}\n{x2}"));
+    QCOMPARE(run.Body(), Crlf(TwoSetsExample));
+    QCOMPARE(Verdicts(run.window), (QList<Verdict>{Verdict::Unsatisfiable, Verdict::Satisfiable}));
+  }
+
+  void emptySetIsSatisfiable() {
+    Run run(CrlfText("{x1}\n\n\n{x2}"));
+    QVERIFY(run.document.contains(Crlf("\\textbf{2. Klauselmenge}\\par\\nopagebreak\nDie Klauselmenge\n\n$\\{\\}$\n\n"
+                                       "wird mit Hilfe des Kalotrax' auf Erf\"ullbarkeit getestet.\n\n\\schritt\n"
+                                       "Die Klauselmenge enth\"alt keine Klauseln mehr. Daher ist sie erf\"ullbar.\n"
+                                       "\\vspace{1cm}\n")));
+  }
+
+  void undecidedSetEndsLikeACancel() {
+    Run run(CrlfText("{x100}\n{x1}"));
+    QCOMPARE(Verdicts(run.window), (QList<Verdict>{Verdict::Undecided, Verdict::Satisfiable}));
+    QVERIFY(run.document.contains(Crlf("auf Erf\"ullbarkeit getestet.\n\n\\vspace{1cm}\n")));
+  }
+
+  void clauseLimitStopsOnlyThatSet() {
+    QString blowUp;
+    for (int i = 0; i < 182; ++i) blowUp += QStringLiteral("{x1, x%1}, {-x1, -x%1}, ").arg(2 + i % 90);
+    Run run(blowUp + QStringLiteral("\r\n{x1}, {-x1}"));
+    QCOMPARE(Verdicts(run.window), (QList<Verdict>{Verdict::Stopped, Verdict::Unsatisfiable}));
+    QCOMPARE(run.window.Results().front().reason, QStringLiteral("mehr als 32767 Klauseln"));
+    QVERIFY(!run.document.contains("$X_{1}$ kommt in einigen Klauseln positiv und in anderen negiert vor. Durch die "
+                                   "Resolution folgt nun:\r\n\r\n$\\{\\{X_{2}"));
+    QVERIFY(run.document.endsWith("\\end{document}\r\n"));
+  }
+
+  void errorEndsTheRunNotTheProgram() {
+    Run run(CrlfText("{x1}\n{x70000}\n{x2}"), QStringLiteral("fehler"));
+    QCOMPARE(int(run.window.Errors().size()), 1);
+    QVERIFY(run.window.Errors().front().contains(QStringLiteral("70000")));
+    QCOMPARE(run.window.Caption(), Kalotrax::IdleTitle);
+    QCOMPARE(run.window.Command1Caption(), Kalotrax::StartCaption);
+    // What was written stays: set 1 whole, the heading of set 2, no closing line.
+    QVERIFY(run.document.endsWith(Crlf("\\vspace{1cm}\n\\par\\setcounter{countschritt}{0}\n"
+                                       "\\textbf{2. Klauselmenge}\\par\\nopagebreak\n")));
+  }
+
+  void cancelBranch_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("cancel") << Kalotrax::CancelCaption << Kalotrax::IdleTitle;
+    QTest::newRow("quitting") << QString() << Kalotrax::IdleTitle;
+    QTest::newRow("other caption") << "Start" << Kalotrax::ActiveTitle;
+  }
+  void cancelBranch() {
+    QFETCH(QString, caption);
+    QFETCH(QString, title);
+    Kalotrax::CliWindow window(QStringLiteral("{x1}"), QStringLiteral("/nonexistent/never"));
+    window.SetCaption(Kalotrax::ActiveTitle);
+    window.SetCommand1Caption(caption);
+    Kalotrax::RunDriver driver(window);
+    driver.Command1Click();
+    QCOMPARE(window.Caption(), title);
+    QCOMPARE(window.Command1Caption(), caption);
+    QCOMPARE(window.Text1(), QStringLiteral("{x1}"));
+    QVERIFY(window.Errors().empty());
+  }
+
+  void linesCutFromAManyLineText() {
+    QString text;
+    for (int i = 0; i < 3000; ++i) text += QStringLiteral("{x%1}\r\n").arg(i % 99 + 1);
+    Run run(text);
+    QCOMPARE(int(run.window.Results().size()), 3000);
+    QVERIFY(run.document.contains("\\textbf{3000. Klauselmenge}"));
+    QVERIFY(run.document.contains("$\\{\\{X_{99}\\}\\}$"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestRunDriver)
+#include "tst_run_driver.moc"

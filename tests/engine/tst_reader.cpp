@@ -1,0 +1,141 @@
+#include <QtTest>
+
+#include "engine/number_reading.h"
+#include "engine_fixture.h"
+#include "support/run_error.h"
+
+class TestReader : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void readClauseSet_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<Clauses>("clauses");
+    QTest::newRow("default input") << "{X1, -X2, X3}, {-X4, X2}, {-X2, -X1}" << Clauses{{1, -2, 3}, {-4, 2}, {-2, -1}};
+    QTest::newRow("letter left out") << "{1, 2}" << Clauses{{1, 2}};
+    QTest::newRow("repeated literal") << "{X1, X1}" << Clauses{{1}};
+    QTest::newRow("literal and negation") << "{X1, -X1}" << Clauses{{1, -1}};
+    QTest::newRow("equal clauses") << "{X1}, {X1}" << Clauses{{1}, {1}};
+    QTest::newRow("empty clause") << "{}" << Clauses{{}};
+    QTest::newRow("no separator") << "{X1}{X2}" << Clauses{{1}, {2}};
+    QTest::newRow("extra closing brace") << "{X1}}" << Clauses{{1}, {}};
+    QTest::newRow("opening brace optional") << "X1, X2}" << Clauses{{1, 2}};
+    QTest::newRow("trailing comma in clause") << "{X1, }" << Clauses{{1, 0}};
+    QTest::newRow("empty piece") << "{X1, , X2}" << Clauses{{1, 0, 2}};
+    QTest::newRow("double comma between clauses") << "{X1}, , {X2}" << Clauses{{1}, {0, 2}};
+    QTest::newRow("semicolon") << "{X1};{X2}" << Clauses{{1}, {0}};
+    QTest::newRow("letter before brace") << "a{X1}" << Clauses{{0}};
+    QTest::newRow("x inside number") << "{X1X2}" << Clauses{{12}};
+    QTest::newRow("halves to even") << "{X2.5}, {X3.5}" << Clauses{{2}, {4}};
+    QTest::newRow("outside 1 to 99") << "{X0}, {-X0}, {X100}" << Clauses{{0}, {0}, {100}};
+    QTest::newRow("minus before or after x") << "{-X1}, {X-1}" << Clauses{{-1}, {-1}};
+    QTest::newRow("empty line") << "" << Clauses{};
+    // Decisions for texts the input rules do not cover.
+    QTest::newRow("typed empty clause after a comma") << "{X1}, {}" << Clauses{{1}, {}};
+    QTest::newRow("two typed empty clauses") << "{}, {}" << Clauses{{}, {}};
+    QTest::newRow("clause of a lone comma") << "{X1}, {, }" << Clauses{{1}, {0}};
+    QTest::newRow("last brace missing") << "{X1}, {X2" << Clauses{{1}, {2}};
+    QTest::newRow("no brace at all") << "X1, -X2" << Clauses{{1, -2}};
+    QTest::newRow("trailing comma after the last clause") << "{X1}, " << Clauses{{1}};
+    QTest::newRow("text after the last clause") << "{X1}a" << Clauses{{1}, {0}};
+    QTest::newRow("tabs are ignored") << "{\tX1\t2}" << Clauses{{12}};
+    QTest::newRow("lowest literal") << "{-32768}" << Clauses{{-32768}};
+  }
+  void readClauseSet() {
+    QFETCH(QString, argument);
+    QFETCH(Clauses, clauses);
+    EngineFixture f;
+    QString line = argument;
+    f.engine.ReadClauseSet(line);
+    QCOMPARE(f.Held(), clauses);
+    QVERIFY(line.isEmpty());
+    QCOMPARE(f.window.Caption(), Kalotrax::ActiveTitle);
+    QCOMPARE(f.window.Command1Caption(), Kalotrax::CancelCaption);
+    QCOMPARE(int{f.engine.CurrentVar()}, 0);
+  }
+
+  void introductionShowsTheSetAsRead() {
+    EngineFixture f;
+    QString line = QStringLiteral("{X1, -X1}");
+    f.engine.ReadClauseSet(line);
+    QCOMPARE(f.Written(), TestUtil::Crlf("Die Klauselmenge\n\n"
+                                         "$\\{\\{X_{1},\\:\\neg X_{1}\\}\\}$\n\n"
+                                         "wird mit Hilfe des Kalotrax' auf Erf\"ullbarkeit getestet.\n\n"));
+  }
+
+  void secondSetDiscardsTheFirst() {
+    EngineFixture f;
+    QString line = QStringLiteral("{X1}, {X2}");
+    f.engine.ReadClauseSet(line);
+    f.engine.SetCurrentVar(7);
+    line = QStringLiteral("{X3}");
+    f.engine.ReadClauseSet(line);
+    QCOMPARE(f.Held(), (Clauses{{3}}));
+    QCOMPARE(int{f.engine.CurrentVar()}, 0);
+  }
+
+  void numberOutOfRangeIsAnError_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("above") << "{X1}, {X32768}" << "32768";
+    QTest::newRow("below") << "{-X32769}" << "-32769";
+    QTest::newRow("huge") << "{X99999999999999999999999}" << "99999999999999999999999";
+    QTest::newRow("rounds beyond") << "{X32767.5}" << "32767.5";
+  }
+  void numberOutOfRangeIsAnError() {
+    QFETCH(QString, argument);
+    QFETCH(QString, number);
+    EngineFixture f;
+    QString line = argument;
+    try {
+      f.engine.ReadClauseSet(line, 3);
+      QFAIL("no error");
+    } catch (const Kalotrax::RunError& e) {
+      QVERIFY2(e.message().contains(number) && e.message().contains(QStringLiteral("Klauselmenge 3")),
+               qPrintable(e.message()));
+    }
+    QVERIFY(f.Written().isEmpty());  // no introduction for that set
+  }
+
+  void tooManyClausesStopTheSet() {
+    EngineFixture f;
+    QString line;
+    for (int i = 0; i < 32768; ++i) line += QStringLiteral("{X1}, ");
+    f.engine.ReadClauseSet(line);
+    QCOMPARE(f.engine.StopReason(), QStringLiteral("mehr als 32767 Klauseln"));
+    QCOMPARE(f.window.Caption(), Kalotrax::IdleTitle);
+    QVERIFY(f.Written().isEmpty());
+  }
+
+  void numberReading_data() {
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<int>("value");
+    QTest::newRow("point first") << ".9" << 1;
+    QTest::newRow("point last") << "5." << 5;
+    QTest::newRow("plus sign") << "+7" << 7;
+    QTest::newRow("blanks inside") << " 1 2" << 12;
+    QTest::newRow("sign after digit stops") << "1-2" << 1;
+    QTest::newRow("no exponent") << "1e2" << 1;
+    QTest::newRow("no hexadecimal") << "&h10" << 0;
+    QTest::newRow("half to even down") << "2.5" << 2;
+    QTest::newRow("half to even negative") << "-2.5" << -2;
+    QTest::newRow("sign alone") << "-" << 0;
+    QTest::newRow("second point stops") << "1.2.9" << 1;
+    QTest::newRow("line feed ignored") << "\n3" << 3;
+    QTest::newRow("tiny") << "0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                             "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                             "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                             "00000000000000000000000000000000000000000000000000000000000000000000000000000000000001"
+                          << 0;
+  }
+  void numberReading() {
+    QFETCH(QString, piece);
+    QFETCH(int, value);
+    const auto reading = Kalotrax::ReadNumber(piece);
+    QVERIFY(reading.value.has_value());
+    QCOMPARE(int{*reading.value}, value);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestReader)
+#include "tst_reader.moc"

@@ -1,0 +1,182 @@
+#include <QtTest>
+
+#include "engine_fixture.h"
+
+using TestUtil::Crlf;
+
+namespace {
+
+QByteArray Rendered(const char* formula) { return QByteArray(formula) + "\r\n\r\n"; }
+
+}  // namespace
+
+class TestSteps : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void removeTautologies_data() {
+    QTest::addColumn<Clauses>("before");
+    QTest::addColumn<Clauses>("after");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("worked example") << Clauses{{1, -1}, {2, 3, -2}, {4}} << Clauses{{4}}
+                                    << Crlf("\\schritt\nDie Klauseln, in denen ein Literal und seine Negierung "
+                                            "vorkommen, werden entfernt, da diese Klauseln immer erf\"ullt sind:\n\n"
+                                            "$\\{\\{X_{4}\\}\\}$\n\n");
+    QTest::newRow("nothing to remove writes nothing") << Clauses{{1}, {1}, {}} << Clauses{{1}, {1}, {}} << QByteArray();
+    QTest::newRow("all tautologies") << Clauses{{1, -1}, {-2, 2}} << Clauses{}
+                                     << Crlf("\\schritt\nDie Klauseln, in denen ein Literal und seine Negierung "
+                                             "vorkommen, werden entfernt, da diese Klauseln immer erf\"ullt sind:\n\n"
+                                             "$\\{\\}$\n\n");
+  }
+  void removeTautologies() {
+    QFETCH(Clauses, before);
+    QFETCH(Clauses, after);
+    QFETCH(QByteArray, written);
+    EngineFixture f;
+    f.Load(before);
+    f.engine.RemoveTautologies();
+    QCOMPARE(f.Held(), after);
+    QCOMPARE(f.Written(), written);
+  }
+
+  void checkEnd_data() {
+    QTest::addColumn<Clauses>("clauses");
+    QTest::addColumn<int>("satisfiable");
+    QTest::addColumn<int>("unsatisfiable");
+    QTest::newRow("no clause") << Clauses{} << 1 << 0;
+    QTest::newRow("only the empty clause") << Clauses{{}} << 0 << 1;
+    QTest::newRow("two empty clauses") << Clauses{{}, {1}, {}} << 0 << 2;
+    QTest::newRow("undecided") << Clauses{{1}, {-2}} << 0 << 0;
+  }
+  void checkEnd() {
+    QFETCH(Clauses, clauses);
+    QFETCH(int, satisfiable);
+    QFETCH(int, unsatisfiable);
+    EngineFixture f;
+    f.window.SetCaption(Kalotrax::ActiveTitle);
+    f.Load(clauses);
+    f.engine.CheckEnd();
+    const QByteArray written = f.Written();
+    QCOMPARE(int(written.count("Daher ist sie erf\"ullbar.")), satisfiable);
+    QCOMPARE(int(written.count("unerf\"ullbar.")), unsatisfiable);
+    QCOMPARE(int(written.count("\\schritt\r\n")), satisfiable + unsatisfiable);
+    QCOMPARE(f.window.Caption(), satisfiable + unsatisfiable ? Kalotrax::IdleTitle : Kalotrax::ActiveTitle);
+    if (unsatisfiable) {
+      QVERIFY(written.endsWith("Daher ist sie unerf\"ullbar.\r\n"));  // no empty line after a verdict
+    }
+  }
+
+  void resolveVariable_data() {
+    QTest::addColumn<Clauses>("before");
+    QTest::addColumn<int>("variable");
+    QTest::addColumn<Clauses>("after");
+    QTest::newRow("worked example") << Clauses{{1, 2}, {7}, {-1, 3}, {-1, -2}, {1, 8}} << 1
+                                    << Clauses{{7}, {2, 3}, {2, -2}, {3, 8}, {-2, 8}};
+    QTest::newRow("default input") << Clauses{{1, -2, 3}, {-4, 2}, {-2, -1}} << 1 << Clauses{{-4, 2}, {-2, 3}};
+    QTest::newRow("empty resolvent") << Clauses{{1}, {-1}} << 1 << Clauses{{}};
+    QTest::newRow("two empty resolvents") << Clauses{{1}, {1}, {-1}} << 1 << Clauses{{}, {}};
+    QTest::newRow("tautological resolvent stays") << Clauses{{1, 2}, {-1, -2}} << 1 << Clauses{{2, -2}};
+    QTest::newRow("no repeated literal") << Clauses{{1, 2}, {-1, 2}} << 1 << Clauses{{2}};
+    QTest::newRow("order of literals") << Clauses{{3, 1, 5}, {-1, 4, 3}} << 1 << Clauses{{3, 5, 4}};
+    QTest::newRow("non-variables carried") << Clauses{{1, 0}, {-1, 100}, {5}} << 1 << Clauses{{5}, {0, 100}};
+    QTest::newRow("duplicate resolvent added") << Clauses{{2}, {1, 2}, {-1}} << 1 << Clauses{{2}, {2}};
+    QTest::newRow("negative reference") << Clauses{{-3, 1}, {3}, {3, 2}} << -3 << Clauses{{1}, {1, 2}};
+  }
+  void resolveVariable() {
+    QFETCH(Clauses, before);
+    QFETCH(int, variable);
+    QFETCH(Clauses, after);
+    EngineFixture f;
+    f.Load(before);
+    f.engine.SetCurrentVar(static_cast<std::int16_t>(variable));
+    f.engine.ResolveVariable();
+    QCOMPARE(f.Held(), after);
+    const QByteArray written = f.Written();
+    const QByteArray head = "\\schritt\r\nDas Literal $X_{" + QByteArray::number(std::abs(variable)) +
+                            "}$ kommt in einigen Klauseln positiv und in anderen negiert vor. Durch die Resolution "
+                            "folgt nun:\r\n\r\n";
+    QVERIFY2(written.startsWith(head), written.constData());
+    QVERIFY(written.endsWith("\\}$\r\n\r\n"));
+  }
+
+  void resolutionBeyondTheClauseLimitStops() {
+    EngineFixture f;
+    f.window.SetCaption(Kalotrax::ActiveTitle);
+    Clauses clauses;
+    for (int i = 0; i < 182; ++i) clauses << QList<int>{1, 2 + i % 90} << QList<int>{-1, -(2 + i % 90)};
+    f.Load(clauses);
+    f.engine.SetCurrentVar(1);
+    f.engine.ResolveVariable();
+    QCOMPARE(f.engine.StopReason(), QStringLiteral("mehr als 32767 Klauseln"));
+    QCOMPARE(f.window.Caption(), Kalotrax::IdleTitle);
+    QCOMPARE(f.Held(), clauses);
+    QVERIFY(f.Written().isEmpty());
+  }
+
+  void removePureLiteral_data() {
+    QTest::addColumn<Clauses>("before");
+    QTest::addColumn<int>("variable");
+    QTest::addColumn<Clauses>("after");
+    QTest::addColumn<QByteArray>("sentence");
+    QTest::addColumn<QByteArray>("formula");
+    QTest::newRow("positive") << Clauses{{4}, {1, 2}, {-3, 1}} << 1 << Clauses{{4}}
+                              << QByteArray("Das Literal $X_{1}$ kommt nur positiv vor. Daher muss die Variable $X_{1}$ "
+                                            "nur auf den Wert 1 gesetzt werden")
+                              << Rendered("$\\{\\{X_{4}\\}\\}$");
+    QTest::newRow("negative") << Clauses{{-2, 5}, {3}, {-2}} << -2 << Clauses{{3}}
+                              << QByteArray("Das Literal $X_{2}$ kommt nur negativ vor. Daher muss die Variable $X_{2}$ "
+                                            "nur auf den Wert 0 gesetzt werden")
+                              << Rendered("$\\{\\{X_{3}\\}\\}$");
+    QTest::newRow("in every clause") << Clauses{{5, 1}, {5}} << 5 << Clauses{}
+                                     << QByteArray("Das Literal $X_{5}$ kommt nur positiv vor.") << Rendered("$\\{\\}$");
+  }
+  void removePureLiteral() {
+    QFETCH(Clauses, before);
+    QFETCH(int, variable);
+    QFETCH(Clauses, after);
+    QFETCH(QByteArray, sentence);
+    QFETCH(QByteArray, formula);
+    EngineFixture f;
+    f.Load(before);
+    f.engine.SetCurrentVar(static_cast<std::int16_t>(variable));
+    f.engine.RemovePureLiteral();
+    QCOMPARE(f.Held(), after);
+    const QByteArray written = f.Written();
+    QVERIFY(written.startsWith("\\schritt\r\n" + sentence));
+    QVERIFY(written.contains(" gesetzt werden, damit alle Klauseln, in der dieses Literal vorkommt, erf\"ullt sind. "
+                             "Diese Klauseln k\"onnen dann entfernt werden:\r\n\r\n"));
+    QVERIFY(written.endsWith(formula));
+  }
+
+  void nextVariable_data() {
+    QTest::addColumn<Clauses>("before");
+    QTest::addColumn<int>("startVar");
+    QTest::addColumn<int>("currentVar");
+    QTest::addColumn<Clauses>("after");
+    QTest::newRow("worked example, first call") << Clauses{{-2, 4}, {2, 5}, {4, -5}} << 0 << -2
+                                                << Clauses{{4, -5}, {4, 5}};
+    QTest::newRow("worked example, second call") << Clauses{{4, -5}, {4, 5}} << -2 << 4 << Clauses{};
+    QTest::newRow("absent numbers passed over") << Clauses{{9}, {7, 9}} << 0 << 7 << Clauses{{9}};
+    QTest::newRow("lowest clause fixes the sign") << Clauses{{-1, 2}, {1}} << 0 << -1 << Clauses{{2}};
+    QTest::newRow("opposite sign in the last clause") << Clauses{{3}, {3, 4}, {-3}} << 0 << 3 << Clauses{{}, {4}};
+    QTest::newRow("identical clauses are one polarity") << Clauses{{1, 2}, {1, 2}} << 0 << 1 << Clauses{};
+    QTest::newRow("non-variables never selected") << Clauses{{0, 100}} << 0 << 99 << Clauses{{0, 100}};
+    QTest::newRow("after 99 nothing") << Clauses{{100}} << -99 << -99 << Clauses{{100}};
+    QTest::newRow("variable 99") << Clauses{{99}, {100}} << 98 << 99 << Clauses{{100}};
+  }
+  void nextVariable() {
+    QFETCH(Clauses, before);
+    QFETCH(int, startVar);
+    QFETCH(int, currentVar);
+    QFETCH(Clauses, after);
+    EngineFixture f;
+    f.Load(before);
+    f.engine.SetCurrentVar(static_cast<std::int16_t>(startVar));
+    f.engine.NextVariable();
+    QCOMPARE(int{f.engine.CurrentVar()}, currentVar);
+    QCOMPARE(f.Held(), after);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestSteps)
+#include "tst_steps.moc"

@@ -1,0 +1,80 @@
+#include <QtTest>
+
+#include "protocol/clause_set_text.h"
+
+using Kalotrax::ClauseList;
+using Clauses = QList<QList<int>>;
+
+namespace {
+
+ClauseList Make(const Clauses& clauses) {
+  ClauseList list;
+  for (const auto& c : clauses) {
+    Kalotrax::Klausel& k = list.AddClause();
+    for (int l : c) k.Add(static_cast<std::int16_t>(l));
+  }
+  return list;
+}
+
+QList<int> Range(int from, int to) {
+  QList<int> r;
+  for (int i = from; i <= to; ++i) r << i;
+  return r;
+}
+
+}  // namespace
+
+class TestClauseSetText : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void rendering_data() {
+    QTest::addColumn<Clauses>("clauses");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty list") << Clauses{} << QByteArray("$\\{\\}$");
+    QTest::newRow("default input") << Clauses{{1, -2, 3}, {-4, 2}, {-2, -1}}
+                                   << QByteArray("$\\{\\{X_{1},\\:\\neg X_{2},\\:X_{3}\\},\\:\\{\\neg X_{4},\\:X_{2}\\},"
+                                                 "\\:\\{\\neg X_{2},\\:\\neg X_{1}\\}\\}$");
+    QTest::newRow("twenty literals, break after the sixteenth")
+        << Clauses{Range(1, 20)}
+        << QByteArray("$\\{\\{X_{1},\\:X_{2},\\:X_{3},\\:X_{4},\\:X_{5},\\:X_{6},\\:X_{7},\\:X_{8},\\:X_{9},\\:X_{10},"
+                      "\\:X_{11},\\:X_{12},\\:X_{13},\\:X_{14},\\:X_{15},\\:X_{16},\\:$\\par $X_{17},\\:X_{18},\\:"
+                      "X_{19},\\:X_{20}\\}\\}$");
+    QTest::newRow("five three-literal clauses, break after the fourth separator")
+        << Clauses{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}}
+        << QByteArray("$\\{\\{X_{1},\\:X_{2},\\:X_{3}\\},\\:\\{X_{4},\\:X_{5},\\:X_{6}\\},\\:\\{X_{7},\\:X_{8},\\:"
+                      "X_{9}\\},\\:\\{X_{10},\\:X_{11},\\:X_{12}\\},\\:$\\par $\\{X_{13},\\:X_{14},\\:X_{15}\\}\\}$");
+    QTest::newRow("empty clause and separator") << Clauses{{}, {}} << QByteArray("$\\{\\{\\},\\:\\{\\}\\}$");
+    QTest::newRow("literal zero and a large negative")
+        << Clauses{{0, -32768}} << QByteArray("$\\{\\{X_{0},\\:\\neg X_{32768}\\}\\}$");
+    QTest::newRow("sixteen literals: no break inside, break behind the separator")
+        << Clauses{Range(1, 16), {17}}
+        << QByteArray("$\\{\\{X_{1},\\:X_{2},\\:X_{3},\\:X_{4},\\:X_{5},\\:X_{6},\\:X_{7},\\:X_{8},\\:X_{9},\\:X_{10},"
+                      "\\:X_{11},\\:X_{12},\\:X_{13},\\:X_{14},\\:X_{15},\\:X_{16}\\},\\:$\\par $\\{X_{17}\\}\\}$");
+    QTest::newRow("five-literal clauses carry the counter")
+        << Clauses{Range(1, 5), Range(6, 10), Range(11, 15), {16}}
+        << QByteArray("$\\{\\{X_{1},\\:X_{2},\\:X_{3},\\:X_{4},\\:X_{5}\\},\\:\\{X_{6},\\:X_{7},\\:X_{8},\\:X_{9},\\:"
+                      "X_{10}\\},\\:\\{X_{11},\\:X_{12},\\:X_{13},\\:X_{14},\\:X_{15}\\},\\:$\\par $\\{X_{16}\\}\\}$");
+    QTest::newRow("no break after the last clause") << Clauses{Range(1, 13)}
+                                                    << QByteArray("$\\{\\{X_{1},\\:X_{2},\\:X_{3},\\:X_{4},\\:X_{5},\\:"
+                                                                  "X_{6},\\:X_{7},\\:X_{8},\\:X_{9},\\:X_{10},\\:"
+                                                                  "X_{11},\\:X_{12},\\:X_{13}\\}\\}$");
+  }
+  void rendering() {
+    QFETCH(Clauses, clauses);
+    QFETCH(QByteArray, text);
+    QCOMPARE(QByteArray::fromStdString(Kalotrax::ClauseSetText(Make(clauses))), text + "\r\n");
+  }
+
+  void oneLiteralClausesBreakEveryTwelve() {
+    Clauses clauses;
+    for (int i = 1; i <= 25; ++i) clauses << QList<int>{i};
+    const QByteArray text = QByteArray::fromStdString(Kalotrax::ClauseSetText(Make(clauses)));
+    QCOMPARE(text.count("$\\par $"), 2);
+    QVERIFY(text.contains("X_{12}\\},\\:$\\par $\\{X_{13}"));
+    QVERIFY(text.contains("X_{24}\\},\\:$\\par $\\{X_{25}"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestClauseSetText)
+#include "tst_clause_set_text.moc"

@@ -1,0 +1,125 @@
+#include <QtTest>
+
+#include "support/run_error.h"
+#include "support/std.h"
+#include "test_util.h"
+
+using TestUtil::ReadAll;
+
+namespace {
+
+int ErrorCode(const std::function<void()>& f, QString* message = nullptr) {
+  try {
+    f();
+  } catch (const Kalotrax::RunError& e) {
+    if (message) *message = e.message();
+    return e.code();
+  }
+  return 0;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+class TestFileChannel : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+
+ private slots:
+  void cleanup() { STD::CloseAllQuietly(); }
+
+  void openReplacesAnyFile_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("Random over existing") << "Random" << true;
+    QTest::newRow("RANDOM") << "RANDOM" << false;
+    QTest::newRow("empty mode word") << "" << true;
+    QTest::newRow("output") << "output" << true;
+    QTest::newRow("binary") << "Binary" << true;
+    QTest::newRow("append over existing") << "append" << true;
+    QTest::newRow("missing file") << "random" << false;
+  }
+  void openReplacesAnyFile() {
+    QFETCH(QString, mode);
+    QFETCH(bool, existing);
+    const QString path = dir_.filePath(QStringLiteral("F.TEX"));
+    QFile::remove(path);
+    if (existing) WriteFile(path, "old contents\r\n");
+    STD::OpenFile(path, 1, mode, 1);
+    QCOMPARE(STD::NextRecord(1), 1);
+    STD::PutLine(1, std::string_view("neu"));
+    STD::CloseAll();
+    QCOMPARE(ReadAll(path), QByteArray("neu\r\n"));
+  }
+
+  void inputModeFindsNoFile() {
+    const QString path = dir_.filePath(QStringLiteral("IN.TEX"));
+    WriteFile(path, "data");
+    QCOMPARE(ErrorCode([&] { STD::OpenFile(path, 1, QStringLiteral("input"), 1); }), 53);
+    QVERIFY(!QFile::exists(path));
+  }
+
+  void unknownModeFailsAfterDeleting() {
+    const QString path = dir_.filePath(QStringLiteral("MODE.TEX"));
+    WriteFile(path, "data");
+    QCOMPARE(ErrorCode([&] { STD::OpenFile(path, 1, QStringLiteral("sequential"), 1); }), 5);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(ErrorCode([] { STD::PutLine(1, std::string_view("x")); }), 52);
+  }
+
+  void putTextWritesRecordsInSequence() {
+    const QString path = dir_.filePath(QStringLiteral("P.TEX"));
+    STD::OpenFile(path, 1, QStringLiteral("Random"), 1);
+    STD::PutText(1, QString());
+    QCOMPARE(STD::NextRecord(1), 1);
+    STD::PutText(1, QStringLiteral("ab"));
+    STD::PutText(1, std::string_view("cd"));
+    QCOMPARE(STD::NextRecord(1), 5);
+    QCOMPARE(STD::LastCharacter(), QLatin1Char('d'));
+    STD::PutLine(1, QString());
+    // One byte per character: Latin-1 where it can, "?" where it cannot.
+    STD::PutText(1, QStringLiteral("\u00e4\u20ac"));
+    STD::CloseAll();
+    QCOMPARE(ReadAll(path), QByteArray("abcd\r\n\xe4?"));
+  }
+
+  void largeOutputReachesTheFile() {
+    const QString path = dir_.filePath(QStringLiteral("BIG.TEX"));
+    STD::OpenFile(path, 1, QStringLiteral("Random"), 1);
+    const std::string line(1000, 'a');
+    for (int i = 0; i < 500; ++i) STD::PutLine(1, line);
+    STD::CloseAll();
+    QCOMPARE(QFileInfo(path).size(), 500 * 1002);
+  }
+
+  void fileErrorsNameFileAndCause_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("folder missing") << "nicht-da/F.TEX" << 76 << "Der Ordner existiert nicht.";
+    QTest::newRow("name is a folder") << "ORDNER.TEX" << 75 << "Der Name bezeichnet einen Ordner.";
+    QTest::newRow("path through a file") << "DATEI/F.TEX" << 76 << "Ein Teil des Pfades ist kein Ordner.";
+  }
+  void fileErrorsNameFileAndCause() {
+    QFETCH(QString, name);
+    QFETCH(int, code);
+    QFETCH(QString, cause);
+    QDir(dir_.path()).mkpath(QStringLiteral("ORDNER.TEX"));
+    WriteFile(dir_.filePath(QStringLiteral("DATEI")), "x");
+    const QString path = dir_.filePath(name);
+    QString message;
+    QCOMPARE(ErrorCode([&] { STD::OpenFile(path, 1, QStringLiteral("Random"), 1); }, &message), code);
+    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY2(message.endsWith(cause), qPrintable(message));
+  }
+
+  void emptyNameIsInvalid() { QCOMPARE(ErrorCode([] { STD::OpenFile(QString(), 1, QString(), 1); }), 52); }
+};
+
+QTEST_GUILESS_MAIN(TestFileChannel)
+#include "tst_file_channel.moc"

@@ -1,0 +1,61 @@
+#pragma once
+// Helpers shared by the tests: CR LF texts and whole runs in a temporary folder.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "cli/cli_window.h"
+#include "ui/run_driver.h"
+
+namespace TestUtil {
+
+// Lines written with "\n" in the test, as the CR LF text the program uses.
+inline QByteArray Crlf(const char* lines) {
+  QByteArray out;
+  for (const char* p = lines; *p; ++p) {
+    if (*p == '\n') out += '\r';
+    out += *p;
+  }
+  return out;
+}
+inline QString CrlfText(const char* lines) { return QString::fromUtf8(Crlf(lines)); }
+
+inline QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+  return f.readAll();
+}
+
+inline const char* const Preamble =
+    "\\documentclass{article}\n"
+    "\\usepackage[german]{babel}\n"
+    "\\setlength{\\parindent}{0cm}\n"
+    "\\setlength{\\oddsidemargin}{0cm}\n"
+    "\\setlength{\\evensidemargin}{0cm}\n"
+    "\\setlength{\\textwidth}{16cm}\n"
+    "\\newcommand{\\schritt}{\\par\\vspace{5mm}\\addtocounter{countschritt}{1}$\\arabic{countschritt}$. "
+    "Schritt\\par\\nopagebreak}\n"
+    "\\newcounter{countschritt}\n"
+    "\\begin{document}\n";
+
+// One whole run of the driver through the command line's window.
+struct Run {
+  QTemporaryDir dir;
+  Kalotrax::CliWindow window;
+  QByteArray document;
+
+  explicit Run(const QString& text1, const QString& name = QStringLiteral("ausgabe"))
+      : window(text1, QString()) {
+    window.SetText2(dir.filePath(name));
+    Kalotrax::RunDriver driver(window);
+    driver.Command1Click();
+    document = ReadAll(window.Text2());
+  }
+  // The document without its preamble.
+  QByteArray Body() const { return document.mid(Crlf(Preamble).size()); }
+};
+
+}  // namespace TestUtil
