@@ -4,8 +4,8 @@
 set -euo pipefail
 
 declare -A sets=(
-  [build]="cmake ninja-build g++ qt6-base-dev"
-  [test]="cmake ninja-build g++ qt6-base-dev texlive-latex-base texlive-lang-german poppler-utils"
+  [build]="cmake ninja-build g++ qt6-base-dev libqt6svg6"
+  [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 texlive-latex-base texlive-lang-german poppler-utils appstream"
   [gui]="xvfb xdotool imagemagick"
   [bench]="time"
   [fuzz]="clang libclang-rt-14-dev"

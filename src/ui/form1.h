@@ -1,0 +1,63 @@
+#pragma once
+// The main window: the clause-set field, the output name, the start/cancel
+// button and the quit button. The run itself is the RunDriver's.
+
+#include <QWidget>
+
+#include "ui/platform.h"
+#include "ui/run_driver.h"
+#include "ui/window.h"
+
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace Kalotrax {
+
+// The controls carry their names as object names ("Text1", "Command1", ...).
+class Form1 : public QWidget, public Window {
+  Q_OBJECT
+
+ public:
+  explicit Form1(Platform platform, QWidget* parent = nullptr);
+
+  // The start-up confirmation; a wrong answer shows the window and quits.
+  void Load();
+  // The quit procedure; returns only where the program end is faked.
+  void Quit();
+
+  QString Caption() const override;
+  void SetCaption(const QString& caption) override;
+  QString Command1Caption() const override;
+  void SetCommand1Caption(const QString& caption) override;
+  QString Text1() const override;
+  void SetText1(const QString& text) override;
+  QString Text2() const override;
+  void SetText2(const QString& text) override;
+  void DoEvents(bool stalled) override;
+  bool Ended() const override;
+  void SetDone(int set, Verdict verdict, const QString& reason) override;
+  void ReportError(const QString& message) override;
+
+ protected:
+  // The Unload of the window.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  Platform platform_;
+  QLabel* label1_;
+  QPlainTextEdit* text1_;
+  QLabel* label2_;
+  QLabel* label3_;
+  QLineEdit* text2_;
+  QPushButton* command1_;
+  QPushButton* command2_;
+  RunDriver driver_;
+};
+
+// The input rules shown under the clause-set field.
+QString InputRulesText();
+
+}  // namespace Kalotrax

@@ -1,0 +1,21 @@
+#include "ui/quit.h"
+
+#include "support/std.h"
+
+namespace Kalotrax {
+
+void QuitProcedure(Window& window, Clock& clock, ProgramEnd& end) {
+  window.SetCaption(IdleTitle);
+  const auto deadline = clock.Now() + QuitDelay;
+  do {
+    window.SetCaption(IdleTitle);
+    window.SetCommand1Caption(QString());
+    window.DoEvents(false);
+    // A quit nested in this one has ended the program already.
+    if (end.Ended()) return;
+  } while (clock.Now() < deadline);
+  STD::CloseAllQuietly();
+  end.End(0);
+}
+
+}  // namespace Kalotrax

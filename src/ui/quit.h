@@ -1,0 +1,17 @@
+#pragma once
+// The quit procedure: half a second of the idle state, pumping events, then
+// the end of the program with the document closed as it stands.
+
+#include <chrono>
+
+#include "ui/platform.h"
+#include "ui/window.h"
+
+namespace Kalotrax {
+
+inline constexpr std::chrono::milliseconds QuitDelay{500};
+
+// Returns only where the program end is faked.
+void QuitProcedure(Window& window, Clock& clock, ProgramEnd& end);
+
+}  // namespace Kalotrax

@@ -1,0 +1,261 @@
+// Runs through the window: a whole run, a cancel, quitting during a run, the
+// other captions of Command1, and the boxes that report errors and limits.
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "fake_platform.h"
+
+using namespace Kalotrax;
+using namespace Kalotrax::Testing;
+
+namespace {
+
+const QByteArray Preamble =
+    "\\documentclass{article}\r\n"
+    "\\usepackage[german]{babel}\r\n"
+    "\\setlength{\\parindent}{0cm}\r\n"
+    "\\setlength{\\oddsidemargin}{0cm}\r\n"
+    "\\setlength{\\evensidemargin}{0cm}\r\n"
+    "\\setlength{\\textwidth}{16cm}\r\n"
+    "\\newcommand{\\schritt}{\\par\\vspace{5mm}\\addtocounter{countschritt}{1}$\\arabic{countschritt}$. "
+    "Schritt\\par\\nopagebreak}\r\n"
+    "\\newcounter{countschritt}\r\n"
+    "\\begin{document}\r\n";
+
+QByteArray Introduction(const QByteArray& formula) {
+  return "Die Klauselmenge\r\n\r\n" + formula +
+         "\r\n\r\nwird mit Hilfe des Kalotrax' auf Erf\"ullbarkeit getestet.\r\n\r\n";
+}
+
+QByteArray Heading(int set) {
+  return "\\par\\setcounter{countschritt}{0}\r\n\\textbf{" + QByteArray::number(set) +
+         ". Klauselmenge}\\par\\nopagebreak\r\n";
+}
+
+const QByteArray Satisfiable =
+    "\\schritt\r\nDie Klauselmenge enth\"alt keine Klauseln mehr. Daher ist sie erf\"ullbar.\r\n";
+
+QByteArray ReadFile(const QString& name) {
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) return "(missing)";
+  return file.readAll();
+}
+
+// Counts the step cycles that found nothing to do.
+class CountingForm1 : public Form1 {
+ public:
+  using Form1::Form1;
+  void DoEvents(bool stalled) override {
+    if (stalled) ++stalledCycles;
+    Form1::DoEvents(stalled);
+  }
+  int stalledCycles = 0;
+};
+
+}  // namespace
+
+class TestForm1Run : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    previous_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    fake_ = std::make_unique<FakePlatform>();
+    form_ = std::make_unique<CountingForm1>(fake_->platform());
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void cleanup() {
+    form_.reset();
+    fake_.reset();
+    QDir::setCurrent(previous_);
+    dir_.reset();
+  }
+
+  void defaultInput() {
+    QTest::mouseClick(Button("Command1"), Qt::LeftButton);
+
+    QCOMPARE(form_->Text1(), QStringLiteral("{X1, -X2, X3}, {-X4, X2}, {-X2, -X1}"));
+    QCOMPARE(form_->Text2(), QStringLiteral("AUSGABE.TEX"));
+    QCOMPARE(Button("Command1")->text(), QStringLiteral("&Start"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Kalotrax"));
+    QVERIFY(fake_->end.codes.empty());
+    QCOMPARE(ReadFile(QStringLiteral("AUSGABE.TEX")),
+             Preamble +
+                 Introduction("$\\{\\{X_{1},\\:\\neg X_{2},\\:X_{3}\\},\\:\\{\\neg X_{4},\\:X_{2}\\},"
+                              "\\:\\{\\neg X_{2},\\:\\neg X_{1}\\}\\}$") +
+                 "\\schritt\r\n"
+                 "Das Literal $X_{1}$ kommt in einigen Klauseln positiv und in anderen negiert vor. "
+                 "Durch die Resolution folgt nun:\r\n\r\n"
+                 "$\\{\\{\\neg X_{4},\\:X_{2}\\},\\:\\{\\neg X_{2},\\:X_{3}\\}\\}$\r\n\r\n"
+                 "\\schritt\r\n"
+                 "Das Literal $X_{2}$ kommt in einigen Klauseln positiv und in anderen negiert vor. "
+                 "Durch die Resolution folgt nun:\r\n\r\n"
+                 "$\\{\\{\\neg X_{4},\\:X_{3}\\}\\}$\r\n\r\n"
+                 "\\schritt\r\n"
+                 "Das Literal $X_{3}$ kommt nur positiv vor. Daher muss die Variable $X_{3}$ nur auf "
+                 "den Wert 1 gesetzt werden, damit alle Klauseln, in der dieses Literal vorkommt, "
+                 "erf\"ullt sind. Diese Klauseln k\"onnen dann entfernt werden:\r\n\r\n"
+                 "$\\{\\}$\r\n\r\n" +
+                 Satisfiable + "\\end{document}\r\n");
+  }
+
+  // The first set can never be decided; a click on "&Abbrechen" ends it, and
+  // the two sets after it are decided as usual.
+  void cancelFirstOfThreeSets() {
+    form_->SetText1(QStringLiteral("{x100}\r\n{x1}\r\n{-x2}"));
+    QString captionWhileRunning;
+    QTimer::singleShot(50, form_.get(), [this, &captionWhileRunning] {
+      captionWhileRunning = Button("Command1")->text();
+      QTest::mouseClick(Button("Command1"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Button("Command1"), Qt::LeftButton);
+
+    QCOMPARE(captionWhileRunning, QStringLiteral("&Abbrechen"));
+    QCOMPARE(Button("Command1")->text(), QStringLiteral("&Start"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Kalotrax"));
+    // Waiting for the click, not spinning: a spinning loop makes thousands.
+    QVERIFY2(form_->stalledCycles < 20, qPrintable(QString::number(form_->stalledCycles)));
+    QCOMPARE(ReadFile(QStringLiteral("AUSGABE.TEX")),
+             Preamble + Heading(1) + Introduction("$\\{\\{X_{100}\\}\\}$") + "\\vspace{1cm}\r\n" +
+                 Heading(2) + Introduction("$\\{\\{X_{1}\\}\\}$") +
+                 "\\schritt\r\nDas Literal $X_{1}$ kommt nur positiv vor. Daher muss die Variable "
+                 "$X_{1}$ nur auf den Wert 1 gesetzt werden, damit alle Klauseln, in der dieses "
+                 "Literal vorkommt, erf\"ullt sind. Diese Klauseln k\"onnen dann entfernt "
+                 "werden:\r\n\r\n$\\{\\}$\r\n\r\n" +
+                 Satisfiable + "\\vspace{1cm}\r\n" + Heading(3) +
+                 Introduction("$\\{\\{\\neg X_{2}\\}\\}$") +
+                 "\\schritt\r\nDas Literal $X_{2}$ kommt nur negativ vor. Daher muss die Variable "
+                 "$X_{2}$ nur auf den Wert 0 gesetzt werden, damit alle Klauseln, in der dieses "
+                 "Literal vorkommt, erf\"ullt sind. Diese Klauseln k\"onnen dann entfernt "
+                 "werden:\r\n\r\n$\\{\\}$\r\n\r\n" +
+                 Satisfiable + "\\vspace{1cm}\r\n\\end{document}\r\n");
+  }
+
+  // Quitting while a set runs: the program ends once, from inside the run,
+  // and the document keeps what was written, without its closing line.
+  void quitDuringRun_data() {
+    QTest::addColumn<bool>("byClosing");
+    QTest::newRow("Command2") << false;
+    QTest::newRow("closing the window") << true;
+  }
+  void quitDuringRun() {
+    QFETCH(bool, byClosing);
+
+    form_->SetText1(QStringLiteral("{x100}\r\n{x1}"));
+    QTimer::singleShot(50, form_.get(), [this, byClosing] {
+      if (byClosing) {
+        form_->close();
+      } else {
+        QTest::mouseClick(Button("Command2"), Qt::LeftButton);
+      }
+    });
+    QTest::mouseClick(Button("Command1"), Qt::LeftButton);
+
+    QCOMPARE(fake_->end.codes, std::vector<int>{0});
+    QCOMPARE(Button("Command1")->text(), QString());
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Kalotrax"));
+    QCOMPARE(ReadFile(QStringLiteral("AUSGABE.TEX")),
+             Preamble + Heading(1) + Introduction("$\\{\\{X_{100}\\}\\}$"));
+  }
+
+  // Any caption but "&Start" starts nothing; "&Abbrechen" and "" set the idle title.
+  void command1OtherCaptions_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("titleAfter");
+    QTest::newRow("quitting") << "" << "Kalotrax";
+    QTest::newRow("cancel") << "&Abbrechen" << "Kalotrax";
+    QTest::newRow("other") << "&Weiter" << "Kalotrax [aktiv]";
+  }
+  void command1OtherCaptions() {
+    QFETCH(QString, caption);
+    QFETCH(QString, titleAfter);
+
+    form_->SetCaption(ActiveTitle);
+    form_->SetCommand1Caption(caption);
+    const QString text1 = form_->Text1();
+    QTest::mouseClick(Button("Command1"), Qt::LeftButton);
+
+    QCOMPARE(form_->windowTitle(), titleAfter);
+    QCOMPARE(Button("Command1")->text(), caption);
+    QCOMPARE(form_->Text1(), text1);
+    QCOMPARE(form_->Text2(), QStringLiteral("AUSGABE"));
+    QVERIFY(!QFile::exists(QStringLiteral("AUSGABE.TEX")));
+    QVERIFY(fake_->end.codes.empty());
+  }
+
+  void errorBoxForMissingFolder() {
+    form_->SetText1(QStringLiteral("{X1}"));
+    form_->SetText2(QStringLiteral("kein-ordner/ausgabe"));
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString captionWhileShown;
+    OnNextMessageBox([&](QMessageBox* box) {
+      text = box->text();
+      icon = box->icon();
+      title = box->windowTitle();
+      captionWhileShown = form_->windowTitle();
+      box->accept();
+    });
+    QTest::mouseClick(Button("Command1"), Qt::LeftButton);
+
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(title, QStringLiteral("Kalotrax"));
+    QVERIFY2(text.contains(QStringLiteral("kein-ordner/AUSGABE.TEX")), qPrintable(text));
+    QCOMPARE(captionWhileShown, QStringLiteral("Kalotrax"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Kalotrax"));
+    QCOMPARE(Button("Command1")->text(), QStringLiteral("&Start"));
+    QCOMPARE(form_->Text1(), QStringLiteral("{X1}"));
+    QCOMPARE(form_->Text2(), QStringLiteral("kein-ordner/AUSGABE.TEX"));
+    QVERIFY(fake_->end.codes.empty());
+  }
+
+  // Only a set ended by a limit is worth a box of its own.
+  void setDone_data() {
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("stopped") << int(Verdict::Stopped)
+                             << "Die Klauselmenge 2 wurde abgebrochen: mehr als 32767 Klauseln.";
+    QTest::newRow("satisfiable") << int(Verdict::Satisfiable) << "";
+    QTest::newRow("unsatisfiable") << int(Verdict::Unsatisfiable) << "";
+    QTest::newRow("undecided") << int(Verdict::Undecided) << "";
+  }
+  void setDone() {
+    QFETCH(int, verdict);
+    QFETCH(QString, shown);
+
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    if (!shown.isEmpty()) {
+      OnNextMessageBox([&](QMessageBox* box) {
+        text = box->text();
+        icon = box->icon();
+        box->accept();
+      });
+    }
+    form_->SetDone(2, static_cast<Verdict>(verdict), QStringLiteral("mehr als 32767 Klauseln"));
+    QCOMPARE(text, shown);
+    if (!shown.isEmpty()) QCOMPARE(icon, QMessageBox::Warning);
+  }
+
+ private:
+  QPushButton* Button(const char* name) { return form_->findChild<QPushButton*>(QLatin1String(name)); }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString previous_;
+  std::unique_ptr<FakePlatform> fake_;
+  std::unique_ptr<CountingForm1> form_;
+};
+
+QTEST_MAIN(TestForm1Run)
+#include "tst_form1_run.moc"
