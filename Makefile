@@ -3,7 +3,7 @@ BUILD     ?= build
 BUILDTYPE ?= Debug
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test cli sanitize fuzz bench install clean
+.PHONY: all deps build run test cli sanitize fuzz bench install clean tidy
 
 all: build
 
@@ -47,3 +47,6 @@ install: build
 
 clean:
 	rm -rf build build-asan build-fuzz build-bench
+
+tidy: build
+	run-clang-tidy -quiet -p $(BUILD) 'src/'

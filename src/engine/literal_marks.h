@@ -20,7 +20,7 @@ class LiteralMarks {
   }
   // True when `l` was not marked since the last Clear; marks it.
   bool Insert(Literal l) {
-    auto& mark = marks_[static_cast<std::size_t>(int{l} + 32768)];
+    auto& mark = marks_[static_cast<std::size_t>(static_cast<std::uint16_t>(l) ^ 0x8000U)];
     if (mark == stamp_) return false;
     mark = stamp_;
     return true;

@@ -22,7 +22,7 @@ using Kalotrax::RunError;
 
 enum class Mode { Random, Input, Output, Binary, Append };
 
-constexpr std::size_t FlushThreshold = 64 * 1024;
+constexpr std::size_t FlushThreshold = std::size_t{64} * 1024;
 
 struct Cause {
   int code;
