@@ -2,11 +2,14 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
+#include <initializer_list>
 
 #include "ui/quit.h"
 #include "ui/startup_confirmation.h"
@@ -28,6 +31,31 @@ Control* Place(QWidget* parent, const char* name, const QRect& geometry) {
   control->setObjectName(QLatin1String(name));
   control->setGeometry(geometry);
   return control;
+}
+
+bool Fits(const QFont& font, const QLabel* label) {
+  const QFontMetrics metrics(font);
+  const QRect box = label->contentsRect();
+  if (!label->wordWrap()) {
+    return metrics.horizontalAdvance(label->text()) <= box.width() && metrics.height() <= box.height();
+  }
+  const QRect needed = metrics.boundingRect(QRect(0, 0, box.width(), 100000),
+                                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label->text());
+  return needed.width() <= box.width() && needed.height() <= box.height();
+}
+
+// The layout was drawn for a small dialog font; desktop fonts tend to be
+// larger, so shrink the window's font until every label shows all its text.
+QFont FittingFont(QFont font, std::initializer_list<const QLabel*> labels) {
+  const auto allFit = [&] {
+    return std::all_of(labels.begin(), labels.end(), [&](const QLabel* l) { return Fits(font, l); });
+  };
+  if (font.pointSizeF() > 0) {
+    while (!allFit() && font.pointSizeF() > 6) font.setPointSizeF(font.pointSizeF() - 0.5);
+  } else {
+    while (!allFit() && font.pixelSize() > 8) font.setPixelSize(font.pixelSize() - 1);
+  }
+  return font;
 }
 
 }  // namespace
@@ -77,6 +105,7 @@ Form1::Form1(Platform platform, QWidget* parent)
   command1_->setText(StartCaption);
   command2_->setText(QStringLiteral("&Beenden"));
   for (QLabel* label : {label1_, label2_, label3_}) label->setTextFormat(Qt::PlainText);
+  setFont(FittingFont(font(), {label1_, label2_, label3_}));
 
   setTabOrder(text1_, text2_);
   setTabOrder(text2_, command1_);

@@ -92,6 +92,25 @@ class TestForm1 : public QObject {
     QCOMPARE(label2->textFormat(), Qt::PlainText);
   }
 
+  // The window's font is made small enough that no label cuts off its text.
+  void labelsShowAllText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Label1") << "Label1";
+    QTest::newRow("Label2") << "Label2";
+    QTest::newRow("Label3") << "Label3";
+  }
+  void labelsShowAllText() {
+    QFETCH(QString, name);
+    auto* label = form_->findChild<QLabel*>(name);
+    const QFontMetrics metrics(label->font());
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect needed = metrics.boundingRect(QRect(QPoint(), QSize(label->width(), 100000)), flags, label->text());
+    QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
+             qPrintable(QStringLiteral("%1 x %2 needed at %3 pt")
+                            .arg(needed.width()).arg(needed.height()).arg(label->font().pointSizeF())));
+    QCOMPARE(label->font(), form_->findChild<QPushButton*>(QStringLiteral("Command1"))->font());
+  }
+
   void text1IsMultiLineWithScrollBar() {
     auto* text1 = form_->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
     QCOMPARE(text1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
