@@ -27,7 +27,7 @@ test:
 sanitize:
 	@scripts/install-deps.sh test
 	$(MAKE) build BUILD=build-asan CMAKE_FLAGS=-DKALOTRAX_SANITIZE=ON
-	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:abort_on_error=1 \
 	  ctest --test-dir build-asan --output-on-failure
 
 FUZZ_SECONDS ?= 60

@@ -13,21 +13,22 @@
 
 namespace {
 
-std::unique_ptr<QCoreApplication> app;
 std::unique_ptr<QTemporaryDir> ownDir;
 QString outputBase;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  app = std::make_unique<QCoreApplication>(*argc, *argv);
+// No QCoreApplication: the run needs no event loop, and a static one would be
+// destroyed at exit after the Qt globals it still uses.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // run.sh hands over a folder in memory; a folder of our own otherwise.
   QString dir = qEnvironmentVariable("KALOTRAX_FUZZ_OUT");
   if (dir.isEmpty()) {
     ownDir = std::make_unique<QTemporaryDir>();
     dir = ownDir->path();
   }
-  outputBase = QDir(dir).absoluteFilePath(QStringLiteral("f"));
+  // One name per process: -fork and -jobs run several in the same folder.
+  outputBase = QDir(dir).absoluteFilePath(QStringLiteral("f%1").arg(QCoreApplication::applicationPid()));
   return 0;
 }
 

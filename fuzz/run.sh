@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# fuzz/run.sh BIN [SECONDS]: runs the fuzz target for SECONDS (default 60)
-# from the seed corpus, in fuzz/corpus-work, which keeps what runs found.
+# fuzz/run.sh BIN [SECONDS [LIBFUZZER-OPTIONS...]]: runs the fuzz target for
+# SECONDS (default 60) from the seed corpus, in fuzz/corpus-work, which keeps
+# what runs found.
 set -euo pipefail
 bin=$(realpath "$1")
 seconds=${2:-60}
+shift $(($# < 2 ? $# : 2))
 here=$(cd "$(dirname "$0")" && pwd)
 work=$here/corpus-work
 
@@ -24,7 +26,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 status=0
 "$bin" "$work/corpus" -dict="$here/kalotrax.dict" -max_len=4096 -timeout=10 -rss_limit_mb=4096 \
-  -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/artifacts/" || status=$?
+  -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$@" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "Der Fuzzer hat einen Fehler gefunden (Status $status). Eingaben in $work/artifacts/:" >&2
   ls -l "$work/artifacts/" >&2

@@ -8,7 +8,7 @@ declare -A sets=(
   [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 texlive-latex-base texlive-lang-german poppler-utils appstream"
   [gui]="xvfb xdotool imagemagick"
   [bench]="time"
-  [fuzz]="clang libclang-rt-14-dev"
+  [fuzz]="clang libclang-rt-14-dev llvm"
   [install]="appstream desktop-file-utils"
 )
 

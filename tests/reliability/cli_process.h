@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -18,16 +19,17 @@ struct CliRun {
   QByteArray err;
 };
 
-inline QString CliPath() { return qEnvironmentVariable("KALOTRAX_CLI"); }
+inline QString CliPath() { return QFileInfo(qEnvironmentVariable("KALOTRAX_CLI")).absoluteFilePath(); }
 
 inline bool IsRoot() { return ::geteuid() == 0; }
 
 // As root, permissions are not checked; `unprivileged` runs the program as
 // the user nobody instead, so that they are.
 inline CliRun RunCli(const QStringList& args, const QByteArray& input, const QString& workDir,
-                     bool unprivileged = false) {
+                     bool unprivileged = false, const QString& stdoutFile = QString()) {
   QProcess p;
   p.setWorkingDirectory(workDir);
+  if (!stdoutFile.isEmpty()) p.setStandardOutputFile(stdoutFile);
   if (unprivileged && IsRoot()) {
     p.setProgram(QStringLiteral("setpriv"));
     p.setArguments(QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
