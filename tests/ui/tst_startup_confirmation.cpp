@@ -144,6 +144,8 @@ class TestStartupConfirmation : public QObject {
       QCOMPARE(box->icon(), QMessageBox::Critical);
       QCOMPARE(box->text(), QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
       QVERIFY(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+      // Brought to the foreground by itself; keys reach only the active window.
+      QVERIFY(QTest::qWaitForWindowActive(box));
       QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
       std::sort(buttons.begin(), buttons.end(),
                 [](QPushButton* a, QPushButton* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
