@@ -1,0 +1,130 @@
+// File faults through the window: each one is shown in a critical box that
+// names the file and the cause, the window is idle again afterwards, and
+// nothing is written anywhere but to the document itself.
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <unistd.h>
+
+#include "reliability/fault_fixture.h"
+#include "ui/fake_platform.h"
+
+using namespace Kalotrax;
+using namespace Kalotrax::Reliability;
+using namespace Kalotrax::Testing;
+
+namespace {
+
+enum class Fault { MissingFolder, FolderNotWritable, OutputIsFolder, DiskFull };
+
+// As root, permissions are not checked: the click runs with the effective
+// user nobody, which the saved root user can take back.
+class AsNobody {
+ public:
+  AsNobody() : active_(::geteuid() == 0 && ::setegid(65534) == 0 && ::seteuid(65534) == 0) {}
+  ~AsNobody() {
+    if (active_ && ::seteuid(0) == 0) (void)::setegid(0);
+  }
+  AsNobody(const AsNobody&) = delete;
+  AsNobody& operator=(const AsNobody&) = delete;
+
+ private:
+  bool active_;
+};
+
+}  // namespace
+
+class WindowFaults : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void fault_data();
+  void fault();
+};
+
+void WindowFaults::fault_data() {
+  QTest::addColumn<Fault>("fault");
+  QTest::addColumn<QString>("cause");
+  QTest::newRow("folder missing") << Fault::MissingFolder << QStringLiteral("Ordner existiert nicht");
+  QTest::newRow("folder not writable") << Fault::FolderNotWritable << QStringLiteral("Berechtigung");
+  QTest::newRow("output is a folder") << Fault::OutputIsFolder << QStringLiteral("einen Ordner");
+  QTest::newRow("disk full") << Fault::DiskFull << QStringLiteral("voll");
+}
+
+void WindowFaults::fault() {
+  QFETCH(Fault, fault);
+  QFETCH(QString, cause);
+
+  QTemporaryDir tmp;
+  QVERIFY(tmp.isValid());
+  QVERIFY(QFile::setPermissions(tmp.path(), AllRights));
+  const QString root = tmp.path();
+  QString text1 = QStringLiteral("{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}");
+  QString text2;
+  QString file;
+  std::unique_ptr<SmallDisk> disk;
+  switch (fault) {
+    case Fault::MissingFolder:
+      text2 = root + QStringLiteral("/fehlt/out");
+      file = root + QStringLiteral("/fehlt/OUT.TEX");
+      break;
+    case Fault::FolderNotWritable:
+      QVERIFY(MakeFolder(root + QStringLiteral("/gesperrt"), ReadOnly));
+      text2 = root + QStringLiteral("/gesperrt/out");
+      file = root + QStringLiteral("/gesperrt/OUT.TEX");
+      break;
+    case Fault::OutputIsFolder:
+      QVERIFY(MakeFolder(root + QStringLiteral("/OUT.TEX"), AllRights));
+      text2 = root + QStringLiteral("/out");
+      file = root + QStringLiteral("/OUT.TEX");
+      break;
+    case Fault::DiskFull:
+      if (::geteuid() != 0) QSKIP("ein kleines tmpfs einzuhängen braucht root-Rechte");
+      QVERIFY(MakeFolder(root + QStringLiteral("/voll"), AllRights));
+      disk = std::make_unique<SmallDisk>(root + QStringLiteral("/voll"));
+      if (!disk->mounted()) QSKIP(qPrintable(QStringLiteral("mount -t tmpfs geht hier nicht: ") + qt_error_string(errno)));
+      text1 = QString::fromLatin1(BigInput());
+      text2 = root + QStringLiteral("/voll/out");
+      file = root + QStringLiteral("/voll/OUT.TEX");
+      break;
+  }
+
+  FakePlatform fake;
+  Form1 form(fake.platform());
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.SetText1(text1);
+  form.SetText2(text2);
+  auto* command1 = form.findChild<QPushButton*>(QStringLiteral("Command1"));
+  QVERIFY(command1);
+
+  QString shown;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int boxes = 0;
+  OnNextMessageBox([&](QMessageBox* box) {
+    ++boxes;
+    shown = box->text();
+    icon = box->icon();
+    box->accept();
+  });
+  const auto before = Snapshot(root);
+  {
+    const AsNobody nobody;
+    QTest::mouseClick(command1, Qt::LeftButton);
+  }
+
+  QCOMPARE(boxes, 1);
+  QCOMPARE(icon, QMessageBox::Critical);
+  QVERIFY2(shown.contains(file), qPrintable(shown));
+  QVERIFY2(shown.contains(cause), qPrintable(shown));
+  QCOMPARE(form.windowTitle(), IdleTitle);
+  QCOMPARE(command1->text(), StartCaption);
+  const QStringList changed = Changed(before, Snapshot(root), file);
+  QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QStringLiteral(", "))));
+}
+
+QTEST_MAIN(WindowFaults)
+#include "tst_window_faults.moc"
