@@ -6,39 +6,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QTranslator>
 #include <cstdio>
 
 #include "cli/cli_window.h"
+#include "ui/command_line_german.h"
 #include "ui/run_driver.h"
 
 namespace Kalotrax {
 namespace {
-
-// German for the few texts of the command-line parser itself.
-class ParserGerman : public QTranslator {
- public:
-  bool isEmpty() const override { return false; }
-  QString translate(const char* context, const char* source, const char* = nullptr, int = -1) const override {
-    if (qstrcmp(context, "QCommandLineParser") != 0) return QString();
-    static const QHash<QByteArray, QString> german = {
-        {"Displays help on commandline options.", QStringLiteral("Zeigt diese Hilfe an.")},
-        {"Displays help, including generic Qt options.", QStringLiteral("Zeigt die Hilfe samt den Qt-Optionen an.")},
-        {"Displays help including Qt specific options.", QStringLiteral("Zeigt die Hilfe samt den Qt-Optionen an.")},
-        {"Displays version information.", QStringLiteral("Zeigt die Versionsnummer an.")},
-        {"Usage: %1", QStringLiteral("Aufruf: %1")},
-        {"Options:", QStringLiteral("Optionen:")},
-        {"Arguments:", QStringLiteral("Argumente:")},
-        {"[options]", QStringLiteral("[Optionen]")},
-        {"Unknown option '%1'.", QStringLiteral("Unbekannte Option \u201E%1\u201C.")},
-        {"Unknown options: %1.", QStringLiteral("Unbekannte Optionen: %1.")},
-        {"Missing value after '%1'.", QStringLiteral("Nach \u201E%1\u201C fehlt ein Wert.")},
-        {"Unexpected value after '%1'.", QStringLiteral("Unerwarteter Wert nach \u201E%1\u201C.")},
-    };
-    return german.value(QByteArray(source));
-  }
-};
 
 void Print(std::FILE* stream, const QString& line) {
   const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
@@ -77,7 +52,7 @@ int RunCli(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("kalotrax-cli"));
   QCoreApplication::setApplicationVersion(QStringLiteral(KALOTRAX_VERSION));
-  ParserGerman german;
+  CommandLineGerman german;
   QCoreApplication::installTranslator(&german);
 
   QCommandLineParser parser;

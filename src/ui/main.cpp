@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "ui/command_line_german.h"
 #include "ui/form1.h"
 #include "ui/platform.h"
 
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   if (qtTranslator.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(&qtTranslator);
   }
+  Kalotrax::CommandLineGerman commandLineGerman;
+  QApplication::installTranslator(&commandLineGerman);
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
