@@ -49,4 +49,4 @@ clean:
 	rm -rf build build-asan build-fuzz build-bench
 
 tidy: build
-	run-clang-tidy -quiet -p $(BUILD) 'src/'
+	run-clang-tidy -quiet -p $(BUILD) '^$(CURDIR)/src/'
