@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include "cli/cli_window.h"
+#include "engine/engine.h"
+#include "support/std.h"
 #include "ui/run_driver.h"
 
 namespace Kalotrax::Fuzz {
@@ -33,6 +35,21 @@ QString CheckBytes(const QByteArray& doc) {
   return {};
 }
 
+// A few kilobytes of input can make a document of gigabytes (up to 32767
+// clauses rewritten at each of 99 steps); past the budget every set is
+// cancelled at its next event pump, as a user would. That also drives the
+// cancel at arbitrary points of a run.
+constexpr std::int64_t DocumentBudget = 4 * 1024 * 1024;
+
+class PatientUser : public CliWindow {
+ public:
+  using CliWindow::CliWindow;
+  void DoEvents(bool stalled) override {
+    CliWindow::DoEvents(stalled);
+    if (STD::NextRecord(ProtocolFile) > DocumentBudget) SetCaption(IdleTitle);
+  }
+};
+
 int CountOfVerdict(const std::vector<SetResult>& results, Verdict v) {
   int n = 0;
   for (const SetResult& r : results) n += r.verdict == v ? 1 : 0;
@@ -43,7 +60,7 @@ int CountOfVerdict(const std::vector<SetResult>& results, Verdict v) {
 
 QString CheckRun(const QByteArray& bytes, const QString& outputBase) {
   const QString text1 = ClauseTextFromBytes(bytes);
-  CliWindow window(text1, outputBase);
+  PatientUser window(text1, outputBase);
   RunDriver driver(window);
   driver.Command1Click();
 

@@ -1,5 +1,7 @@
-// Whole runs of the command line's window on the fuzz seeds and on every
-// input the fuzzer found a fault with (data/fuzz), with the fuzz target's checks.
+// Whole runs of the command line's window, with the fuzz target's checks, on
+// the fuzz seeds, on inputs that would slow the fuzzer down as seeds
+// (data/inputs) and on every
+// input the fuzzer found a fault with (data/fuzz).
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -17,8 +19,9 @@ class RunInputs : public QObject {
 
 void RunInputs::wholeRun_data() {
   QTest::addColumn<QString>("path");
-  const QStringList dirs = {QStringLiteral(KALOTRAX_FUZZ_CORPUS),
-                            qEnvironmentVariable("KALOTRAX_TESTDATA") + QStringLiteral("/fuzz")};
+  const QString data = qEnvironmentVariable("KALOTRAX_TESTDATA");
+  const QStringList dirs = {QStringLiteral(KALOTRAX_FUZZ_CORPUS), data + QStringLiteral("/inputs"),
+                            data + QStringLiteral("/fuzz")};
   for (const QString& d : dirs) {
     const QDir dir(d);
     for (const QFileInfo& f : dir.entryInfoList(QDir::Files, QDir::Name))
