@@ -1,7 +1,6 @@
 // Whole runs of the command line's window, with the fuzz target's checks, on
 // the fuzz seeds, on inputs that would slow the fuzzer down as seeds
-// (data/inputs) and on every
-// input the fuzzer found a fault with (data/fuzz).
+// (data/inputs) and on every input the fuzzer found a fault with (data/fuzz).
 
 #include <QDir>
 #include <QTemporaryDir>
