@@ -39,7 +39,7 @@ QString CheckBytes(const QByteArray& doc) {
 // clauses rewritten at each of 99 steps); past the budget every set is
 // cancelled at its next event pump, as a user would. That also drives the
 // cancel at arbitrary points of a run.
-constexpr std::int64_t DocumentBudget = 4 * 1024 * 1024;
+constexpr std::int64_t DocumentBudget = std::int64_t{4} * 1024 * 1024;
 
 class PatientUser : public CliWindow {
  public:
