@@ -14,8 +14,8 @@ namespace Kalotrax::Reliability {
 // A small tmpfs, unmounted again when the case ends.
 class SmallDisk {
  public:
-  explicit SmallDisk(const QString& dir) : dir_(dir.toLocal8Bit()) {
-    mounted_ = ::mount("tmpfs", dir_.constData(), "tmpfs", 0, "size=64k,mode=0777") == 0;
+  explicit SmallDisk(const QString& dir, bool readOnly = false) : dir_(dir.toLocal8Bit()) {
+    mounted_ = ::mount("tmpfs", dir_.constData(), "tmpfs", readOnly ? MS_RDONLY : 0, "size=64k,mode=0777") == 0;
   }
   ~SmallDisk() {
     if (mounted_) ::umount2(dir_.constData(), MNT_DETACH);

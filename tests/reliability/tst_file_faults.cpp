@@ -18,6 +18,8 @@ enum class Fault {
   OutputIsFolder,
   DiskFull,
   StandardOutputFull,
+  ReadOnlyFileSystem,
+  NameTooLong,
   MissingInput,
   InputIsFolder,
   InputNotReadable,
@@ -81,6 +83,24 @@ Outcome Provoke(Fault fault) {
       args << QStringLiteral("-o") << root + QStringLiteral("/voll/out");
       input = BigInput();
       break;
+    case Fault::ReadOnlyFileSystem:
+      if (!IsRoot()) {
+        o.skipped = QStringLiteral("ein tmpfs einzuhängen braucht root-Rechte");
+        return o;
+      }
+      MakeFolder(root + QStringLiteral("/nurlesen"), AllRights);
+      disk = std::make_unique<SmallDisk>(root + QStringLiteral("/nurlesen"), true);
+      if (!disk->mounted()) {
+        o.skipped = QStringLiteral("mount -t tmpfs ist hier nicht möglich: ") + qt_error_string(errno);
+        return o;
+      }
+      o.file = root + QStringLiteral("/nurlesen/OUT.TEX");
+      args << QStringLiteral("-o") << root + QStringLiteral("/nurlesen/out");
+      break;
+    case Fault::NameTooLong:
+      o.file = root + QLatin1Char('/') + QString(300, QLatin1Char('A')) + QStringLiteral(".TEX");
+      args << QStringLiteral("-o") << root + QLatin1Char('/') + QString(300, QLatin1Char('a'));
+      break;
     case Fault::StandardOutputFull:
       o.file = QStringLiteral("Standardausgabe");
       args << QStringLiteral("-o") << QStringLiteral("-");
@@ -125,6 +145,8 @@ void AddRows() {
   QTest::newRow("output is a folder") << Fault::OutputIsFolder << QStringLiteral("einen Ordner");
   QTest::newRow("disk full") << Fault::DiskFull << QStringLiteral("voll");
   QTest::newRow("standard output full") << Fault::StandardOutputFull << QStringLiteral("voll");
+  QTest::newRow("read-only file system") << Fault::ReadOnlyFileSystem << QStringLiteral("schreibgeschützt");
+  QTest::newRow("name too long") << Fault::NameTooLong << QStringLiteral("zu lang");
   QTest::newRow("input missing") << Fault::MissingInput << QStringLiteral("Datei existiert nicht");
   QTest::newRow("input is a folder") << Fault::InputIsFolder << QStringLiteral("Ordner");
   QTest::newRow("input not readable") << Fault::InputNotReadable << QStringLiteral("Berechtigung");
@@ -175,6 +197,7 @@ void FileFaults::causesDiffer() {
   const QList<std::pair<const char*, Fault>> faults = {
       {"folder missing", Fault::MissingFolder},   {"folder not writable", Fault::FolderNotWritable},
       {"output is a folder", Fault::OutputIsFolder}, {"disk full", Fault::DiskFull},
+      {"read-only file system", Fault::ReadOnlyFileSystem}, {"name too long", Fault::NameTooLong},
       {"input missing", Fault::MissingInput},     {"input is a folder", Fault::InputIsFolder},
       {"input not readable", Fault::InputNotReadable}};
   for (const auto& [name, fault] : faults) {
