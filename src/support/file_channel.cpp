@@ -4,8 +4,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -77,7 +79,9 @@ const QString Write = QStringLiteral("In die Datei|kann nicht geschrieben werden
 class OpenedFile {
  public:
   OpenedFile(int fd, bool owned, Mode mode, std::int32_t recordLength, QString name)
-      : fd_(fd), owned_(owned), mode_(mode), recordLength_(recordLength), name_(std::move(name)) {}
+      : fd_(fd), owned_(owned), mode_(mode), recordLength_(recordLength), name_(std::move(name)) {
+    buffer_.reserve(FlushThreshold);
+  }
   OpenedFile(const OpenedFile&) = delete;
   OpenedFile& operator=(const OpenedFile&) = delete;
   ~OpenedFile() {
@@ -92,25 +96,17 @@ class OpenedFile {
       throw RunError(Kalotrax::BadFileMode,
                      QStringLiteral("Die Datei \"%1\" ist nur zum Lesen geöffnet.").arg(name_));
     }
-    buffer_.append(bytes);
     nextRecord_ += static_cast<std::int64_t>(bytes.size());
+    if (bytes.size() >= FlushThreshold) {
+      // A long line goes out together with what is buffered, without a copy.
+      WriteOut(bytes);
+      return;
+    }
+    buffer_.append(bytes);
     if (buffer_.size() >= FlushThreshold) Flush();
   }
 
-  void Flush() {
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-      const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        const int err = n < 0 ? errno : ENOSPC;
-        buffer_.clear();  // reported once; never retried behind the user's back
-        Fail(Write, name_, err, false);
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    buffer_.clear();
-  }
+  void Flush() { WriteOut({}); }
 
   // Writes out and closes; the descriptor is gone even when this throws.
   void Close() {
@@ -137,6 +133,34 @@ class OpenedFile {
   }
 
  private:
+  // Writes the buffer, then `more`, in as few calls as the system allows.
+  void WriteOut(std::string_view more) {
+    iovec parts[2] = {{buffer_.data(), buffer_.size()}, {const_cast<char*>(more.data()), more.size()}};
+    iovec* part = parts;
+    int count = 2;
+    while (count > 0) {
+      if (part->iov_len == 0) {
+        ++part, --count;
+        continue;
+      }
+      const ssize_t n = ::writev(fd_, part, count);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        const int err = n < 0 ? errno : ENOSPC;
+        buffer_.clear();  // reported once; never retried behind the user's back
+        Fail(Write, name_, err, false);
+      }
+      for (auto done = static_cast<std::size_t>(n); done > 0;) {
+        const std::size_t step = std::min(done, part->iov_len);
+        part->iov_base = static_cast<char*>(part->iov_base) + step;
+        part->iov_len -= step;
+        done -= step;
+        if (part->iov_len == 0) ++part, --count;
+      }
+    }
+    buffer_.clear();
+  }
+
   int fd_;
   bool owned_;
   Mode mode_;
@@ -153,13 +177,20 @@ std::map<std::int32_t, std::unique_ptr<OpenedFile>>& Table() {
 
 QChar lastCharacter = QLatin1Char(' ');
 
+// The file last looked up, as most writes go to the same one.
+std::int32_t cachedNumber = 0;
+OpenedFile* cachedFile = nullptr;
+
 OpenedFile& Opened(std::int32_t fileNumber) {
+  if (cachedFile != nullptr && cachedNumber == fileNumber) return *cachedFile;
   const auto it = Table().find(fileNumber);
   if (it == Table().end()) {
     throw RunError(Kalotrax::BadFileNameOrNumber,
                    QStringLiteral("Die Dateinummer %1 ist nicht geöffnet.").arg(fileNumber));
   }
-  return *it->second;
+  cachedNumber = fileNumber;
+  cachedFile = it->second.get();
+  return *cachedFile;
 }
 
 QByteArray EncodedName(const QString& name) {
@@ -185,6 +216,7 @@ void Close(std::int32_t fileNumber) {
   if (it == Table().end()) return;
   std::unique_ptr<OpenedFile> file = std::move(it->second);
   Table().erase(it);
+  cachedFile = nullptr;
   file->Close();
 }
 
@@ -213,11 +245,13 @@ void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode,
     throw RunError(Kalotrax::InvalidArgument, QStringLiteral("Ungültiger Dateimodus \"%1\".").arg(mode));
   }
   const int fd = OpenDescriptor(name, path, flags, Open, m != Mode::Input);
+  cachedFile = nullptr;
   Table()[fileNumber] = std::make_unique<OpenedFile>(fd, true, m, recordLength, name);
 }
 
 void AttachDescriptor(std::int32_t fileNumber, int fd, const QString& displayName) {
   Close(fileNumber);
+  cachedFile = nullptr;
   Table()[fileNumber] = std::make_unique<OpenedFile>(fd, false, Mode::Output, 1, displayName);
 }
 

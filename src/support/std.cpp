@@ -1,5 +1,6 @@
 #include "support/std.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/run_error.h"
@@ -8,12 +9,28 @@ namespace STD {
 
 QString NewLine() { return QStringLiteral("\r\n"); }
 
+namespace {
+
+// QString::indexOf, without its set-up cost for short texts looked for (the
+// line break): find the first character, then compare the rest.
+qsizetype IndexOf(const QString& searched, const QString& lookedFor, qsizetype from) {
+  if (lookedFor.size() > 4) return searched.indexOf(lookedFor, from);
+  const QStringView in(searched);
+  const QStringView rest = QStringView(lookedFor).mid(1);
+  for (qsizetype at = in.indexOf(lookedFor.front(), from); at >= 0; at = in.indexOf(lookedFor.front(), at + 1)) {
+    if (in.mid(at + 1, rest.size()) == rest) return at;
+  }
+  return -1;
+}
+
+}  // namespace
+
 int CountOf(const QString& searched, const QString& lookedFor) {
   if (lookedFor.isEmpty()) return 0;
   int count = 0;
   // Each search restarts one character after the start of the last hit, so
   // overlapping occurrences count.
-  for (qsizetype at = searched.indexOf(lookedFor); at >= 0; at = searched.indexOf(lookedFor, at + 1)) {
+  for (qsizetype at = IndexOf(searched, lookedFor, 0); at >= 0; at = IndexOf(searched, lookedFor, at + 1)) {
     ++count;
   }
   return count;
@@ -25,7 +42,7 @@ int PosOf(const QString& searched, const QString& lookedFor, std::int32_t occurr
   qsizetype p = -1;  // index of the last hit, 0-based
   for (std::int32_t n = 0; n < occurrence; ++n) {
     const qsizetype from = p < 0 ? 0 : (overlap ? p + 1 : p + lookedFor.size());
-    p = searched.indexOf(lookedFor, from);
+    p = IndexOf(searched, lookedFor, from);
     if (p < 0) return 0;
   }
   return static_cast<int>(p + 1);
@@ -58,6 +75,43 @@ QString Repeat(const QString& text, const QString& times) {
   return text.repeated(n);
 }
 
+namespace {
+
+// Every occurrence of `find`, scanning left to right and never rescanning
+// what was put in, in one pass that copies the text once.
+QString ReplaceAll(const QString& text, const QString& find, const QString& with) {
+  qsizetype at = find.size() == 1 ? text.indexOf(find.front()) : text.indexOf(find);
+  if (at < 0) return text;
+  if (find.size() == 1) {
+    // One character: a plain loop over the rest of the text.
+    const QChar f = find.front();
+    QString out(at + (text.size() - at) * std::max<qsizetype>(with.size(), 1), Qt::Uninitialized);
+    QChar* o = std::copy(text.constData(), text.constData() + at, out.data());
+    for (const QChar* c = text.constData() + at; c != text.constData() + text.size(); ++c) {
+      if (*c == f) {
+        o = std::copy(with.constData(), with.constData() + with.size(), o);
+      } else {
+        *o++ = *c;
+      }
+    }
+    out.truncate(o - out.constData());
+    return out;
+  }
+  QString out;
+  out.reserve(with.size() > find.size() ? text.size() + (text.size() / find.size()) * (with.size() - find.size())
+                                        : text.size());
+  qsizetype from = 0;
+  for (; at >= 0; at = text.indexOf(find, from)) {
+    out.append(QStringView(text).mid(from, at - from));
+    out.append(with);
+    from = at + find.size();
+  }
+  out.append(QStringView(text).mid(from));
+  return out;
+}
+
+}  // namespace
+
 QString ReplacePairs(const QString& text, const QStringList& pairs) {
   if (pairs.size() % 2 != 0) {
     throw Kalotrax::RunError(Kalotrax::InvalidArgument,
@@ -67,8 +121,7 @@ QString ReplacePairs(const QString& text, const QStringList& pairs) {
   }
   QString result = text;
   for (qsizetype k = 0; k + 1 < pairs.size(); k += 2) {
-    // QString::replace scans left to right and never rescans what it inserted.
-    if (!pairs[k].isEmpty()) result.replace(pairs[k], pairs[k + 1], Qt::CaseSensitive);
+    if (!pairs[k].isEmpty()) result = ReplaceAll(result, pairs[k], pairs[k + 1]);
   }
   return result;
 }
