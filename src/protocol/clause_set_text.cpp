@@ -1,55 +1,139 @@
 #include "protocol/clause_set_text.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 namespace Kalotrax {
 namespace {
 
 constexpr std::string_view ParBreak = "$\\par $";
 
-void AppendLiteral(std::string& out, Literal l) {
-  if (l < 0) out += "\\neg ";
-  out += "X_{";
-  char digits[8];
-  const auto end = std::to_chars(digits, digits + sizeof digits, std::abs(int{l})).ptr;
-  out.append(digits, end);
+// A literal's text followed by "},\:". The last literal of a clause keeps
+// only the "}" of it.
+constexpr std::size_t Separator = 3;  // ",\:"
+// The longest, "\neg X_{32768},\:".
+constexpr std::size_t MaxLiteral = 17;
+
+struct LongText {
+  char text[24];
+  std::size_t size;
+};
+
+LongText MakeText(int literal) {
+  LongText t{};
+  char* p = t.text;
+  const auto put = [&p](std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    p += s.size();
+  };
+  if (literal < 0) put("\\neg ");
+  put("X_{");
+  p = std::to_chars(p, t.text + sizeof t.text, std::abs(literal)).ptr;
+  put("},\\:");
+  t.size = static_cast<std::size_t>(p - t.text);
+  return t;
+}
+
+// The variables the procedure knows, each text in a slot of 16 bytes that is
+// copied with one fixed-length move ("\neg X_{99},\:" has 14 characters).
+constexpr int Cached = 99;
+constexpr std::size_t SlotSize = 16;
+
+struct Table {
+  char text[2 * Cached + 1][SlotSize];
+  std::uint8_t size[2 * Cached + 1];
+};
+
+const Table& Texts() {
+  static const Table table = [] {
+    Table t{};
+    for (int l = -Cached; l <= Cached; ++l) {
+      const LongText s = MakeText(l);
+      std::memcpy(t.text[l + Cached], s.text, s.size);
+      t.size[l + Cached] = static_cast<std::uint8_t>(s.size);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Writes `l` with "},\:" behind it at `p`, which has room for MaxLiteral
+// characters and a slot; returns the end.
+inline char* PutLiteral(char* p, Literal l, const Table& texts) {
+  const unsigned index = static_cast<unsigned>(int{l} + Cached);
+  if (index <= 2 * Cached) {
+    std::memcpy(p, texts.text[index], SlotSize);
+    return p + texts.size[index];
+  }
+  const LongText t = MakeText(l);
+  std::memcpy(p, t.text, sizeof t.text);
+  return p + t.size;
 }
 
 }  // namespace
 
-std::string ClauseSetText(const ClauseList& clauses) {
-  std::string out = "$\\{";
+void ClauseSetText(const ClauseList& clauses, std::string& buffer,
+                   const std::function<void(std::string_view)>& emit) {
+  const Table& texts = Texts();
+  if (buffer.size() < RenderPiece) buffer.resize(RenderPiece);
+  char* p = buffer.data();
+  char* limit = p + buffer.size();
+  // Room for the text of a clause of `literals` literals at its longest.
+  const auto room = [&](std::size_t literals) {
+    const std::size_t need = literals * (MaxLiteral + 1) + 2 * ParBreak.size() + 16 + sizeof(LongText::text);
+    if (static_cast<std::size_t>(limit - p) >= need) return;
+    emit({buffer.data(), static_cast<std::size_t>(p - buffer.data())});
+    if (buffer.size() < need) buffer.resize(need);
+    p = buffer.data();
+    limit = p + buffer.size();
+  };
+  const auto put = [&p](std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    p += s.size();
+  };
+
+  room(0);
+  put("$\\{");
   int counter = 0;  // literals written since the last break
-  const int n = clauses.ClauseCount();
-  for (int i = 0; i < n; ++i) {
-    const auto literals = clauses.Clauses(static_cast<std::int16_t>(i)).Literals();
-    out += "\\{";
+  auto left = static_cast<std::size_t>(clauses.end() - clauses.begin());
+  for (const Klausel& clause : clauses) {
+    const auto literals = clause.Literals();
     const std::size_t count = literals.size();
+    room(count);
+    put("\\{");
     for (std::size_t j = 0; j + 1 < count; ++j) {
-      AppendLiteral(out, literals[j]);
-      out += "},\\:";
+      p = PutLiteral(p, literals[j], texts);
       if (++counter > 15) {
-        out += ParBreak;
+        put(ParBreak);
         counter = 0;
       }
     }
     if (count != 0) {
-      AppendLiteral(out, literals[count - 1]);
-      out += "}";
+      p = PutLiteral(p, literals[count - 1], texts) - Separator;  // "}" only
       ++counter;  // judged at the separator, never inside the clause
     }
-    out += "\\}";
-    if (i < n - 1) {
-      out += ",\\:";
+    put("\\}");
+    if (--left != 0) {
+      put(",\\:");
       if (counter > 11) {
-        out += ParBreak;
+        put(ParBreak);
         counter = 0;
       }
     }
   }
-  out += "\\}$\r\n";
-  return out;
+  room(0);
+  put("\\}$\r\n");
+  emit({buffer.data(), static_cast<std::size_t>(p - buffer.data())});
+}
+
+std::string ClauseSetText(const ClauseList& clauses) {
+  std::string text;
+  std::string buffer;
+  ClauseSetText(clauses, buffer, [&text](std::string_view piece) { text += piece; });
+  return text;
 }
 
 }  // namespace Kalotrax

@@ -2,12 +2,20 @@
 // The clause list as one line of LaTeX: inline mathematics, broken by
 // "$\par $" so that long sets wrap. Ends in CR LF.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "model/clause_list.h"
 
 namespace Kalotrax {
 
 std::string ClauseSetText(const ClauseList& clauses);
+// The same text, handed to `emit` in pieces of about RenderPiece characters
+// as it is rendered into `buffer`. A caller that keeps the buffer renders
+// without allocating, and a piece is still in the cache when it is written.
+inline constexpr std::size_t RenderPiece = 128 * 1024;
+void ClauseSetText(const ClauseList& clauses, std::string& buffer,
+                   const std::function<void(std::string_view)>& emit);
 
 }  // namespace Kalotrax

@@ -1,6 +1,6 @@
 #include "protocol/protocol.h"
 
-#include "support/std.h"
+#include <charconv>
 
 namespace Kalotrax::Protocol {
 namespace {
@@ -9,7 +9,11 @@ namespace {
 const std::string Q(1, static_cast<char>(34));
 const std::string CrLf = "\r\n";
 
-std::string Num(int value) { return STD::NumText(value).toStdString(); }
+// NumText of a whole number: its decimal digits, without any blank.
+std::string Num(int value) {
+  char digits[12];
+  return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
 
 }  // namespace
 
