@@ -28,20 +28,11 @@ void ClauseList::DeleteClause(std::int16_t index) {
 }
 
 void ClauseList::Reset() {
-  clauses_.clear();
-  clauses_.shrink_to_fit();
+  clauses_.clear();  // the room stays for the next set
   spare_ = Klausel();
 }
 
-Klausel& ClauseList::Clauses(std::int16_t index) {
-  if (index < 0 || index > ClauseCount()) OutOfRangeIndex(index, ClauseCount());
-  return index == ClauseCount() ? spare_ : clauses_[static_cast<std::size_t>(index)];
-}
-
-const Klausel& ClauseList::Clauses(std::int16_t index) const {
-  if (index < 0 || index > ClauseCount()) OutOfRangeIndex(index, ClauseCount());
-  return index == ClauseCount() ? spare_ : clauses_[static_cast<std::size_t>(index)];
-}
+void ClauseList::OutOfRange(int index) const { OutOfRangeIndex(index, ClauseCount()); }
 
 void ClauseList::Append(std::vector<Klausel>&& more) {
   if (clauses_.size() + more.size() > MaxClauses) throw LimitExceeded{TooMany};

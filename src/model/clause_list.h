@@ -22,8 +22,14 @@ class ClauseList {
   void Reset();
 
   // Index 0..ClauseCount, bounds-checked.
-  Klausel& Clauses(std::int16_t index);
-  const Klausel& Clauses(std::int16_t index) const;
+  Klausel& Clauses(std::int16_t index) {
+    if (index < 0 || index > ClauseCount()) OutOfRange(index);
+    return index == ClauseCount() ? spare_ : clauses_[static_cast<std::size_t>(index)];
+  }
+  const Klausel& Clauses(std::int16_t index) const {
+    if (index < 0 || index > ClauseCount()) OutOfRange(index);
+    return index == ClauseCount() ? spare_ : clauses_[static_cast<std::size_t>(index)];
+  }
 
   // Deletes every clause for which `doomed(index, clause)` holds, keeping the
   // order of the rest: the same as DeleteClause from the top down, in one pass.
@@ -41,11 +47,18 @@ class ClauseList {
   // Appends clauses built elsewhere (the resolvents); the caller has checked
   // the limit.
   void Append(std::vector<Klausel>&& more);
+  // Appends a new clause of these literals (none twice) and returns it,
+  // leaving the spare slot as it is; the caller has checked the limit and reserved the room, so that
+  // references to the other clauses stay valid.
+  Klausel& Emplace(std::span<const Literal> literals) { return clauses_.emplace_back(literals); }
+  void Reserve(std::size_t count) { clauses_.reserve(count); }
 
   std::vector<Klausel>::const_iterator begin() const { return clauses_.begin(); }
   std::vector<Klausel>::const_iterator end() const { return clauses_.end(); }
 
  private:
+  [[noreturn]] void OutOfRange(int index) const;
+
   std::vector<Klausel> clauses_;
   Klausel spare_;
 };

@@ -1,6 +1,8 @@
 #include "model/klausel.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "support/run_error.h"
 
@@ -12,15 +14,74 @@ namespace {
                  QStringLiteral("Interner Fehler: Literalposition %1 außerhalb von 0 bis %2.").arg(index).arg(count));
 }
 
-int Sign(int v) { return (v > 0) - (v < 0); }
+constexpr std::size_t MaxLiterals = 32767;
 
-constexpr int MaxLiterals = 32767;
+[[noreturn]] void TooManyLiterals() {
+  throw LimitExceeded{QStringLiteral("mehr als 32767 Literale in einer Klausel")};
+}
 
 }  // namespace
 
+Klausel::Klausel(std::span<const Literal> literals) : size_(static_cast<std::uint16_t>(literals.size())) {
+  if (literals.size() > MaxLiterals) TooManyLiterals();
+  if (size_ > Inline) {
+    heap_ = std::make_unique_for_overwrite<Literal[]>(size_);
+    capacity_ = size_;
+    std::memcpy(heap_.get(), literals.data(), size_ * sizeof(Literal));
+  } else {
+    std::memcpy(inline_, literals.data(), sizeof inline_);
+  }
+}
+
+Klausel::Klausel(const Klausel& other)
+    : size_(other.size_), spare_(other.spare_), eins_(other.eins_) {
+  if (size_ > Inline) {
+    heap_ = std::make_unique_for_overwrite<Literal[]>(size_);
+    capacity_ = size_;
+  }
+  std::memcpy(Data(), other.Data(), size_ * sizeof(Literal));
+}
+
+Klausel::Klausel(Klausel&& other) noexcept
+    : heap_(std::move(other.heap_)),
+      size_(other.size_),
+      capacity_(other.capacity_),
+      spare_(other.spare_),
+      eins_(other.eins_) {
+  if (!heap_) std::memcpy(inline_, other.inline_, sizeof inline_);
+  other.size_ = 0;
+  other.capacity_ = Inline;
+  other.eins_ = -1;
+}
+
+Klausel& Klausel::operator=(const Klausel& other) {
+  if (this != &other) *this = Klausel(other);
+  return *this;
+}
+
+Klausel& Klausel::operator=(Klausel&& other) noexcept {
+  if (this == &other) return *this;
+  heap_ = std::move(other.heap_);
+  size_ = other.size_;
+  capacity_ = other.capacity_;
+  spare_ = other.spare_;
+  eins_ = other.eins_;
+  if (!heap_) std::memcpy(inline_, other.inline_, sizeof inline_);
+  other.size_ = 0;
+  other.capacity_ = Inline;
+  other.eins_ = -1;
+  return *this;
+}
+
+bool Klausel::operator==(const Klausel& other) const {
+  const auto a = Literals();
+  const auto b = other.Literals();
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
 Literal Klausel::Var(std::int16_t index) const {
   if (index < 0 || index > Count()) OutOfRangeIndex(index, Count());
-  return index == Count() ? spare_ : vars_[static_cast<std::size_t>(index)];
+  return index == Count() ? spare_ : Data()[index];
 }
 
 void Klausel::SetVar(std::int16_t index, Literal wert) {
@@ -28,52 +89,91 @@ void Klausel::SetVar(std::int16_t index, Literal wert) {
   if (index == Count()) {
     spare_ = wert;
   } else {
-    vars_[static_cast<std::size_t>(index)] = wert;
+    Data()[index] = wert;
+    eins_ = -1;
   }
 }
 
 void Klausel::Remove(std::int16_t index) {
   if (index < 0 || index >= Count()) OutOfRangeIndex(index, Count() - 1);
-  vars_.erase(vars_.begin() + index);
+  Literal* d = Data();
+  std::memmove(d + index, d + index + 1, (size_ - static_cast<std::size_t>(index) - 1) * sizeof(Literal));
+  --size_;
+  eins_ = -1;
+}
+
+void Klausel::Reserve(std::size_t count) {
+  count = std::min(count, MaxLiterals);
+  if (count <= capacity_) return;
+  auto grown = std::make_unique_for_overwrite<Literal[]>(count);
+  std::memcpy(grown.get(), Data(), size_ * sizeof(Literal));
+  heap_ = std::move(grown);
+  capacity_ = static_cast<std::uint16_t>(count);
 }
 
 void Klausel::Add(Literal wert) {
-  if (std::find(vars_.begin(), vars_.end(), wert) != vars_.end()) return;
+  const auto held = Literals();
+  if (std::find(held.begin(), held.end(), wert) != held.end()) return;
   AddNew(wert);
 }
 
 void Klausel::AddNew(Literal wert) {
-  if (vars_.size() >= MaxLiterals) throw LimitExceeded{QStringLiteral("mehr als 32767 Literale in einer Klausel")};
-  vars_.push_back(wert);
+  if (size_ >= MaxLiterals) TooManyLiterals();
+  if (size_ == capacity_) Reserve(2 * std::size_t{capacity_});
+  Data()[size_++] = wert;
   spare_ = 0;
+  eins_ = -1;
 }
 
-bool Klausel::Eins() const {
-  const std::size_t n = vars_.size();
-  if (n < 16) {
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      for (std::size_t j = i + 1; j < n; ++j) {
-        if (int{vars_[i]} == -int{vars_[j]}) return true;
-      }
-    }
-    return false;
+void Klausel::AddNew(std::span<const Literal> literals) {
+  if (literals.empty()) return;
+  if (size_ + literals.size() > MaxLiterals) {
+    for (const Literal l : literals) AddNew(l);  // throws where the limit is passed
+    return;
   }
-  // Long clauses: the same answer in n log n.
-  std::vector<int> sorted(vars_.begin(), vars_.end());
+  if (size_ + literals.size() > capacity_) Reserve(std::max(size_ + literals.size(), 2 * std::size_t{capacity_}));
+  std::memcpy(Data() + size_, literals.data(), literals.size() * sizeof(Literal));
+  size_ = static_cast<std::uint16_t>(size_ + literals.size());
+  spare_ = 0;
+  eins_ = -1;
+}
+
+bool Klausel::Tautological() const {
+  const auto held = Literals();
+  // Variables 1 to 127: one bit per variable and sign.
+  std::uint64_t positiveLow = 0, positiveHigh = 0, negativeLow = 0, negativeHigh = 0;
+  int zeros = 0;
+  bool small = true;
+  for (const Literal l : held) {
+    const int v = l;
+    const unsigned a = static_cast<unsigned>(v < 0 ? -v : v);
+    if (a - 1 > 126) {  // 0 or beyond 127
+      if (a != 0) {
+        small = false;
+        break;
+      }
+      if (++zeros > 1) return true;  // 0 and -0 add up to 0
+      continue;
+    }
+    const std::uint64_t bit = std::uint64_t{1} << (a & 63);
+    const std::uint64_t low = a < 64 ? bit : 0;
+    const std::uint64_t high = a < 64 ? 0 : bit;
+    if (v > 0) {
+      positiveLow |= low, positiveHigh |= high;
+    } else {
+      negativeLow |= low, negativeHigh |= high;
+    }
+  }
+  if (small) return ((positiveLow & negativeLow) | (positiveHigh & negativeHigh)) != 0;
+
+  std::vector<int> sorted(held.begin(), held.end());
   std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end(), [](int a, int b) { return a == 0 && b == 0; }) != sorted.end())
+    return true;
   for (const int v : sorted) {
     if (v < 0 && std::binary_search(sorted.begin(), sorted.end(), -v)) return true;
   }
   return false;
-}
-
-std::int16_t Klausel::Inside(Literal wert) const {
-  const int k = std::abs(int{wert});
-  for (const Literal l : vars_) {
-    // The sign of the product, formed without any 16-bit overflow.
-    if (std::abs(int{l}) == k) return static_cast<std::int16_t>(Sign(l) * Sign(wert));
-  }
-  return 0;
 }
 
 }  // namespace Kalotrax

@@ -3,8 +3,8 @@
 // its negation; 0 and numbers beyond 99 may be stored but name no variable.
 
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 namespace Kalotrax {
 
@@ -12,7 +12,17 @@ using Literal = std::int16_t;
 
 class Klausel {
  public:
-  std::int16_t Count() const { return static_cast<std::int16_t>(vars_.size()); }
+  Klausel() = default;
+  // A clause of these literals, none of them twice. Reads up to Inline
+  // literals from `literals.data()` even when it holds fewer.
+  explicit Klausel(std::span<const Literal> literals);
+  Klausel(const Klausel& other);
+  Klausel(Klausel&& other) noexcept;
+  Klausel& operator=(const Klausel& other);
+  Klausel& operator=(Klausel&& other) noexcept;
+  ~Klausel() = default;
+
+  std::int16_t Count() const { return static_cast<std::int16_t>(size_); }
 
   // Index 0..Count; Count reads and writes the spare slot behind the last
   // literal. Anything else is an out-of-range error.
@@ -24,19 +34,49 @@ class Klausel {
   void Add(Literal wert);
   // Appends without the duplicate scan; the caller knows `wert` is new.
   void AddNew(Literal wert);
+  // AddNew for each of `literals`, in order.
+  void AddNew(std::span<const Literal> literals);
+  // Room for `count` literals, so that filling a clause allocates at most once.
+  void Reserve(std::size_t count);
 
   // True when some literal and its negation are both held.
-  bool Eins() const;
+  bool Eins() const {
+    if (eins_ < 0) eins_ = Tautological() ? 1 : 0;
+    return eins_ == 1;
+  }
+  // For a caller that found Eins while it built the clause: saves the test.
+  void SetEins(bool eins) { eins_ = eins ? 1 : 0; }
   // +1 / -1 when the first literal of the variable of `wert` has the same /
   // the opposite sign as `wert`, 0 when the variable does not occur.
-  std::int16_t Inside(Literal wert) const;
+  std::int16_t Inside(Literal wert) const {
+    const int k = wert < 0 ? -int{wert} : int{wert};
+    for (const Literal l : Literals()) {
+      // The sign of the product, formed without any 16-bit overflow.
+      if ((l < 0 ? -int{l} : int{l}) == k) return static_cast<std::int16_t>(((l > 0) - (l < 0)) * ((wert > 0) - (wert < 0)));
+    }
+    return 0;
+  }
 
-  std::span<const Literal> Literals() const { return vars_; }
-  bool operator==(const Klausel& other) const { return vars_ == other.vars_; }
+  std::span<const Literal> Literals() const { return {Data(), size_}; }
+  bool operator==(const Klausel& other) const;
 
  private:
-  std::vector<Literal> vars_;
+  // Most clauses are short: their literals live in the object itself, and
+  // only longer ones take memory of their own.
+  static constexpr std::size_t Inline = 12;
+
+  const Literal* Data() const { return heap_ ? heap_.get() : inline_; }
+  Literal* Data() { return heap_ ? heap_.get() : inline_; }
+  bool Tautological() const;
+
+  std::unique_ptr<Literal[]> heap_;  // the literals once there are more than Inline
+  std::uint16_t size_ = 0;
+  std::uint16_t capacity_ = Inline;
   Literal spare_ = 0;
+  // Eins of the literals as they stand: -1 not known yet, else 0 or 1.
+  // Every change of the literals forgets it, so a clause is tested once.
+  mutable std::int8_t eins_ = -1;
+  Literal inline_[Inline] = {};
 };
 
 }  // namespace Kalotrax
