@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/literal_marks.h"
 #include "model/clause_list.h"
@@ -39,6 +41,8 @@ class Engine {
  private:
   // Ends the set as a cancel would, for a limit of the clause model.
   void Stop(const QString& reason);
+  // Writes the rendered clause list as one line of the protocol.
+  void PutClauses();
 
   Window& window_;
   ClauseList clauses_;
@@ -47,6 +51,12 @@ class Engine {
   Verdict verdict_ = Verdict::Undecided;
   QString stopReason_;
   LiteralMarks marks_;
+  std::string text_;  // kept for its capacity: every rendering reuses it
+  QString braceless_;  // a clause text whose braces had to be taken out
+  // The resolution step's marks per literal, all 0 between its calls, and
+  // the resolvent it is building.
+  std::vector<std::uint8_t> flags_ = std::vector<std::uint8_t>(65536);
+  std::vector<Literal> resolvent_;
 };
 
 }  // namespace Kalotrax

@@ -5,7 +5,9 @@
 
 namespace Kalotrax {
 
-NumberReading ReadNumber(QStringView piece) {
+namespace {
+
+NumberReading ReadAnyNumber(QStringView piece) {
   std::string sign;
   std::string whole;
   std::string fraction;
@@ -42,6 +44,35 @@ NumberReading ReadNumber(QStringView piece) {
   // The default rounding mode rounds half to even.
   const double rounded = std::nearbyint(value);
   if (rounded >= -32768.0 && rounded <= 32767.0) reading.value = static_cast<std::int16_t>(rounded);
+  return reading;
+}
+
+}  // namespace
+
+NumberReading ReadNumber(QStringView piece) {
+  // Whole numbers of 16 bits, the usual case, without building any text;
+  // everything else takes the general reading.
+  int sign = 0;
+  int digits = 0;
+  std::int32_t whole = 0;
+  for (const QChar c : piece) {
+    if (IsIgnoredSpace(c)) continue;
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') {
+      if (++digits > 6) return ReadAnyNumber(piece);
+      whole = whole * 10 + (u - u'0');
+    } else if (u == u'.') {
+      return ReadAnyNumber(piece);
+    } else if ((u == u'+' || u == u'-') && sign == 0 && digits == 0) {
+      sign = u == u'-' ? -1 : 1;
+    } else {
+      break;
+    }
+  }
+  NumberReading reading;
+  const std::int32_t value = sign < 0 ? -whole : whole;
+  if (value < -32768 || value > 32767) return ReadAnyNumber(piece);
+  reading.value = static_cast<std::int16_t>(value);
   return reading;
 }
 

@@ -10,7 +10,8 @@ namespace Kalotrax {
 struct NumberReading {
   // The value rounded half to even; nullopt when it has no 16-bit form.
   std::optional<std::int16_t> value;
-  // What was read, without the ignored white space ("" when no digit).
+  // What was read, without the ignored white space, for the message when
+  // the value has no 16-bit form.
   std::string text;
 };
 

@@ -13,6 +13,14 @@
 namespace Kalotrax {
 namespace {
 
+// The first `c` in `text`, -1 if none: a plain loop, as the texts are short.
+qsizetype Find(QStringView text, char16_t c) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].unicode() == c) return i;
+  }
+  return -1;
+}
+
 bool OnlyIgnoredSpace(QStringView text) {
   for (const QChar c : text) {
     if (!IsIgnoredSpace(c)) return false;
@@ -27,7 +35,7 @@ void ReadClause(QStringView text, Klausel& clause, LiteralMarks& seen, int setNu
   // An empty clause stays empty, also when blanks surround its braces.
   if (OnlyIgnoredSpace(text)) return;
   while (!text.isEmpty()) {
-    const qsizetype q = text.indexOf(QLatin1Char(','));
+    const qsizetype q = Find(text, u',');
     const NumberReading number = ReadNumber(q < 0 ? text : text.left(q));
     if (!number.value) {
       throw RunError(Overflow, QStringLiteral("Die Zahl %1 in der Klauselmenge %2 liegt außerhalb des "
@@ -38,6 +46,22 @@ void ReadClause(QStringView text, Klausel& clause, LiteralMarks& seen, int setNu
     if (seen.Insert(*number.value)) clause.AddNew(*number.value);
     text = q < 0 ? QStringView() : text.mid(q + 1);
   }
+}
+
+// The line in lower case without any x. ASCII, the usual case, in one pass.
+QString ReadableText(const QString& line) {
+  for (const QChar c : line) {
+    if (c.unicode() >= 0x80) return line.toLower().remove(QLatin1Char('x'));
+  }
+  QString text(line.size(), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const QChar c : line) {
+    char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'Z') u = static_cast<char16_t>(u + (u'a' - u'A'));
+    if (u != u'x') *out++ = QChar(u);
+  }
+  text.truncate(out - text.constData());
+  return text;
 }
 
 }  // namespace
@@ -52,23 +76,32 @@ void Engine::ReadClauseSet(QString& line, int setNumber) {
   stopReason_.clear();
 
   // Every x and X goes before anything is read.
-  const QString text = line.toLower().remove(QLatin1Char('x'));
+  const QString text = ReadableText(line);
   line.clear();
 
   try {
     qsizetype at = 0;  // start of the rest
     while (at < text.size()) {
       QStringView rest = QStringView(text).mid(at);
-      qsizetype p = rest.indexOf(QLatin1Char('}'));
+      qsizetype p = Find(rest, u'}');
       if (p < 0) {
         // No closing brace left: the rest is one last clause, unless it is
         // only the blank left behind a trailing comma.
         if (OnlyIgnoredSpace(rest)) break;
         p = rest.size() - 1;
       }
-      QString clauseText = rest.left(p + 1).toString();
+      QStringView clauseText = rest.left(p + 1);
       at += p + 1;
-      clauseText.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+      // Without its braces; a copy is made only when one stands inside. The
+      // blanks before an opening brace are ignored when the number is read.
+      while (!clauseText.isEmpty() && (clauseText.front() == QLatin1Char('{') || IsIgnoredSpace(clauseText.front())))
+        clauseText = clauseText.mid(1);
+      while (clauseText.endsWith(QLatin1Char('}'))) clauseText.chop(1);
+      if (Find(clauseText, u'{') >= 0 || Find(clauseText, u'}') >= 0) {
+        braceless_ = clauseText.toString();
+        braceless_.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+        clauseText = braceless_;
+      }
       ReadClause(clauseText, clauses_.AddClause(), marks_, setNumber);
       while (at < text.size() && text.at(at) == QLatin1Char(',')) ++at;
     }
@@ -77,9 +110,11 @@ void Engine::ReadClauseSet(QString& line, int setNumber) {
     return;
   }
 
-  STD::PutLine(ProtocolFile, Protocol::IntroductionHead());
-  STD::PutLine(ProtocolFile, ClauseSetText(clauses_));
-  STD::PutLine(ProtocolFile, Protocol::IntroductionTail());
+  static const std::string head = Protocol::IntroductionHead();
+  static const std::string tail = Protocol::IntroductionTail();
+  STD::PutLine(ProtocolFile, head);
+  PutClauses();
+  STD::PutLine(ProtocolFile, tail);
 }
 
 void Engine::Stop(const QString& reason) {

@@ -1,6 +1,7 @@
 // The steps of the procedure, one paragraph of the protocol each.
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -13,11 +14,46 @@
 namespace Kalotrax {
 namespace {
 
-void PutClauses(const ClauseList& clauses) { STD::PutLine(ProtocolFile, ClauseSetText(clauses)); }
-
 int Sign(int v) { return (v > 0) - (v < 0); }
 
+// Every paragraph's sentence is made once.
+const std::string& CachedTautologySentence() {
+  static const std::string s = Protocol::TautologySentence();
+  return s;
+}
+const std::string& CachedSatisfiableSentence() {
+  static const std::string s = Protocol::SatisfiableSentence();
+  return s;
+}
+const std::string& CachedUnsatisfiableSentence() {
+  static const std::string s = Protocol::UnsatisfiableSentence();
+  return s;
+}
+
+// The sentences of the steps on the variables 1 to 99.
+const std::string& ResolutionSentence(int k) {
+  static std::array<std::string, 100> made;
+  std::string& s = made.at(static_cast<std::size_t>(k));
+  if (s.empty()) s = Protocol::ResolutionSentence(k);
+  return s;
+}
+
+// `p` the polarity: +1 gives "positiv" and the value 1, -1 "negativ" and 0.
+const std::string& PureLiteralSentence(int k, int p) {
+  static std::array<std::array<std::string, 2>, 100> made;
+  std::string& s = made.at(static_cast<std::size_t>(k)).at(p > 0 ? 1 : 0);
+  const int value = (p + 1) / 2;  // the truth value that makes the literal true
+  if (s.empty()) s = Protocol::PureLiteralSentence(k, p > 0 ? "positiv" : "negativ", value);
+  return s;
+}
+
 }  // namespace
+
+void Engine::PutClauses() {
+  // Written piece by piece as it is rendered: one line of the protocol.
+  ClauseSetText(clauses_, text_, [](std::string_view piece) { STD::PutText(ProtocolFile, piece); });
+  STD::PutText(ProtocolFile, std::string_view("\r\n"));
+}
 
 //=================================================================================================
 // Tautologies and the end test
@@ -27,15 +63,15 @@ void Engine::RemoveTautologies() {
   clauses_.DeleteWhere([](std::int16_t, const Klausel& c) { return c.Eins(); });
   if (clauses_.ClauseCount() == n) return;
   STD::PutLine(ProtocolFile, Protocol::Schritt);
-  STD::PutLine(ProtocolFile, Protocol::TautologySentence());
-  PutClauses(clauses_);
+  STD::PutLine(ProtocolFile, CachedTautologySentence());
+  PutClauses();
 }
 
 void Engine::CheckEnd() {
   const std::int16_t n = clauses_.ClauseCount();
   if (n == 0) {
     STD::PutLine(ProtocolFile, Protocol::Schritt);
-    STD::PutLine(ProtocolFile, Protocol::SatisfiableSentence());
+    STD::PutLine(ProtocolFile, CachedSatisfiableSentence());
     window_.SetCaption(IdleTitle);
     decided_ = true;
     verdict_ = Verdict::Satisfiable;
@@ -44,7 +80,7 @@ void Engine::CheckEnd() {
   for (std::int16_t i = 0; i < n; ++i) {
     if (clauses_.Clauses(i).Count() != 0) continue;
     STD::PutLine(ProtocolFile, Protocol::Schritt);
-    STD::PutLine(ProtocolFile, Protocol::UnsatisfiableSentence());
+    STD::PutLine(ProtocolFile, CachedUnsatisfiableSentence());
     window_.SetCaption(IdleTitle);
     decided_ = true;
     verdict_ = Verdict::Unsatisfiable;
@@ -92,10 +128,13 @@ void Engine::ResolveVariable() {
   std::vector<std::int16_t> sign(static_cast<std::size_t>(n));
   std::vector<std::int16_t> positive;
   std::vector<std::int16_t> negative;
+  std::size_t longest = 0;
   for (std::int16_t i = 0; i < n; ++i) {
-    sign[static_cast<std::size_t>(i)] = clauses_.Clauses(i).Inside(currentVar_);
+    const Klausel& c = clauses_.Clauses(i);
+    sign[static_cast<std::size_t>(i)] = c.Inside(currentVar_);
     if (sign[static_cast<std::size_t>(i)] > 0) positive.push_back(i);
     if (sign[static_cast<std::size_t>(i)] < 0) negative.push_back(i);
+    longest = std::max(longest, c.Literals().size());
   }
   const long long pairs = static_cast<long long>(positive.size()) * static_cast<long long>(negative.size());
   if (n + pairs > MaxClauses) {
@@ -104,34 +143,70 @@ void Engine::ResolveVariable() {
     return;
   }
 
-  std::vector<Klausel> resolvents;
-  resolvents.reserve(static_cast<std::size_t>(pairs));
+  // Per literal, while clause i is paired: Skip when clause j's literal is
+  // not to be taken (the variable, or held by clause i already), Negates
+  // when clause i holds its negation.
+  constexpr std::uint8_t Skip = 1, Negates = 2;
+  const auto flag = [this](int l) -> std::uint8_t& { return flags_[static_cast<std::size_t>(l + 32768)]; };
+  flag(k) = flag(-k) = Skip;
+  // Clause i without the variable, then what clause j adds: one resolvent.
+  if (resolvent_.size() < 2 * longest + 16) resolvent_.resize(2 * longest + 16);
+
+  // Resolvents go straight behind the clauses; with the room reserved, the
+  // clauses they are built from stay where they are.
+  clauses_.Reserve(static_cast<std::size_t>(n + pairs));
   try {
     for (std::int16_t i = 0; i < n; ++i) {
       const std::int16_t r = sign[static_cast<std::size_t>(i)];
       if (r == 0) continue;
       const auto& partners = r > 0 ? negative : positive;
-      for (auto j = std::upper_bound(partners.begin(), partners.end(), i); j != partners.end(); ++j) {
-        Klausel resolvent;
-        marks_.Clear();
-        for (const Klausel* c : {&clauses_.Clauses(i), &clauses_.Clauses(*j)}) {
-          for (const Literal l : c->Literals()) {
-            if (std::abs(int{l}) != k && marks_.Insert(l)) resolvent.AddNew(l);
-          }
-        }
-        resolvents.push_back(std::move(resolvent));
+      auto j = std::upper_bound(partners.begin(), partners.end(), i);
+      if (j == partners.end()) continue;
+      const Klausel& a = clauses_.Clauses(i);
+      const bool headPlain = !a.Eins();
+      Literal* const head = resolvent_.data();
+      Literal* headEnd = head;
+      for (const Literal l : a.Literals()) {
+        if (flag(l) & Skip) continue;
+        flag(l) |= Skip;
+        if (l != 0 && l != -32768) flag(-int{l}) |= Negates;
+        *headEnd++ = l;
       }
+      for (; j != partners.end(); ++j) {
+        const Klausel& b = clauses_.Clauses(*j);
+        // A clause holds no literal twice, so only clause i's are looked up.
+        Literal* end = headEnd;
+        std::uint8_t crossed = 0;  // a literal of clause j negates one of clause i
+        for (const Literal l : b.Literals()) {
+          const std::uint8_t f = flag(l);
+          *end = l;
+          end += (f & Skip) ^ Skip;
+          crossed |= f;
+        }
+        Klausel& added = clauses_.Emplace(std::span<const Literal>(head, end));
+        // Two clauses without a tautology give one only through such a pair.
+        if (headPlain && !b.Eins()) added.SetEins((crossed & Negates) != 0);
+      }
+      for (const Literal* l = head; l != headEnd; ++l) {
+        flag(*l) = 0;
+        if (*l != 0 && *l != -32768) flag(-int{*l}) = 0;
+      }
+      flag(k) = flag(-k) = Skip;
     }
   } catch (const LimitExceeded& limit) {
+    std::fill(flags_.begin(), flags_.end(), 0);
+    clauses_.DeleteWhere([n](std::int16_t i, const Klausel&) { return i >= n; });
     Stop(limit.reason);
     return;
   }
 
+  flag(k) = flag(-k) = 0;
+
   STD::PutLine(ProtocolFile, Protocol::Schritt);
-  STD::PutLine(ProtocolFile, Protocol::ResolutionSentence(k));
-  clauses_.DeleteWhere([&](std::int16_t i, const Klausel&) { return sign[static_cast<std::size_t>(i)] != 0; });
-  clauses_.Append(std::move(resolvents));
-  PutClauses(clauses_);
+  STD::PutLine(ProtocolFile, ResolutionSentence(k));
+  clauses_.DeleteWhere(
+      [&](std::int16_t i, const Klausel&) { return i < n && sign[static_cast<std::size_t>(i)] != 0; });
+  PutClauses();
 }
 
 //=================================================================================================
@@ -141,10 +216,8 @@ void Engine::RemovePureLiteral() {
   STD::PutLine(ProtocolFile, Protocol::Schritt);
   const std::int16_t k = static_cast<std::int16_t>(std::abs(int{currentVar_}));
   clauses_.DeleteWhere([k](std::int16_t, const Klausel& c) { return std::abs(c.Inside(k)) == 1; });
-  const int p = Sign(currentVar_);
-  const int value = (p + 1) / 2;  // the truth value that makes the literal true
-  STD::PutLine(ProtocolFile, Protocol::PureLiteralSentence(k, p > 0 ? "positiv" : "negativ", value));
-  PutClauses(clauses_);
+  STD::PutLine(ProtocolFile, PureLiteralSentence(k, Sign(currentVar_)));
+  PutClauses();
 }
 
 }  // namespace Kalotrax
