@@ -8,6 +8,19 @@
 
 namespace Kalotrax {
 
+namespace {
+
+// The index of the next CR LF from `from` on, -1 if none.
+qsizetype NextLineBreak(const QString& text, qsizetype from) {
+  const QStringView view(text);
+  for (qsizetype at = view.indexOf(u'\r', from); at >= 0; at = view.indexOf(u'\r', at + 1)) {
+    if (at + 1 < view.size() && view[at + 1] == u'\n') return at;
+  }
+  return -1;
+}
+
+}  // namespace
+
 QString NormaliseClauseText(const QString& text1) {
   const QString crlf = STD::NewLine();
   const QStringList pairs = {STD::Repeat(crlf, STD::NumText(2)), crlf,
@@ -70,9 +83,9 @@ bool RunDriver::RunSets() {
   const int setCount = STD::CountOf(normalised, crlf) - 1;
   // Each line lies between two CR LF; walking them in order keeps the
   // cutting linear in the size of the text.
-  qsizetype a = normalised.indexOf(crlf);
+  qsizetype a = NextLineBreak(normalised, 0);
   for (int i = 1; i <= setCount; ++i) {
-    const qsizetype b = normalised.indexOf(crlf, a + 1);
+    const qsizetype b = NextLineBreak(normalised, a + 1);
     if (!DoSet(i, setCount, normalised.mid(a + 2, b - a - 2))) return false;
     a = b;
   }
