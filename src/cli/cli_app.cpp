@@ -98,9 +98,24 @@ int RunCli(int argc, char** argv) {
   driver.Command1Click();
 
   std::FILE* report = toStdout ? stderr : stdout;
+  // One line per set; a run may have tens of thousands, so the texts are
+  // joined as bytes and the verdicts converted once.
+  QByteArray lines;
+  QByteArray verdicts[4];
   for (const SetResult& result : window.Results()) {
-    Print(report, QStringLiteral("Klauselmenge %1: %2").arg(result.set).arg(VerdictText(result)));
+    QByteArray& verdict = verdicts[static_cast<int>(result.verdict)];
+    lines += "Klauselmenge ";
+    lines += QByteArray::number(result.set);
+    lines += ": ";
+    if (result.verdict == Verdict::Stopped) {
+      lines += VerdictText(result).toUtf8();
+    } else {
+      if (verdict.isEmpty()) verdict = VerdictText(result).toUtf8();
+      lines += verdict;
+    }
+    lines += '\n';
   }
+  std::fwrite(lines.constData(), 1, static_cast<std::size_t>(lines.size()), report);
   std::fflush(report);
   if (!window.Errors().empty()) return Fail(window.Errors().front());
   return 0;

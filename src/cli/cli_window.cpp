@@ -27,11 +27,16 @@ QString VerdictText(const SetResult& result) {
 QString ClauseTextFromBytes(const QByteArray& bytes) {
   QString text = QString::fromUtf8(bytes);  // invalid sequences become U+FFFD
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-  QString out;
-  out.reserve(text.size() + text.size() / 8);
+  qsizetype lone = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != QLatin1Char('\r'))) out += QLatin1Char('\r');
-    out += text[i];
+    if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != QLatin1Char('\r'))) ++lone;
+  }
+  if (lone == 0) return text;
+  QString out(text.size() + lone, Qt::Uninitialized);
+  QChar* o = out.data();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != QLatin1Char('\r'))) *o++ = QLatin1Char('\r');
+    *o++ = text[i];
   }
   return out;
 }
