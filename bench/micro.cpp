@@ -35,14 +35,17 @@ void BM_ClauseSetText(benchmark::State& state) {
   list.Reset();
   for (int i = 0; i < state.range(0); ++i) {
     Kalotrax::Klausel& k = list.AddClause();
-    for (int lit : Random3(rng, 15, 1).front()) k.Add(static_cast<Kalotrax::Literal>(lit));
+    const ClauseSet one = Random3(rng, 15, 1);
+    for (int lit : one.front()) k.Add(static_cast<Kalotrax::Literal>(lit));
     k.Add(static_cast<Kalotrax::Literal>(16 + i % 80));
   }
   std::size_t bytes = 0;
+  std::string buffer;
   for (auto _ : state) {
-    const std::string text = Kalotrax::ClauseSetText(list);
-    bytes += text.size();
-    benchmark::DoNotOptimize(text.data());
+    Kalotrax::ClauseSetText(list, buffer, [&bytes](std::string_view piece) {
+      bytes += piece.size();
+      benchmark::DoNotOptimize(piece.data());
+    });
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
