@@ -1,6 +1,12 @@
 #include "run_check.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include "cli/cli_window.h"
 #include "engine/engine.h"
@@ -46,9 +52,92 @@ class PatientUser : public CliWindow {
   using CliWindow::CliWindow;
   void DoEvents(bool stalled) override {
     CliWindow::DoEvents(stalled);
-    if (STD::NextRecord(ProtocolFile) > DocumentBudget) SetCaption(IdleTitle);
+    if (STD::NextRecord(ProtocolFile) > DocumentBudget && Caption() == ActiveTitle) {
+      SetCaption(IdleTitle);
+      cancelled.insert(static_cast<int>(Results().size()) + 1);
+    }
   }
+  std::set<int> cancelled;  // sets ended here, by number
 };
+
+// ---------------------------------------------------------------------------
+// The verdicts against a count of all assignments, for sets of few variables.
+// Every step keeps the set's satisfiability, so a decided set must be right,
+// and a set of variables 1 to 99 only is always decided.
+
+using Clause = std::vector<int>;
+
+// The clauses of a rendered formula, "$\{\{X_{1},\:\neg X_{2}\},\:\{\}\}$".
+std::optional<std::vector<Clause>> ParseFormula(QByteArray f) {
+  f.replace("$\\par $", "");
+  if (!f.startsWith("$\\{") || !f.endsWith("\\}$")) return std::nullopt;
+  const QByteArray body = f.mid(3, f.size() - 6);
+  std::vector<Clause> clauses;
+  if (body.isEmpty()) return clauses;
+  if (!body.startsWith("\\{") || !body.endsWith("\\}")) return std::nullopt;
+  QByteArray inner = body.mid(2, body.size() - 4);
+  inner.replace("\\},\\:\\{", "\n");
+  for (QByteArray c : inner.split('\n')) {
+    Clause clause;
+    if (!c.isEmpty()) {
+      for (QByteArray lit : c.replace(",\\:", "\n").split('\n')) {
+        const bool negated = lit.startsWith("\\neg ");
+        if (negated) lit.remove(0, 5);
+        if (!lit.startsWith("X_{") || !lit.endsWith("}")) return std::nullopt;
+        bool ok = false;
+        const int v = lit.mid(3, lit.size() - 4).toInt(&ok);
+        if (!ok) return std::nullopt;
+        clause.push_back(negated ? -v : v);
+      }
+    }
+    clauses.push_back(clause);
+  }
+  return clauses;
+}
+
+// Satisfiable by some assignment; nullopt when there are too many variables.
+std::optional<bool> Satisfiable(const std::vector<Clause>& clauses) {
+  std::map<int, int> index;  // variable -> bit
+  for (const Clause& c : clauses)
+    for (int l : c) index.emplace(std::abs(l), static_cast<int>(index.size()));
+  if (index.size() > 12) return std::nullopt;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> masks;  // positive, negative
+  for (const Clause& c : clauses) {
+    std::pair<std::uint32_t, std::uint32_t> m{0, 0};
+    for (int l : c) (l > 0 ? m.first : m.second) |= 1U << index.at(std::abs(l));
+    masks.push_back(m);
+  }
+  for (std::uint32_t a = 0; a < (1U << index.size()); ++a) {
+    if (std::all_of(masks.begin(), masks.end(), [a](const auto& m) { return ((m.first & a) | (m.second & ~a)) != 0; }))
+      return true;
+  }
+  return false;
+}
+
+QString CheckVerdicts(const QByteArray& doc, const std::vector<SetResult>& results, const std::set<int>& cancelled) {
+  qsizetype from = 0;
+  for (const SetResult& r : results) {
+    const qsizetype start = doc.indexOf(Introduction, from);
+    const qsizetype end = doc.indexOf("\r\n", start + Introduction.size());
+    if (start < 0 || end < 0) return QStringLiteral("Einleitung von Menge %1 fehlt").arg(r.set);
+    from = end;
+    const auto clauses = ParseFormula(doc.mid(start + Introduction.size(), end - start - Introduction.size()));
+    if (!clauses) return QStringLiteral("Formel von Menge %1 nicht lesbar").arg(r.set);
+    if (r.verdict == Verdict::Stopped || cancelled.contains(r.set)) continue;
+    const bool inRange = std::all_of(clauses->begin(), clauses->end(), [](const Clause& c) {
+      return std::all_of(c.begin(), c.end(), [](int l) { return l != 0 && std::abs(l) <= 99; });
+    });
+    if (inRange && r.verdict == Verdict::Undecided)
+      return QStringLiteral("Menge %1 aus X1 bis X99 blieb unentschieden").arg(r.set);
+    if (r.verdict == Verdict::Undecided) continue;
+    const std::optional<bool> truth = Satisfiable(*clauses);
+    if (truth && *truth != (r.verdict == Verdict::Satisfiable))
+      return QStringLiteral("Menge %1 ist %2, gemeldet wurde das Gegenteil")
+          .arg(r.set)
+          .arg(*truth ? QStringLiteral("erfüllbar") : QStringLiteral("unerfüllbar"));
+  }
+  return {};
+}
 
 int CountOfVerdict(const std::vector<SetResult>& results, Verdict v) {
   int n = 0;
@@ -104,7 +193,7 @@ QString CheckRun(const QByteArray& bytes, const QString& outputBase) {
   const qsizetype unsatisfiableLines = doc.count(UnsatisfiableLine);
   if (unsatisfiableLines < unsatisfiable || (unsatisfiable == 0) != (unsatisfiableLines == 0))
     return QStringLiteral("Absätze \"unerfüllbar\" passen nicht zu den Ergebnissen");
-  return {};
+  return CheckVerdicts(doc, results, window.cancelled);
 }
 
 }  // namespace Kalotrax::Fuzz
