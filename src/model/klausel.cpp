@@ -29,7 +29,7 @@ Klausel::Klausel(std::span<const Literal> literals) : size_(static_cast<std::uin
     capacity_ = size_;
     std::memcpy(heap_.get(), literals.data(), size_ * sizeof(Literal));
   } else {
-    std::memcpy(inline_, literals.data(), sizeof inline_);
+    std::memcpy(inline_, literals.data(), size_ * sizeof(Literal));
   }
 }
 

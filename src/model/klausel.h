@@ -13,8 +13,7 @@ using Literal = std::int16_t;
 class Klausel {
  public:
   Klausel() = default;
-  // A clause of these literals, none of them twice. Reads up to Inline
-  // literals from `literals.data()` even when it holds fewer.
+  // A clause of these literals, none of them twice.
   explicit Klausel(std::span<const Literal> literals);
   Klausel(const Klausel& other);
   Klausel(Klausel&& other) noexcept;

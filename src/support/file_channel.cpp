@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "support/background_writer.h"
 #include "support/run_error.h"
 #include "support/std.h"
 
@@ -24,7 +24,7 @@ using Kalotrax::RunError;
 
 enum class Mode { Random, Input, Output, Binary, Append };
 
-constexpr std::size_t FlushThreshold = std::size_t{64} * 1024;
+constexpr std::size_t FlushThreshold = std::size_t{256} * 1024;
 
 struct Cause {
   int code;
@@ -79,13 +79,16 @@ const QString Write = QStringLiteral("In die Datei|kann nicht geschrieben werden
 class OpenedFile {
  public:
   OpenedFile(int fd, bool owned, Mode mode, std::int32_t recordLength, QString name)
-      : fd_(fd), owned_(owned), mode_(mode), recordLength_(recordLength), name_(std::move(name)) {
+      : fd_(fd), owned_(owned), mode_(mode), recordLength_(recordLength), name_(std::move(name)), writer_(fd) {
     buffer_.reserve(FlushThreshold);
   }
   OpenedFile(const OpenedFile&) = delete;
   OpenedFile& operator=(const OpenedFile&) = delete;
   ~OpenedFile() {
-    if (owned_ && fd_ >= 0) ::close(fd_);
+    if (owned_ && fd_ >= 0) {
+      writer_.Drain();
+      ::close(fd_);
+    }
   }
 
   std::int64_t NextRecord() const { return nextRecord_; }
@@ -97,16 +100,15 @@ class OpenedFile {
                      QStringLiteral("Die Datei \"%1\" ist nur zum Lesen geöffnet.").arg(name_));
     }
     nextRecord_ += static_cast<std::int64_t>(bytes.size());
-    if (bytes.size() >= FlushThreshold) {
-      // A long line goes out together with what is buffered, without a copy.
-      WriteOut(bytes);
-      return;
-    }
     buffer_.append(bytes);
-    if (buffer_.size() >= FlushThreshold) Flush();
+    if (buffer_.size() >= FlushThreshold) Submit();
   }
 
-  void Flush() { WriteOut({}); }
+  // Everything put so far is in the file when this returns.
+  void Flush() {
+    if (!buffer_.empty()) Submit();
+    if (const int err = writer_.Drain(); err != 0) Failed(err);
+  }
 
   // Writes out and closes; the descriptor is gone even when this throws.
   void Close() {
@@ -133,32 +135,16 @@ class OpenedFile {
   }
 
  private:
-  // Writes the buffer, then `more`, in as few calls as the system allows.
-  void WriteOut(std::string_view more) {
-    iovec parts[2] = {{buffer_.data(), buffer_.size()}, {const_cast<char*>(more.data()), more.size()}};
-    iovec* part = parts;
-    int count = 2;
-    while (count > 0) {
-      if (part->iov_len == 0) {
-        ++part, --count;
-        continue;
-      }
-      const ssize_t n = ::writev(fd_, part, count);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        const int err = n < 0 ? errno : ENOSPC;
-        buffer_.clear();  // reported once; never retried behind the user's back
-        Fail(Write, name_, err, false);
-      }
-      for (auto done = static_cast<std::size_t>(n); done > 0;) {
-        const std::size_t step = std::min(done, part->iov_len);
-        part->iov_base = static_cast<char*>(part->iov_base) + step;
-        part->iov_len -= step;
-        done -= step;
-        if (part->iov_len == 0) ++part, --count;
-      }
-    }
+  void Submit() {
+    if (const int err = writer_.Submit(buffer_); err != 0) Failed(err);
+  }
+
+  // A failed write is reported once; what follows it is dropped, never retried.
+  void Failed(int err) {
     buffer_.clear();
+    if (reported_) return;
+    reported_ = true;
+    Fail(Write, name_, err, false);
   }
 
   int fd_;
@@ -168,6 +154,8 @@ class OpenedFile {
   QString name_;
   std::int64_t nextRecord_ = 1;
   std::string buffer_;
+  bool reported_ = false;
+  BackgroundWriter writer_;  // last: its thread ends before the rest goes
 };
 
 std::map<std::int32_t, std::unique_ptr<OpenedFile>>& Table() {
