@@ -94,13 +94,13 @@ class OpenedFile {
   std::int64_t NextRecord() const { return nextRecord_; }
   std::int32_t RecordLength() const { return recordLength_; }
 
-  void Put(std::string_view bytes) {
+  void Put(std::string_view bytes, std::string_view more = {}) {
     if (mode_ == Mode::Input) {
       throw RunError(Kalotrax::BadFileMode,
                      QStringLiteral("Die Datei \"%1\" ist nur zum Lesen geöffnet.").arg(name_));
     }
-    nextRecord_ += static_cast<std::int64_t>(bytes.size());
-    buffer_.append(bytes);
+    nextRecord_ += static_cast<std::int64_t>(bytes.size() + more.size());
+    buffer_.append(bytes).append(more);
     if (buffer_.size() >= FlushThreshold) Submit();
   }
 
@@ -269,8 +269,9 @@ void PutLine(std::uint8_t fileNumber, const QString& text) {
 }
 
 void PutLine(std::uint8_t fileNumber, std::string_view ascii) {
-  PutText(fileNumber, ascii);
-  PutText(fileNumber, std::string_view("\r\n"));
+  OpenedFile& file = Opened(fileNumber);
+  file.Put(ascii, "\r\n");
+  lastCharacter = QLatin1Char('\n');
 }
 
 std::int64_t NextRecord(std::uint8_t fileNumber) { return Opened(fileNumber).NextRecord(); }
