@@ -18,7 +18,12 @@ std::string Num(int value) {
 }  // namespace
 
 std::string SetHeading(int set) {
-  return "\\par\\setcounter{countschritt}{0}" + CrLf + "\\textbf{" + Num(set) + ". Klauselmenge}\\par\\nopagebreak";
+  constexpr std::string_view head = "\\par\\setcounter{countschritt}{0}\r\n\\textbf{";
+  constexpr std::string_view tail = ". Klauselmenge}\\par\\nopagebreak";
+  std::string text;
+  text.reserve(head.size() + 12 + tail.size());
+  text.append(head).append(Num(set)).append(tail);
+  return text;
 }
 
 std::string IntroductionHead() { return "Die Klauselmenge" + CrLf; }
