@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <charconv>
 #include <cstdio>
+#include <string>
 
 #include "cli/cli_window.h"
 #include "ui/command_line_german.h"
@@ -98,24 +100,18 @@ int RunCli(int argc, char** argv) {
   driver.Command1Click();
 
   std::FILE* report = toStdout ? stderr : stdout;
-  // One line per set; a run may have tens of thousands, so the texts are
-  // joined as bytes and the verdicts converted once.
-  QByteArray lines;
-  QByteArray verdicts[4];
+  // One line per set; a run may have tens of thousands, so the lines are
+  // joined as bytes and each verdict converted once.
+  std::string lines;
+  std::string verdicts[4];
   for (const SetResult& result : window.Results()) {
-    QByteArray& verdict = verdicts[static_cast<int>(result.verdict)];
-    lines += "Klauselmenge ";
-    lines += QByteArray::number(result.set);
-    lines += ": ";
-    if (result.verdict == Verdict::Stopped) {
-      lines += VerdictText(result).toUtf8();
-    } else {
-      if (verdict.isEmpty()) verdict = VerdictText(result).toUtf8();
-      lines += verdict;
-    }
-    lines += '\n';
+    std::string& verdict = verdicts[static_cast<int>(result.verdict)];
+    if (verdict.empty() || result.verdict == Verdict::Stopped) verdict = VerdictText(result).toStdString();
+    char number[12];
+    lines.append("Klauselmenge ").append(number, std::to_chars(number, number + sizeof number, result.set).ptr);
+    lines.append(": ").append(verdict).append(1, '\n');
   }
-  std::fwrite(lines.constData(), 1, static_cast<std::size_t>(lines.size()), report);
+  std::fwrite(lines.data(), 1, lines.size(), report);
   std::fflush(report);
   if (!window.Errors().empty()) return Fail(window.Errors().front());
   return 0;

@@ -1,5 +1,7 @@
 #include "cli/cli_window.h"
 
+#include <cstring>
+
 namespace Kalotrax {
 
 void CliWindow::DoEvents(bool stalled) {
@@ -25,20 +27,26 @@ QString VerdictText(const SetResult& result) {
 }
 
 QString ClauseTextFromBytes(const QByteArray& bytes) {
-  QString text = QString::fromUtf8(bytes);  // invalid sequences become U+FFFD
-  if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-  qsizetype lone = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != QLatin1Char('\r'))) ++lone;
+  QByteArrayView in(bytes);
+  if (in.startsWith("\xEF\xBB\xBF")) in = in.sliced(3);  // the byte order mark some editors write
+  // CR and LF are single bytes in UTF-8, so the line ends are mended before
+  // decoding, in one pass over the bytes.
+  QByteArray mended;
+  mended.reserve(in.size() + in.size() / 16 + 1);
+  const char* const begin = in.data();
+  const char* const end = begin + in.size();
+  const char* run = begin;
+  for (const char* p = begin; p != end;) {
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (lf == nullptr) break;
+    if (lf == begin || lf[-1] != '\r') {
+      mended.append(run, lf - run).append("\r\n", 2);
+      run = lf + 1;
+    }
+    p = lf + 1;
   }
-  if (lone == 0) return text;
-  QString out(text.size() + lone, Qt::Uninitialized);
-  QChar* o = out.data();
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != QLatin1Char('\r'))) *o++ = QLatin1Char('\r');
-    *o++ = text[i];
-  }
-  return out;
+  mended.append(run, end - run);
+  return QString::fromUtf8(mended);  // invalid sequences become U+FFFD
 }
 
 }  // namespace Kalotrax

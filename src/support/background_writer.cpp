@@ -16,19 +16,19 @@ BackgroundWriter::~BackgroundWriter() {
   thread_.join();
 }
 
-int BackgroundWriter::Submit(std::string& buffer) {
+int BackgroundWriter::Submit(Block& block) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return error_ != 0 || queued_.size() < MaxQueued; });
   if (error_ != 0) return error_;
-  std::string next;
-  if (!spare_.empty()) {
+  Block next;
+  if (!spare_.empty() && spare_.back().capacity == block.capacity) {
     next = std::move(spare_.back());
     spare_.pop_back();
   } else {
-    next.reserve(buffer.capacity());
+    next = Block(block.capacity);
   }
-  queued_.push_back(std::move(buffer));
-  buffer = std::move(next);
+  queued_.push_back(std::move(block));
+  block = std::move(next);
   if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   lock.unlock();
   changed_.notify_all();
@@ -46,7 +46,7 @@ void BackgroundWriter::Run() {
   for (;;) {
     changed_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
     if (queued_.empty()) return;  // stopping, and all is written
-    std::string buffer = std::move(queued_.front());
+    Block block = std::move(queued_.front());
     queued_.pop_front();
     writing_ = true;
     const bool failed = error_ != 0;
@@ -54,8 +54,8 @@ void BackgroundWriter::Run() {
 
     int err = 0;
     // After a failure nothing more is written: the document ends where it failed.
-    for (std::size_t done = 0; !failed && done < buffer.size();) {
-      const ssize_t n = ::write(fd_, buffer.data() + done, buffer.size() - done);
+    for (std::size_t done = 0; !failed && done < block.size;) {
+      const ssize_t n = ::write(fd_, block.data.get() + done, block.size - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         err = n < 0 ? errno : ENOSPC;
@@ -66,8 +66,8 @@ void BackgroundWriter::Run() {
 
     lock.lock();
     if (err != 0 && error_ == 0) error_ = err;
-    buffer.clear();
-    if (spare_.size() < MaxQueued) spare_.push_back(std::move(buffer));
+    block.size = 0;
+    if (spare_.size() < MaxQueued) spare_.push_back(std::move(block));
     writing_ = false;
     changed_.notify_all();
   }

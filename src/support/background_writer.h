@@ -4,13 +4,23 @@
 // The thread starts with the first buffer; small documents never need it.
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
 namespace STD {
+
+// Bytes to be written: a fixed room, filled from the start.
+struct Block {
+  explicit Block(std::size_t capacity = 0)
+      : data(std::make_unique_for_overwrite<char[]>(capacity)), capacity(capacity) {}
+  std::unique_ptr<char[]> data;
+  std::size_t capacity;
+  std::size_t size = 0;
+};
 
 class BackgroundWriter {
  public:
@@ -19,10 +29,11 @@ class BackgroundWriter {
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
   ~BackgroundWriter();
 
-  // Queues `buffer` behind the ones before and returns an empty buffer to
-  // fill next. Waits while enough is queued. Returns the errno of an earlier
-  // failed write instead (0 when all went well); then nothing is queued.
-  int Submit(std::string& buffer);
+  // Queues `block` behind the ones before and leaves an empty block of the
+  // same room in its place. Waits while enough is queued. Returns the errno
+  // of an earlier failed write instead (0 when all went well); then nothing
+  // is queued.
+  int Submit(Block& block);
   // Waits until everything queued is written; the errno of the first failed
   // write, or 0.
   int Drain();
@@ -35,8 +46,8 @@ class BackgroundWriter {
   int fd_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::string> queued_;
-  std::vector<std::string> spare_;
+  std::deque<Block> queued_;
+  std::vector<Block> spare_;
   bool writing_ = false;
   bool stopping_ = false;
   int error_ = 0;

@@ -79,9 +79,7 @@ const QString Write = QStringLiteral("In die Datei|kann nicht geschrieben werden
 class OpenedFile {
  public:
   OpenedFile(int fd, bool owned, Mode mode, std::int32_t recordLength, QString name)
-      : fd_(fd), owned_(owned), mode_(mode), recordLength_(recordLength), name_(std::move(name)), writer_(fd) {
-    buffer_.reserve(FlushThreshold);
-  }
+      : fd_(fd), owned_(owned), mode_(mode), recordLength_(recordLength), name_(std::move(name)), writer_(fd) {}
   OpenedFile(const OpenedFile&) = delete;
   OpenedFile& operator=(const OpenedFile&) = delete;
   ~OpenedFile() {
@@ -99,14 +97,19 @@ class OpenedFile {
       throw RunError(Kalotrax::BadFileMode,
                      QStringLiteral("Die Datei \"%1\" ist nur zum Lesen geöffnet.").arg(name_));
     }
-    nextRecord_ += static_cast<std::int64_t>(bytes.size() + more.size());
-    buffer_.append(bytes).append(more);
-    if (buffer_.size() >= FlushThreshold) Submit();
+    const std::size_t n = bytes.size() + more.size();
+    nextRecord_ += static_cast<std::int64_t>(n);
+    if (buffer_.size + n > buffer_.capacity) Grow(n);
+    char* const out = buffer_.data.get() + buffer_.size;
+    if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
+    if (!more.empty()) std::memcpy(out + bytes.size(), more.data(), more.size());
+    buffer_.size += n;
+    if (buffer_.size >= FlushThreshold) Submit();
   }
 
   // Everything put so far is in the file when this returns.
   void Flush() {
-    if (!buffer_.empty()) Submit();
+    if (buffer_.size != 0) Submit();
     if (const int err = writer_.Drain(); err != 0) Failed(err);
   }
 
@@ -135,13 +138,19 @@ class OpenedFile {
   }
 
  private:
+  // Room for `n` more bytes; a line longer than the room gets a block of its own size.
+  void Grow(std::size_t n) {
+    if (buffer_.size != 0) Submit();
+    if (n > buffer_.capacity) buffer_ = Block(std::max(n, FlushThreshold));
+  }
+
   void Submit() {
     if (const int err = writer_.Submit(buffer_); err != 0) Failed(err);
   }
 
   // A failed write is reported once; what follows it is dropped, never retried.
   void Failed(int err) {
-    buffer_.clear();
+    buffer_.size = 0;
     if (reported_) return;
     reported_ = true;
     Fail(Write, name_, err, false);
@@ -153,7 +162,7 @@ class OpenedFile {
   std::int32_t recordLength_;
   QString name_;
   std::int64_t nextRecord_ = 1;
-  std::string buffer_;
+  Block buffer_{FlushThreshold};
   bool reported_ = false;
   BackgroundWriter writer_;  // last: its thread ends before the rest goes
 };

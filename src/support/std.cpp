@@ -82,6 +82,15 @@ namespace {
 QString ReplaceAll(const QString& text, const QString& find, const QString& with) {
   qsizetype at = find.size() == 1 ? text.indexOf(find.front()) : text.indexOf(find);
   if (at < 0) return text;
+  if (find.size() == 1 && with.size() == 1) {
+    // One character for another: in place, a loop the compiler can vectorise.
+    QString out = text;
+    const char16_t f = find.front().unicode();
+    const char16_t w = with.front().unicode();
+    char16_t* c = reinterpret_cast<char16_t*>(out.data());
+    for (char16_t* const e = c + out.size(); c != e; ++c) *c = *c == f ? w : *c;
+    return out;
+  }
   if (find.size() == 1) {
     // One character: a plain loop over the rest of the text.
     const QChar f = find.front();
