@@ -153,6 +153,11 @@ class OpenedFile {
     buffer_.size = 0;
     if (reported_) return;
     reported_ = true;
+    if (!owned_) {
+      // An attached descriptor has no file name to show; its name says what it is.
+      const Cause cause = CauseOf(err, false);
+      throw RunError(cause.code, QStringLiteral("In die %1 kann nicht geschrieben werden: %2").arg(name_, cause.text));
+    }
     Fail(Write, name_, err, false);
   }
 

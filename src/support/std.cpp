@@ -1,6 +1,7 @@
 #include "support/std.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "support/run_error.h"
@@ -80,7 +81,7 @@ namespace {
 // Every occurrence of `find`, scanning left to right and never rescanning
 // what was put in, in one pass that copies the text once.
 QString ReplaceAll(const QString& text, const QString& find, const QString& with) {
-  qsizetype at = find.size() == 1 ? text.indexOf(find.front()) : text.indexOf(find);
+  qsizetype at = find.size() == 1 ? text.indexOf(find.front()) : IndexOf(text, find, 0);
   if (at < 0) return text;
   if (find.size() == 1 && with.size() == 1) {
     // One character for another: in place, a loop the compiler can vectorise.
@@ -110,12 +111,61 @@ QString ReplaceAll(const QString& text, const QString& find, const QString& with
   out.reserve(with.size() > find.size() ? text.size() + (text.size() / find.size()) * (with.size() - find.size())
                                         : text.size());
   qsizetype from = 0;
-  for (; at >= 0; at = text.indexOf(find, from)) {
+  for (; at >= 0; at = IndexOf(text, find, from)) {
     out.append(QStringView(text).mid(from, at - from));
     out.append(with);
     from = at + find.size();
   }
   out.append(QStringView(text).mid(from));
+  return out;
+}
+
+}  // namespace
+
+namespace {
+
+// Pairs first..last are single characters, each different, and no
+// replacement holds the character of a later pair: then no pair acts on what
+// another inserted, and one pass over the text does what the pairs do one
+// after the other.
+bool Independent(const QStringList& pairs, qsizetype first, qsizetype last) {
+  for (qsizetype k = first; k <= last; k += 2) {
+    if (pairs[k].size() != 1) return false;
+    for (qsizetype j = k + 2; j <= last; j += 2) {
+      if (pairs[j].size() != 1 || pairs[j] == pairs[k] || pairs[k + 1].contains(pairs[j].front())) return false;
+    }
+  }
+  return true;
+}
+
+QString ReplaceCharacters(const QString& text, const QStringList& pairs, qsizetype first, qsizetype last) {
+  std::array<qint8, 128> pairOf;  // ASCII character -> pair number, -1 for none
+  pairOf.fill(-1);
+  bool ascii = true;
+  qsizetype longest = 1;
+  for (qsizetype k = first; k <= last; k += 2) {
+    const char16_t f = pairs[k].front().unicode();
+    if (f < 128) {
+      pairOf[f] = static_cast<qint8>((k - first) / 2);
+    } else {
+      ascii = false;
+    }
+    longest = std::max(longest, pairs[k + 1].size());
+  }
+  if (!ascii) return QString();  // not for this pass
+  QString out(text.size() * longest, Qt::Uninitialized);
+  QChar* o = out.data();
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const int pair = u < 128 ? pairOf[u] : -1;
+    if (pair < 0) {
+      *o++ = c;
+    } else {
+      const QString& with = pairs[first + 2 * pair + 1];
+      o = std::copy(with.constBegin(), with.constEnd(), o);
+    }
+  }
+  out.truncate(o - out.constData());
   return out;
 }
 
@@ -130,6 +180,16 @@ QString ReplacePairs(const QString& text, const QStringList& pairs) {
   }
   QString result = text;
   for (qsizetype k = 0; k + 1 < pairs.size(); k += 2) {
+    // The longest run of pairs from k that one pass can do together.
+    qsizetype last = k;
+    while (last + 3 < pairs.size() && Independent(pairs, k, last + 2)) last += 2;
+    if (last > k && Independent(pairs, k, last)) {
+      if (QString once = ReplaceCharacters(result, pairs, k, last); !once.isNull()) {
+        result = std::move(once);
+        k = last;
+        continue;
+      }
+    }
     if (!pairs[k].isEmpty()) result = ReplaceAll(result, pairs[k], pairs[k + 1]);
   }
   return result;

@@ -41,7 +41,8 @@ void CloseAll();
 void CloseAllQuietly() noexcept;
 
 // Divert file number `fileNumber` to an already open descriptor, e.g. standard
-// output, instead of a named file. The descriptor is not closed.
+// output, instead of a named file. The descriptor is not closed. Errors name
+// it by `displayName` ("Standardausgabe").
 void AttachDescriptor(std::int32_t fileNumber, int fd, const QString& displayName);
 
 // The one-character buffer of PutText (the last character written).

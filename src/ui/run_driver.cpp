@@ -74,7 +74,7 @@ bool RunDriver::RunSets() {
   window_.SetText2(OutputFileName(window_.Text2()));
 
   if (window_.ProtocolDescriptor() >= 0) {
-    STD::AttachDescriptor(ProtocolFile, window_.ProtocolDescriptor(), window_.Text2());
+    STD::AttachDescriptor(ProtocolFile, window_.ProtocolDescriptor(), QStringLiteral("Standardausgabe"));
   } else {
     STD::OpenFile(window_.Text2(), ProtocolFile, QStringLiteral("Random"), 1);
   }

@@ -186,7 +186,6 @@ void FileFaults::fault() {
   QVERIFY2(message.startsWith(QStringLiteral("kalotrax-cli: ")), qPrintable(message));
   QVERIFY2(message.contains(cause), qPrintable(message));
   QVERIFY2(o.changed.isEmpty(), qPrintable(o.changed.join(QStringLiteral(", "))));
-  QEXPECT_FAIL("standard output full", "names the file \"-.TEX\", not the standard output", Continue);
   QVERIFY2(message.contains(o.file), qPrintable(message));
 }
 
