@@ -3,6 +3,7 @@
 // a clause being filled, so that long clauses are not scanned per literal.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +27,7 @@ class LiteralMarks {
     return true;
   }
   bool Holds(int l) const {
-    return l >= -32768 && l <= 32767 && marks_[static_cast<std::size_t>(l + 32768)] == stamp_;
+    return l >= -32768 && l <= 32767 && marks_[static_cast<std::size_t>(std::ptrdiff_t{l} + 32768)] == stamp_;
   }
 
  private:

@@ -147,7 +147,7 @@ void Engine::ResolveVariable() {
   // not to be taken (the variable, or held by clause i already), Negates
   // when clause i holds its negation.
   constexpr std::uint8_t Skip = 1, Negates = 2;
-  const auto flag = [this](int l) -> std::uint8_t& { return flags_[static_cast<std::size_t>(l + 32768)]; };
+  const auto flag = [this](int l) -> std::uint8_t& { return flags_[static_cast<std::size_t>(std::ptrdiff_t{l} + 32768)]; };
   flag(k) = flag(-k) = Skip;
   // Clause i without the variable, then what clause j adds: one resolvent.
   if (resolvent_.size() < 2 * longest + 16) resolvent_.resize(2 * longest + 16);

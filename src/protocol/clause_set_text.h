@@ -14,7 +14,7 @@ std::string ClauseSetText(const ClauseList& clauses);
 // The same text, handed to `emit` in pieces of about RenderPiece characters
 // as it is rendered into `buffer`. A caller that keeps the buffer renders
 // without allocating, and a piece is still in the cache when it is written.
-inline constexpr std::size_t RenderPiece = 128 * 1024;
+inline constexpr std::size_t RenderPiece = std::size_t{128} * 1024;
 void ClauseSetText(const ClauseList& clauses, std::string& buffer,
                    const std::function<void(std::string_view)>& emit);
 

@@ -161,7 +161,7 @@ QString ReplaceCharacters(const QString& text, const QStringList& pairs, qsizety
     if (pair < 0) {
       *o++ = c;
     } else {
-      const QString& with = pairs[first + 2 * pair + 1];
+      const QString& with = pairs[first + qsizetype{2} * pair + 1];
       o = std::copy(with.constBegin(), with.constEnd(), o);
     }
   }
