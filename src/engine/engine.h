@@ -51,7 +51,6 @@ class Engine {
   Verdict verdict_ = Verdict::Undecided;
   QString stopReason_;
   LiteralMarks marks_;
-  std::string text_;  // kept for its capacity: every rendering reuses it
   QString braceless_;  // a clause text whose braces had to be taken out
   // The resolution step's marks per literal, all 0 between its calls, and
   // the resolvent it is building.

@@ -50,8 +50,13 @@ const std::string& PureLiteralSentence(int k, int p) {
 }  // namespace
 
 void Engine::PutClauses() {
-  // Written piece by piece as it is rendered: one line of the protocol.
-  ClauseSetText(clauses_, text_, [](std::string_view piece) { STD::PutText(ProtocolFile, piece); });
+  // Rendered straight into the document: one line of the protocol.
+  class Channel : public TextSink {
+   public:
+    std::span<char> Room(std::size_t size) override { return STD::PutRoom(ProtocolFile, size); }
+    void Commit(std::size_t used) override { STD::PutCommit(ProtocolFile, used); }
+  } channel;
+  ClauseSetText(clauses_, channel);
   STD::PutText(ProtocolFile, std::string_view("\r\n"));
 }
 

@@ -75,20 +75,19 @@ inline char* PutLiteral(char* p, Literal l, const Table& texts) {
 
 }  // namespace
 
-void ClauseSetText(const ClauseList& clauses, std::string& buffer,
-                   const std::function<void(std::string_view)>& emit) {
+void ClauseSetText(const ClauseList& clauses, TextSink& sink) {
   const Table& texts = Texts();
-  if (buffer.size() < RenderPiece) buffer.resize(RenderPiece);
-  char* p = buffer.data();
-  char* limit = p + buffer.size();
+  char* start = nullptr;  // of the room in use
+  char* p = nullptr;
+  char* limit = nullptr;
   // Room for the text of a clause of `literals` literals at its longest.
   const auto room = [&](std::size_t literals) {
     const std::size_t need = literals * (MaxLiteral + 1) + 2 * ParBreak.size() + 16 + sizeof(LongText::text);
     if (static_cast<std::size_t>(limit - p) >= need) return;
-    emit({buffer.data(), static_cast<std::size_t>(p - buffer.data())});
-    if (buffer.size() < need) buffer.resize(need);
-    p = buffer.data();
-    limit = p + buffer.size();
+    if (start != nullptr) sink.Commit(static_cast<std::size_t>(p - start));
+    const std::span<char> more = sink.Room(need);
+    start = p = more.data();
+    limit = p + more.size();
   };
   const auto put = [&p](std::string_view s) {
     std::memcpy(p, s.data(), s.size());
@@ -126,7 +125,27 @@ void ClauseSetText(const ClauseList& clauses, std::string& buffer,
   }
   room(0);
   put("\\}$\r\n");
-  emit({buffer.data(), static_cast<std::size_t>(p - buffer.data())});
+  sink.Commit(static_cast<std::size_t>(p - start));
+}
+
+void ClauseSetText(const ClauseList& clauses, std::string& buffer,
+                   const std::function<void(std::string_view)>& emit) {
+  // Pieces of the kept buffer, handed on as each one fills.
+  class PieceSink : public TextSink {
+   public:
+    PieceSink(std::string& buffer, const std::function<void(std::string_view)>& emit)
+        : buffer_(buffer), emit_(emit) {}
+    std::span<char> Room(std::size_t size) override {
+      if (buffer_.size() < std::max(size, RenderPiece)) buffer_.resize(std::max(size, RenderPiece));
+      return {buffer_.data(), buffer_.size()};
+    }
+    void Commit(std::size_t used) override { emit_({buffer_.data(), used}); }
+
+   private:
+    std::string& buffer_;
+    const std::function<void(std::string_view)>& emit_;
+  } sink(buffer, emit);
+  ClauseSetText(clauses, sink);
 }
 
 std::string ClauseSetText(const ClauseList& clauses) {

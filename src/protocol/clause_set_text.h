@@ -3,6 +3,7 @@
 // "$\par $" so that long sets wrap. Ends in CR LF.
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,15 @@ std::string ClauseSetText(const ClauseList& clauses);
 inline constexpr std::size_t RenderPiece = std::size_t{128} * 1024;
 void ClauseSetText(const ClauseList& clauses, std::string& buffer,
                    const std::function<void(std::string_view)>& emit);
+
+// Where the text is rendered straight into: Room gives space for at least
+// `size` characters, Commit keeps the first `used` of the last room given.
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  virtual std::span<char> Room(std::size_t size) = 0;
+  virtual void Commit(std::size_t used) = 0;
+};
+void ClauseSetText(const ClauseList& clauses, TextSink& sink);
 
 }  // namespace Kalotrax

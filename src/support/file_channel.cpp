@@ -107,6 +107,21 @@ class OpenedFile {
     if (buffer_.size >= FlushThreshold) Submit();
   }
 
+  std::span<char> Room(std::size_t size) {
+    if (mode_ == Mode::Input) Put({});  // the same error as writing
+    if (buffer_.size + size > buffer_.capacity) Grow(size);
+    return {buffer_.data.get() + buffer_.size, buffer_.capacity - buffer_.size};
+  }
+
+  // Returns the last byte committed.
+  char Commit(std::size_t used) {
+    nextRecord_ += static_cast<std::int64_t>(used);
+    buffer_.size += used;
+    const char last = buffer_.data[buffer_.size - 1];
+    if (buffer_.size >= FlushThreshold) Submit();
+    return last;
+  }
+
   // Everything put so far is in the file when this returns.
   void Flush() {
     if (buffer_.size != 0) Submit();
@@ -286,6 +301,13 @@ void PutLine(std::uint8_t fileNumber, std::string_view ascii) {
   OpenedFile& file = Opened(fileNumber);
   file.Put(ascii, "\r\n");
   lastCharacter = QLatin1Char('\n');
+}
+
+std::span<char> PutRoom(std::uint8_t fileNumber, std::size_t size) { return Opened(fileNumber).Room(size); }
+
+void PutCommit(std::uint8_t fileNumber, std::size_t used) {
+  if (used == 0) return;
+  lastCharacter = QLatin1Char(Opened(fileNumber).Commit(used));
 }
 
 std::int64_t NextRecord(std::uint8_t fileNumber) { return Opened(fileNumber).NextRecord(); }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace STD {
@@ -27,6 +28,11 @@ void PutText(std::uint8_t fileNumber, const QString& text);
 // Fast path for text that is already ASCII (the protocol lines).
 void PutText(std::uint8_t fileNumber, std::string_view ascii);
 void PutLine(std::uint8_t fileNumber, const QString& text);
+// Writing straight into the file's buffer, for text made in place: PutRoom
+// gives space for at least `size` bytes, PutCommit writes the first `used`
+// bytes of the last space given, as PutText would.
+std::span<char> PutRoom(std::uint8_t fileNumber, std::size_t size);
+void PutCommit(std::uint8_t fileNumber, std::size_t used);
 void PutLine(std::uint8_t fileNumber, std::string_view ascii);
 
 // Number of the next record (1-based) of an open file.
