@@ -56,6 +56,8 @@ class Engine {
   // the resolvent it is building.
   std::vector<std::uint8_t> flags_ = std::vector<std::uint8_t>(65536);
   std::vector<Literal> resolvent_;
+  std::vector<std::int16_t> sign_, positive_, negative_;  // per clause of a resolution step
+  QString readable_;  // the line being read, lower case and without x
 };
 
 }  // namespace Kalotrax

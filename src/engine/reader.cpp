@@ -49,11 +49,15 @@ void ReadClause(QStringView text, Klausel& clause, LiteralMarks& seen, int setNu
 }
 
 // The line in lower case without any x. ASCII, the usual case, in one pass.
-QString ReadableText(const QString& line) {
+// `text` is reused, so that reading a line allocates nothing in the usual case.
+void ReadableText(const QString& line, QString& text) {
   for (const QChar c : line) {
-    if (c.unicode() >= 0x80) return line.toLower().remove(QLatin1Char('x'));
+    if (c.unicode() >= 0x80) {
+      text = line.toLower().remove(QLatin1Char('x'));
+      return;
+    }
   }
-  QString text(line.size(), Qt::Uninitialized);
+  text.resize(line.size());
   QChar* out = text.data();
   for (const QChar c : line) {
     char16_t u = c.unicode();
@@ -61,7 +65,6 @@ QString ReadableText(const QString& line) {
     if (u != u'x') *out++ = QChar(u);
   }
   text.truncate(out - text.constData());
-  return text;
 }
 
 }  // namespace
@@ -76,8 +79,9 @@ void Engine::ReadClauseSet(QString& line, int setNumber) {
   stopReason_.clear();
 
   // Every x and X goes before anything is read.
-  const QString text = ReadableText(line);
-  line.clear();
+  ReadableText(line, readable_);
+  const QString& text = readable_;
+  line.truncate(0);  // consumed; its room stays for the next line
 
   try {
     qsizetype at = 0;  // start of the rest

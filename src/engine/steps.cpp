@@ -130,9 +130,13 @@ void Engine::ResolveVariable() {
   const int k = std::abs(int{currentVar_});
   const std::int16_t n = clauses_.ClauseCount();
 
-  std::vector<std::int16_t> sign(static_cast<std::size_t>(n));
-  std::vector<std::int16_t> positive;
-  std::vector<std::int16_t> negative;
+  // Kept between calls for their room: a run makes tens of thousands of steps.
+  std::vector<std::int16_t>& sign = sign_;
+  std::vector<std::int16_t>& positive = positive_;
+  std::vector<std::int16_t>& negative = negative_;
+  sign.assign(static_cast<std::size_t>(n), 0);
+  positive.clear();
+  negative.clear();
   std::size_t longest = 0;
   for (std::int16_t i = 0; i < n; ++i) {
     const Klausel& c = clauses_.Clauses(i);

@@ -86,7 +86,7 @@ bool RunDriver::RunSets() {
   qsizetype a = NextLineBreak(normalised, 0);
   for (int i = 1; i <= setCount; ++i) {
     const qsizetype b = NextLineBreak(normalised, a + 1);
-    if (!DoSet(i, setCount, normalised.mid(a + 2, b - a - 2))) return false;
+    if (!DoSet(i, setCount, QStringView(normalised).mid(a + 2, b - a - 2))) return false;
     a = b;
   }
 
@@ -97,10 +97,11 @@ bool RunDriver::RunSets() {
   return true;
 }
 
-bool RunDriver::DoSet(int set, int setCount, const QString& line) {
+bool RunDriver::DoSet(int set, int setCount, QStringView line) {
   if (setCount > 1) STD::PutLine(ProtocolFile, Protocol::SetHeading(set));
-  QString copy = line;
-  engine_.ReadClauseSet(copy, set);
+  line_.truncate(0);
+  line_.append(line);  // the reader consumes its line; this copy keeps its room
+  engine_.ReadClauseSet(line_, set);
   while (window_.Caption() == ActiveTitle) {
     const std::int64_t before = STD::NextRecord(ProtocolFile);
     engine_.RemoveTautologies();

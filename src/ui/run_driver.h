@@ -19,10 +19,11 @@ class RunDriver {
   void Run();
   // False when the program was ended inside the event pump.
   bool RunSets();
-  bool DoSet(int set, int setCount, const QString& line);
+  bool DoSet(int set, int setCount, QStringView line);
 
   Window& window_;
   Engine engine_;
+  QString line_;  // the copy of a clause-set line handed to the reader
 };
 
 // The four normalisation pairs applied to CR LF + Text1 + CR LF.
