@@ -50,19 +50,19 @@ void ReadClause(QStringView text, Klausel& clause, LiteralMarks& seen, int setNu
 
 // The line in lower case without any x. ASCII, the usual case, in one pass.
 // `text` is reused, so that reading a line allocates nothing in the usual case.
+// ASCII, the usual case, in one pass; anything else takes the general way.
 void ReadableText(const QString& line, QString& text) {
-  for (const QChar c : line) {
-    if (c.unicode() >= 0x80) {
-      text = line.toLower().remove(QLatin1Char('x'));
-      return;
-    }
-  }
   text.resize(line.size());
   QChar* out = text.data();
   for (const QChar c : line) {
     char16_t u = c.unicode();
+    if (u >= 0x80) {
+      text = line.toLower().remove(QLatin1Char('x'));
+      return;
+    }
     if (u >= u'A' && u <= u'Z') u = static_cast<char16_t>(u + (u'a' - u'A'));
-    if (u != u'x') *out++ = QChar(u);
+    *out = QChar(u);
+    out += u != u'x';
   }
   text.truncate(out - text.constData());
 }

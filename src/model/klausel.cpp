@@ -42,36 +42,12 @@ Klausel::Klausel(const Klausel& other)
   std::memcpy(Data(), other.Data(), size_ * sizeof(Literal));
 }
 
-Klausel::Klausel(Klausel&& other) noexcept
-    : heap_(std::move(other.heap_)),
-      size_(other.size_),
-      capacity_(other.capacity_),
-      spare_(other.spare_),
-      eins_(other.eins_) {
-  if (!heap_) std::memcpy(inline_, other.inline_, sizeof inline_);
-  other.size_ = 0;
-  other.capacity_ = Inline;
-  other.eins_ = -1;
-}
 
 Klausel& Klausel::operator=(const Klausel& other) {
   if (this != &other) *this = Klausel(other);
   return *this;
 }
 
-Klausel& Klausel::operator=(Klausel&& other) noexcept {
-  if (this == &other) return *this;
-  heap_ = std::move(other.heap_);
-  size_ = other.size_;
-  capacity_ = other.capacity_;
-  spare_ = other.spare_;
-  eins_ = other.eins_;
-  if (!heap_) std::memcpy(inline_, other.inline_, sizeof inline_);
-  other.size_ = 0;
-  other.capacity_ = Inline;
-  other.eins_ = -1;
-  return *this;
-}
 
 bool Klausel::operator==(const Klausel& other) const {
   const auto a = Literals();

@@ -3,6 +3,7 @@
 // its negation; 0 and numbers beyond 99 may be stored but name no variable.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 
@@ -16,9 +17,28 @@ class Klausel {
   // A clause of these literals, none of them twice.
   explicit Klausel(std::span<const Literal> literals);
   Klausel(const Klausel& other);
-  Klausel(Klausel&& other) noexcept;
+  // Moves are inline: the list moves clauses by the thousand when it closes gaps.
+  Klausel(Klausel&& other) noexcept
+      : heap_(std::move(other.heap_)),
+        size_(other.size_),
+        capacity_(other.capacity_),
+        spare_(other.spare_),
+        eins_(other.eins_) {
+    if (!heap_) std::memcpy(inline_, other.inline_, sizeof inline_);
+    other.Forget();
+  }
   Klausel& operator=(const Klausel& other);
-  Klausel& operator=(Klausel&& other) noexcept;
+  Klausel& operator=(Klausel&& other) noexcept {
+    if (this == &other) return *this;
+    heap_ = std::move(other.heap_);
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    spare_ = other.spare_;
+    eins_ = other.eins_;
+    if (!heap_) std::memcpy(inline_, other.inline_, sizeof inline_);
+    other.Forget();
+    return *this;
+  }
   ~Klausel() = default;
 
   std::int16_t Count() const { return static_cast<std::int16_t>(size_); }
@@ -67,6 +87,12 @@ class Klausel {
   const Literal* Data() const { return heap_ ? heap_.get() : inline_; }
   Literal* Data() { return heap_ ? heap_.get() : inline_; }
   bool Tautological() const;
+  // What a clause moved from is left as: empty.
+  void Forget() {
+    size_ = 0;
+    capacity_ = Inline;
+    eins_ = -1;
+  }
 
   std::unique_ptr<Literal[]> heap_;  // the literals once there are more than Inline
   std::uint16_t size_ = 0;

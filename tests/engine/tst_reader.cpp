@@ -40,6 +40,7 @@ class TestReader : public QObject {
     QTest::newRow("text after the last clause") << "{X1}a" << Clauses{{1}, {0}};
     QTest::newRow("tabs are ignored") << "{\tX1\t2}" << Clauses{{12}};
     QTest::newRow("lowest literal") << "{-32768}" << Clauses{{-32768}};
+    QTest::newRow("non-ASCII letters stop the number") << QString::fromUtf8("{\xC3\x84X1, X2\xC3\xA9}") << Clauses{{0, 2}};
   }
   void readClauseSet() {
     QFETCH(QString, argument);
