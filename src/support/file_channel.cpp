@@ -107,6 +107,22 @@ class OpenedFile {
     if (buffer_.size >= FlushThreshold) Submit();
   }
 
+  // Put of the line and CR LF, the most frequent call of all.
+  void PutLine(std::string_view line) {
+    const std::size_t n = line.size() + 2;
+    if (mode_ == Mode::Input || buffer_.size + n > buffer_.capacity) [[unlikely]] {
+      Put(line, "\r\n");
+      return;
+    }
+    char* const out = buffer_.data.get() + buffer_.size;
+    if (!line.empty()) std::memcpy(out, line.data(), line.size());
+    out[line.size()] = '\r';
+    out[line.size() + 1] = '\n';
+    nextRecord_ += static_cast<std::int64_t>(n);
+    buffer_.size += n;
+    if (buffer_.size >= FlushThreshold) Submit();
+  }
+
   std::span<char> Room(std::size_t size) {
     if (mode_ == Mode::Input) Put({});  // the same error as writing
     if (buffer_.size + size > buffer_.capacity) Grow(size);
@@ -198,8 +214,15 @@ QChar lastCharacter = QLatin1Char(' ');
 std::int32_t cachedNumber = 0;
 OpenedFile* cachedFile = nullptr;
 
-OpenedFile& Opened(std::int32_t fileNumber) {
-  if (cachedFile != nullptr && cachedNumber == fileNumber) return *cachedFile;
+OpenedFile& Lookup(std::int32_t fileNumber);
+
+// Most writes go to the file written last: that case stays inline.
+inline OpenedFile& Opened(std::int32_t fileNumber) {
+  if (cachedFile != nullptr && cachedNumber == fileNumber) [[likely]] return *cachedFile;
+  return Lookup(fileNumber);
+}
+
+[[gnu::noinline]] OpenedFile& Lookup(std::int32_t fileNumber) {
   const auto it = Table().find(fileNumber);
   if (it == Table().end()) {
     throw RunError(Kalotrax::BadFileNameOrNumber,
@@ -298,8 +321,7 @@ void PutLine(std::uint8_t fileNumber, const QString& text) {
 }
 
 void PutLine(std::uint8_t fileNumber, std::string_view ascii) {
-  OpenedFile& file = Opened(fileNumber);
-  file.Put(ascii, "\r\n");
+  Opened(fileNumber).PutLine(ascii);
   lastCharacter = QLatin1Char('\n');
 }
 
