@@ -21,6 +21,13 @@ qsizetype Find(QStringView text, char16_t c) {
   return -1;
 }
 
+bool HoldsBrace(QStringView text) {
+  for (const QChar c : text) {
+    if (c == QLatin1Char('{') || c == QLatin1Char('}')) return true;
+  }
+  return false;
+}
+
 bool OnlyIgnoredSpace(QStringView text) {
   for (const QChar c : text) {
     if (!IsIgnoredSpace(c)) return false;
@@ -101,7 +108,7 @@ void Engine::ReadClauseSet(QString& line, int setNumber) {
       while (!clauseText.isEmpty() && (clauseText.front() == QLatin1Char('{') || IsIgnoredSpace(clauseText.front())))
         clauseText = clauseText.mid(1);
       while (clauseText.endsWith(QLatin1Char('}'))) clauseText.chop(1);
-      if (Find(clauseText, u'{') >= 0 || Find(clauseText, u'}') >= 0) {
+      if (HoldsBrace(clauseText)) {
         braceless_ = clauseText.toString();
         braceless_.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
         clauseText = braceless_;

@@ -17,12 +17,17 @@ std::string Num(int value) {
 
 }  // namespace
 
-std::string SetHeading(int set) {
+void SetHeading(int set, std::string& text) {
   constexpr std::string_view head = "\\par\\setcounter{countschritt}{0}\r\n\\textbf{";
   constexpr std::string_view tail = ". Klauselmenge}\\par\\nopagebreak";
+  char digits[12];
+  const std::string_view number(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, set).ptr - digits));
+  text.assign(head).append(number).append(tail);
+}
+
+std::string SetHeading(int set) {
   std::string text;
-  text.reserve(head.size() + 12 + tail.size());
-  text.append(head).append(Num(set)).append(tail);
+  SetHeading(set, text);
   return text;
 }
 

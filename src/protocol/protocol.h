@@ -27,6 +27,8 @@ inline constexpr std::string_view ClosingLine = "\\end{document}";
 
 // Two lines: the counter reset and the bold heading of set `set`.
 std::string SetHeading(int set);
+// The same into `text`, reusing its room: a run may have tens of thousands of sets.
+void SetHeading(int set, std::string& text);
 
 std::string IntroductionHead();
 std::string IntroductionTail();

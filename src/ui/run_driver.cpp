@@ -98,7 +98,10 @@ bool RunDriver::RunSets() {
 }
 
 bool RunDriver::DoSet(int set, int setCount, QStringView line) {
-  if (setCount > 1) STD::PutLine(ProtocolFile, Protocol::SetHeading(set));
+  if (setCount > 1) {
+    Protocol::SetHeading(set, heading_);
+    STD::PutLine(ProtocolFile, heading_);
+  }
   line_.truncate(0);
   line_.append(line);  // the reader consumes its line; this copy keeps its room
   engine_.ReadClauseSet(line_, set);

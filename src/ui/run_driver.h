@@ -2,6 +2,8 @@
 // The Click of Command1: a whole run with caption "&Start", a cancel with
 // "&Abbrechen" or the empty caption. Runs nested inside its own event pump.
 
+#include <string>
+
 #include "engine/engine.h"
 #include "ui/window.h"
 
@@ -23,7 +25,8 @@ class RunDriver {
 
   Window& window_;
   Engine engine_;
-  QString line_;  // the copy of a clause-set line handed to the reader
+  QString line_;         // the copy of a clause-set line handed to the reader
+  std::string heading_;  // the set heading, made anew for every set
 };
 
 // The four normalisation pairs applied to CR LF + Text1 + CR LF.
