@@ -1,6 +1,5 @@
 #include "cli/cli_window.h"
 
-#include <cstring>
 
 namespace Kalotrax {
 
@@ -29,23 +28,19 @@ QString VerdictText(const SetResult& result) {
 QString ClauseTextFromBytes(const QByteArray& bytes) {
   QByteArrayView in(bytes);
   if (in.startsWith("\xEF\xBB\xBF")) in = in.sliced(3);  // the byte order mark some editors write
-  // CR and LF are single bytes in UTF-8, so the line ends are mended before
-  // decoding, in one pass over the bytes.
-  QByteArray mended;
-  mended.reserve(in.size() + in.size() / 16 + 1);
+  // CR and LF are single bytes in UTF-8, so the line ends are mended on the
+  // bytes, before decoding: the lone LFs counted, then each given its CR.
   const char* const begin = in.data();
   const char* const end = begin + in.size();
-  const char* run = begin;
-  for (const char* p = begin; p != end;) {
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    if (lf == nullptr) break;
-    if (lf == begin || lf[-1] != '\r') {
-      mended.append(run, lf - run).append("\r\n", 2);
-      run = lf + 1;
-    }
-    p = lf + 1;
+  const auto lone = [begin](const char* p) { return *p == '\n' && (p == begin || p[-1] != '\r'); };
+  qsizetype crs = 0;
+  for (const char* p = begin; p != end; ++p) crs += lone(p);
+  QByteArray mended(in.size() + crs, Qt::Uninitialized);
+  char* out = mended.data();
+  for (const char* p = begin; p != end; ++p) {
+    if (lone(p)) *out++ = '\r';
+    *out++ = *p;
   }
-  mended.append(run, end - run);
   return QString::fromUtf8(mended);  // invalid sequences become U+FFFD
 }
 

@@ -161,8 +161,8 @@ QString ReplaceCharacters(const QString& text, const QStringList& pairs, qsizety
     if (pair < 0) {
       *o++ = c;
     } else {
-      const QString& with = pairs[first + qsizetype{2} * pair + 1];
-      o = std::copy(with.constBegin(), with.constEnd(), o);
+      // The replacements are a character or two: copied by hand, not by a call.
+      for (const QChar w : pairs[first + qsizetype{2} * pair + 1]) *o++ = w;
     }
   }
   out.truncate(o - out.constData());
