@@ -26,9 +26,6 @@ class LiteralMarks {
     mark = stamp_;
     return true;
   }
-  bool Holds(int l) const {
-    return l >= -32768 && l <= 32767 && marks_[static_cast<std::size_t>(std::ptrdiff_t{l} + 32768)] == stamp_;
-  }
 
  private:
   std::vector<std::uint32_t> marks_ = std::vector<std::uint32_t>(65536, 0);

@@ -34,9 +34,5 @@ void ClauseList::Reset() {
 
 void ClauseList::OutOfRange(int index) const { OutOfRangeIndex(index, ClauseCount()); }
 
-void ClauseList::Append(std::vector<Klausel>&& more) {
-  if (clauses_.size() + more.size() > MaxClauses) throw LimitExceeded{TooMany};
-  clauses_.insert(clauses_.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
 
 }  // namespace Kalotrax

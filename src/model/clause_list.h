@@ -44,9 +44,6 @@ class ClauseList {
     clauses_.resize(kept);
   }
 
-  // Appends clauses built elsewhere (the resolvents); the caller has checked
-  // the limit.
-  void Append(std::vector<Klausel>&& more);
   // Appends a new clause of these literals (none twice) and returns it,
   // leaving the spare slot as it is; the caller has checked the limit and reserved the room, so that
   // references to the other clauses stay valid.

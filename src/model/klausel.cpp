@@ -101,18 +101,6 @@ void Klausel::AddNew(Literal wert) {
   eins_ = -1;
 }
 
-void Klausel::AddNew(std::span<const Literal> literals) {
-  if (literals.empty()) return;
-  if (size_ + literals.size() > MaxLiterals) {
-    for (const Literal l : literals) AddNew(l);  // throws where the limit is passed
-    return;
-  }
-  if (size_ + literals.size() > capacity_) Reserve(std::max(size_ + literals.size(), 2 * std::size_t{capacity_}));
-  std::memcpy(Data() + size_, literals.data(), literals.size() * sizeof(Literal));
-  size_ = static_cast<std::uint16_t>(size_ + literals.size());
-  spare_ = 0;
-  eins_ = -1;
-}
 
 bool Klausel::Tautological() const {
   const auto held = Literals();

@@ -53,8 +53,6 @@ class Klausel {
   void Add(Literal wert);
   // Appends without the duplicate scan; the caller knows `wert` is new.
   void AddNew(Literal wert);
-  // AddNew for each of `literals`, in order.
-  void AddNew(std::span<const Literal> literals);
   // Room for `count` literals, so that filling a clause allocates at most once.
   void Reserve(std::size_t count);
 
