@@ -39,14 +39,24 @@ void BM_ClauseSetText(benchmark::State& state) {
     for (int lit : one.front()) k.Add(static_cast<Kalotrax::Literal>(lit));
     k.Add(static_cast<Kalotrax::Literal>(16 + i % 80));
   }
-  std::size_t bytes = 0;
-  std::string buffer;
-  for (auto _ : state) {
-    Kalotrax::ClauseSetText(list, buffer, [&bytes](std::string_view piece) {
-      bytes += piece.size();
-      benchmark::DoNotOptimize(piece.data());
-    });
-  }
+  // Rendered into one kept buffer, as the document channel does.
+  class Buffer : public Kalotrax::TextSink {
+   public:
+    std::span<char> Room(std::size_t size) override {
+      if (room_.size() < size) room_.resize(size);
+      return {room_.data(), room_.size()};
+    }
+    void Commit(std::size_t used) override {
+      bytes += used;
+      benchmark::DoNotOptimize(room_.data());
+    }
+    std::size_t bytes = 0;
+
+   private:
+    std::string room_ = std::string(std::size_t{128} * 1024, '\0');
+  } buffer;
+  for (auto _ : state) Kalotrax::ClauseSetText(list, buffer);
+  const std::size_t bytes = buffer.bytes;
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_ClauseSetText)->Arg(1000)->Arg(10000)->Arg(32000);

@@ -128,31 +128,24 @@ void ClauseSetText(const ClauseList& clauses, TextSink& sink) {
   sink.Commit(static_cast<std::size_t>(p - start));
 }
 
-void ClauseSetText(const ClauseList& clauses, std::string& buffer,
-                   const std::function<void(std::string_view)>& emit) {
-  // Pieces of the kept buffer, handed on as each one fills.
-  class PieceSink : public TextSink {
+std::string ClauseSetText(const ClauseList& clauses) {
+  // Rendered into the string itself, which grows as each room is asked for.
+  class StringSink : public TextSink {
    public:
-    PieceSink(std::string& buffer, const std::function<void(std::string_view)>& emit)
-        : buffer_(buffer), emit_(emit) {}
     std::span<char> Room(std::size_t size) override {
-      if (buffer_.size() < std::max(size, RenderPiece)) buffer_.resize(std::max(size, RenderPiece));
-      return {buffer_.data(), buffer_.size()};
+      text.resize(used_ + std::max(size, std::size_t{4096}));
+      return {text.data() + used_, text.size() - used_};
     }
-    void Commit(std::size_t used) override { emit_({buffer_.data(), used}); }
+    void Commit(std::size_t used) override { used_ += used; }
+    std::size_t Used() const { return used_; }
+    std::string text;
 
    private:
-    std::string& buffer_;
-    const std::function<void(std::string_view)>& emit_;
-  } sink(buffer, emit);
+    std::size_t used_ = 0;
+  } sink;
   ClauseSetText(clauses, sink);
-}
-
-std::string ClauseSetText(const ClauseList& clauses) {
-  std::string text;
-  std::string buffer;
-  ClauseSetText(clauses, buffer, [&text](std::string_view piece) { text += piece; });
-  return text;
+  sink.text.resize(sink.Used());
+  return std::move(sink.text);
 }
 
 }  // namespace Kalotrax
