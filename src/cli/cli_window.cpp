@@ -1,5 +1,8 @@
 #include "cli/cli_window.h"
 
+#include <algorithm>
+#include <cstring>
+
 
 namespace Kalotrax {
 
@@ -32,16 +35,24 @@ QString ClauseTextFromBytes(const QByteArray& bytes) {
   // bytes, before decoding: the lone LFs counted, then each given its CR.
   const char* const begin = in.data();
   const char* const end = begin + in.size();
-  const auto lone = [begin](const char* p) { return *p == '\n' && (p == begin || p[-1] != '\r'); };
+  const auto nextLf = [end](const char* p) {
+    return p == end ? nullptr : static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+  };
+  const auto lone = [begin](const char* lf) { return lf == begin || lf[-1] != '\r'; };
   qsizetype crs = 0;
-  for (const char* p = begin; p != end; ++p) crs += lone(p);
+  for (const char* lf = nextLf(begin); lf != nullptr; lf = nextLf(lf + 1)) crs += lone(lf);
+  if (crs == 0) return QString::fromUtf8(in);  // invalid sequences become U+FFFD
   QByteArray mended(in.size() + crs, Qt::Uninitialized);
   char* out = mended.data();
-  for (const char* p = begin; p != end; ++p) {
-    if (lone(p)) *out++ = '\r';
-    *out++ = *p;
+  const char* from = begin;  // what is not copied yet
+  for (const char* lf = nextLf(begin); lf != nullptr; lf = nextLf(lf + 1)) {
+    if (!lone(lf)) continue;
+    out = std::copy(from, lf, out);
+    *out++ = '\r';
+    from = lf;
   }
-  return QString::fromUtf8(mended);  // invalid sequences become U+FFFD
+  std::copy(from, end, out);
+  return QString::fromUtf8(mended);
 }
 
 }  // namespace Kalotrax

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/literal_marks.h"
@@ -43,6 +44,8 @@ class Engine {
   void Stop(const QString& reason);
   // Writes the rendered clause list as one line of the protocol.
   void PutClauses();
+  bool ReadClauses(QStringView text, bool asciiOnly, int setNumber);
+  Literal ReadPiece(std::u16string_view piece, int setNumber);
 
   Window& window_;
   ClauseList clauses_;
@@ -51,13 +54,13 @@ class Engine {
   Verdict verdict_ = Verdict::Undecided;
   QString stopReason_;
   LiteralMarks marks_;
-  QString braceless_;  // a clause text whose braces had to be taken out
+  QString braceless_;  // a piece whose braces and x had to be taken out
   // The resolution step's marks per literal, all 0 between its calls, and
   // the resolvent it is building.
   std::vector<std::uint8_t> flags_ = std::vector<std::uint8_t>(65536);
   std::vector<Literal> resolvent_;
   std::vector<std::int16_t> sign_, positive_, negative_;  // per clause of a resolution step
-  QString readable_;  // the line being read, lower case and without x
+  QString readable_;  // a line outside ASCII, lower case and without x
 };
 
 }  // namespace Kalotrax

@@ -1,6 +1,7 @@
 // Reading one clause-set line into the clause list.
 
-#include <vector>
+#include <optional>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/literal_marks.h"
@@ -13,66 +14,42 @@
 namespace Kalotrax {
 namespace {
 
-// The first `c` in `text`, -1 if none: a plain loop, as the texts are short.
-qsizetype Find(QStringView text, char16_t c) {
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i].unicode() == c) return i;
-  }
-  return -1;
-}
-
-bool HoldsBrace(QStringView text) {
-  for (const QChar c : text) {
-    if (c == QLatin1Char('{') || c == QLatin1Char('}')) return true;
-  }
-  return false;
-}
-
-bool OnlyIgnoredSpace(QStringView text) {
-  for (const QChar c : text) {
-    if (!IsIgnoredSpace(c)) return false;
-  }
-  return true;
-}
-
-// One clause text, its braces already removed: each comma ends a piece, and
-// every piece is one literal.
-void ReadClause(QStringView text, Klausel& clause, LiteralMarks& seen, int setNumber) {
-  seen.Clear();
-  // An empty clause stays empty, also when blanks surround its braces.
-  if (OnlyIgnoredSpace(text)) return;
-  while (!text.isEmpty()) {
-    const qsizetype q = Find(text, u',');
-    const NumberReading number = ReadNumber(q < 0 ? text : text.left(q));
-    if (!number.value) {
-      throw RunError(Overflow, QStringLiteral("Die Zahl %1 in der Klauselmenge %2 liegt außerhalb des "
-                                              "Bereichs von -32768 bis 32767.")
-                                   .arg(QString::fromStdString(number.text))
-                                   .arg(setNumber));
+// The number of one piece, read as the characters come. Whole numbers of up
+// to six digits are read here; a point or more digits leave the piece to the
+// general reading.
+class PieceNumber {
+ public:
+  void Take(char16_t u) {
+    if (state_ != Reading || IsIgnoredSpace(QChar(u))) return;
+    if (u >= u'0' && u <= u'9') {
+      if (++digits_ > 6) state_ = General;
+      whole_ = whole_ * 10 + (u - u'0');
+    } else if (u == u'.') {
+      state_ = General;
+    } else if ((u == u'+' || u == u'-') && sign_ == 0 && digits_ == 0) {
+      sign_ = u == u'-' ? -1 : 1;
+    } else {
+      state_ = Stopped;
     }
-    if (seen.Insert(*number.value)) clause.AddNew(*number.value);
-    text = q < 0 ? QStringView() : text.mid(q + 1);
   }
-}
+  // The literal, or nothing when the general reading must decide.
+  std::optional<Literal> Value() const {
+    if (state_ == General) return std::nullopt;
+    const std::int32_t value = sign_ < 0 ? -whole_ : whole_;
+    if (value < -32768 || value > 32767) return std::nullopt;
+    return static_cast<Literal>(value);
+  }
 
-// The line in lower case without any x. ASCII, the usual case, in one pass.
-// `text` is reused, so that reading a line allocates nothing in the usual case.
-// ASCII, the usual case, in one pass; anything else takes the general way.
-void ReadableText(const QString& line, QString& text) {
-  text.resize(line.size());
-  QChar* out = text.data();
-  for (const QChar c : line) {
-    char16_t u = c.unicode();
-    if (u >= 0x80) {
-      text = line.toLower().remove(QLatin1Char('x'));
-      return;
-    }
-    if (u >= u'A' && u <= u'Z') u = static_cast<char16_t>(u + (u'a' - u'A'));
-    *out = QChar(u);
-    out += u != u'x';
-  }
-  text.truncate(out - text.constData());
-}
+ private:
+  enum State : std::uint8_t { Reading, Stopped, General };
+  State state_ = Reading;
+  int sign_ = 0;
+  int digits_ = 0;
+  std::int32_t whole_ = 0;
+};
+
+// Every x and X is gone before anything is read, so the reading skips them.
+bool Skipped(char16_t u) { return u == u'x' || u == u'X'; }
 
 }  // namespace
 
@@ -85,47 +62,96 @@ void Engine::ReadClauseSet(QString& line, int setNumber) {
   verdict_ = Verdict::Undecided;
   stopReason_.clear();
 
-  // Every x and X goes before anything is read.
-  ReadableText(line, readable_);
-  const QString& text = readable_;
-  line.truncate(0);  // consumed; its room stays for the next line
-
   try {
-    qsizetype at = 0;  // start of the rest
-    while (at < text.size()) {
-      QStringView rest = QStringView(text).mid(at);
-      qsizetype p = Find(rest, u'}');
-      if (p < 0) {
-        // No closing brace left: the rest is one last clause, unless it is
-        // only the blank left behind a trailing comma.
-        if (OnlyIgnoredSpace(rest)) break;
-        p = rest.size() - 1;
-      }
-      QStringView clauseText = rest.left(p + 1);
-      at += p + 1;
-      // Without its braces; a copy is made only when one stands inside. The
-      // blanks before an opening brace are ignored when the number is read.
-      while (!clauseText.isEmpty() && (clauseText.front() == QLatin1Char('{') || IsIgnoredSpace(clauseText.front())))
-        clauseText = clauseText.mid(1);
-      while (clauseText.endsWith(QLatin1Char('}'))) clauseText.chop(1);
-      if (HoldsBrace(clauseText)) {
-        braceless_ = clauseText.toString();
-        braceless_.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
-        clauseText = braceless_;
-      }
-      ReadClause(clauseText, clauses_.AddClause(), marks_, setNumber);
-      while (at < text.size() && text.at(at) == QLatin1Char(',')) ++at;
+    // Skipping x and X is what lower case without any x amounts to in ASCII;
+    // other text is brought to lower case first and read again.
+    if (!ReadClauses(line, true, setNumber)) {
+      clauses_.Reset();
+      readable_ = line.toLower().remove(QLatin1Char('x'));
+      ReadClauses(readable_, false, setNumber);
     }
   } catch (const LimitExceeded& limit) {
+    line.truncate(0);
     Stop(limit.reason);
     return;
   }
+  line.truncate(0);  // consumed; its room stays for the next line
 
   static const std::string head = Protocol::IntroductionHead();
   static const std::string tail = Protocol::IntroductionTail();
   STD::PutLine(ProtocolFile, head);
   PutClauses();
   STD::PutLine(ProtocolFile, tail);
+}
+
+// One pass over the line. A clause text runs up to and including the next
+// "}" (or to the end of the line); its braces do not count, each comma in it
+// ends a piece, and every piece is one literal. A clause text of blanks only
+// is the empty clause; a last rest of blanks only is no clause at all.
+// Returns false, having read only ASCII, at the first other character when
+// `asciiOnly`.
+bool Engine::ReadClauses(QStringView text, bool asciiOnly, int setNumber) {
+  const char16_t* const begin = reinterpret_cast<const char16_t*>(text.data());
+  const char16_t* const end = begin + text.size();
+  const char16_t* c = begin;
+  while (c != end) {
+    Klausel* clause = nullptr;  // added at the first character that is not blank
+    const char16_t* piece = c;  // where the piece being read began
+    PieceNumber number;
+    bool pending = false;  // the piece holds a character that counts
+    bool content = false;  // the clause text is more than blanks
+    const char16_t* textEnd = end;
+    const auto finishPiece = [&](const char16_t* pieceEnd) {
+      std::optional<Literal> value = number.Value();
+      if (!value) value = ReadPiece(std::u16string_view(piece, static_cast<std::size_t>(pieceEnd - piece)), setNumber);
+      if (marks_.Insert(*value)) clause->AddNew(*value);
+      number = PieceNumber();
+      pending = false;
+    };
+    marks_.Clear();
+    for (; c != end; ++c) {
+      const char16_t u = *c;
+      if (u >= 0x80 && asciiOnly) return false;
+      if (Skipped(u)) continue;
+      if (!clause && !IsIgnoredSpace(QChar(u))) clause = &clauses_.AddClause();
+      if (u == u'}') {
+        textEnd = c++;
+        break;
+      }
+      if (u == u'{') continue;
+      if (u == u',') {
+        content = true;
+        finishPiece(c);
+        piece = c + 1;
+        continue;
+      }
+      pending = true;
+      content = content || !IsIgnoredSpace(QChar(u));
+      number.Take(u);
+    }
+    if (!clause) break;  // a last rest of blanks
+    if (content && pending) finishPiece(textEnd);
+    // Only the commas right after a clause's "}" are skipped.
+    while (c != end && (*c == u',' || Skipped(*c))) ++c;
+  }
+  return true;
+}
+
+// A piece whose number the quick reading leaves open: its braces and x taken
+// out, then read in full.
+Literal Engine::ReadPiece(std::u16string_view piece, int setNumber) {
+  braceless_.resize(0);
+  for (const char16_t u : piece) {
+    if (u != u'{' && u != u'}' && !Skipped(u)) braceless_.append(QChar(u));
+  }
+  const NumberReading number = ReadNumber(braceless_);
+  if (!number.value) {
+    throw RunError(Overflow, QStringLiteral("Die Zahl %1 in der Klauselmenge %2 liegt außerhalb des "
+                                            "Bereichs von -32768 bis 32767.")
+                                 .arg(QString::fromStdString(number.text))
+                                 .arg(setNumber));
+  }
+  return *number.value;
 }
 
 void Engine::Stop(const QString& reason) {

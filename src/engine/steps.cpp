@@ -56,8 +56,7 @@ void Engine::PutClauses() {
     std::span<char> Room(std::size_t size) override { return STD::PutRoom(ProtocolFile, size); }
     void Commit(std::size_t used) override { STD::PutCommit(ProtocolFile, used); }
   } channel;
-  ClauseSetText(clauses_, channel);
-  STD::PutText(ProtocolFile, std::string_view("\r\n"));
+  ClauseSetText(clauses_, channel, "\r\n");  // the text and the line end of PutLine
 }
 
 //=================================================================================================

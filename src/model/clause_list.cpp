@@ -16,10 +16,9 @@ const QString TooMany = QStringLiteral("mehr als 32767 Klauseln");
 
 Klausel& ClauseList::AddClause() {
   if (clauses_.size() >= MaxClauses) throw LimitExceeded{TooMany};
-  // The former spare slot becomes the new last clause.
-  clauses_.push_back(std::move(spare_));
-  spare_ = Klausel();
-  return clauses_.back();
+  // The former spare slot becomes the new last clause; moved from, the
+  // spare slot is an empty clause again.
+  return clauses_.emplace_back(std::move(spare_));
 }
 
 void ClauseList::DeleteClause(std::int16_t index) {

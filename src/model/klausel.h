@@ -88,6 +88,7 @@ class Klausel {
   // What a clause moved from is left as: empty.
   void Forget() {
     size_ = 0;
+    spare_ = 0;
     capacity_ = Inline;
     eins_ = -1;
   }

@@ -75,7 +75,7 @@ inline char* PutLiteral(char* p, Literal l, const Table& texts) {
 
 }  // namespace
 
-void ClauseSetText(const ClauseList& clauses, TextSink& sink) {
+void ClauseSetText(const ClauseList& clauses, TextSink& sink, std::string_view after) {
   const Table& texts = Texts();
   char* start = nullptr;  // of the room in use
   char* p = nullptr;
@@ -123,8 +123,9 @@ void ClauseSetText(const ClauseList& clauses, TextSink& sink) {
       }
     }
   }
-  room(0);
+  room(0);  // its spare room holds the end and what comes after
   put("\\}$\r\n");
+  put(after.substr(0, 16));
   sink.Commit(static_cast<std::size_t>(p - start));
 }
 

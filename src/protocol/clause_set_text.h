@@ -20,6 +20,8 @@ class TextSink {
   virtual std::span<char> Room(std::size_t size) = 0;
   virtual void Commit(std::size_t used) = 0;
 };
-void ClauseSetText(const ClauseList& clauses, TextSink& sink);
+// `after`, at most 16 characters, is put behind the text in the same room (the
+// line end of the line the text is written as).
+void ClauseSetText(const ClauseList& clauses, TextSink& sink, std::string_view after = {});
 
 }  // namespace Kalotrax

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support/run_error.h"
+#include "support/text_search.h"
 
 namespace STD {
 
@@ -12,16 +13,8 @@ QString NewLine() { return QStringLiteral("\r\n"); }
 
 namespace {
 
-// QString::indexOf, without its set-up cost for short texts looked for (the
-// line break): find the first character, then compare the rest.
 qsizetype IndexOf(const QString& searched, const QString& lookedFor, qsizetype from) {
-  if (lookedFor.size() > 4) return searched.indexOf(lookedFor, from);
-  const QStringView in(searched);
-  const QStringView rest = QStringView(lookedFor).mid(1);
-  for (qsizetype at = in.indexOf(lookedFor.front(), from); at >= 0; at = in.indexOf(lookedFor.front(), at + 1)) {
-    if (in.mid(at + 1, rest.size()) == rest) return at;
-  }
-  return -1;
+  return FindText(searched, lookedFor, from);
 }
 
 }  // namespace
@@ -81,7 +74,7 @@ namespace {
 // Every occurrence of `find`, scanning left to right and never rescanning
 // what was put in, in one pass that copies the text once.
 QString ReplaceAll(const QString& text, const QString& find, const QString& with) {
-  qsizetype at = find.size() == 1 ? text.indexOf(find.front()) : IndexOf(text, find, 0);
+  qsizetype at = IndexOf(text, find, 0);
   if (at < 0) return text;
   if (find.size() == 1 && with.size() == 1) {
     // One character for another: in place, a loop the compiler can vectorise.
@@ -139,33 +132,35 @@ bool Independent(const QStringList& pairs, qsizetype first, qsizetype last) {
 }
 
 QString ReplaceCharacters(const QString& text, const QStringList& pairs, qsizetype first, qsizetype last) {
-  std::array<qint8, 128> pairOf;  // ASCII character -> pair number, -1 for none
-  pairOf.fill(-1);
-  bool ascii = true;
-  qsizetype longest = 1;
+  // ASCII character -> what stands for it, up to two characters: both are
+  // written and the output moves on by the size, so no character branches.
+  struct Entry {
+    std::array<char16_t, 2> with;
+    qsizetype size;
+  };
+  std::array<Entry, 128> table;
+  for (char16_t u = 0; u < 128; ++u) table[u] = Entry{{u, 0}, 1};
   for (qsizetype k = first; k <= last; k += 2) {
     const char16_t f = pairs[k].front().unicode();
-    if (f < 128) {
-      pairOf[f] = static_cast<qint8>((k - first) / 2);
-    } else {
-      ascii = false;
-    }
-    longest = std::max(longest, pairs[k + 1].size());
+    const QString& with = pairs[k + 1];
+    if (f >= 128 || with.size() > 2) return QString();  // not for this pass
+    table[f] = Entry{{with.isEmpty() ? u'\0' : with[0].unicode(), with.size() == 2 ? with[1].unicode() : u'\0'},
+                     with.size()};
   }
-  if (!ascii) return QString();  // not for this pass
-  QString out(text.size() * longest, Qt::Uninitialized);
-  QChar* o = out.data();
+  QString out(2 * text.size(), Qt::Uninitialized);
+  char16_t* o = reinterpret_cast<char16_t*>(out.data());
   for (const QChar c : text) {
     const char16_t u = c.unicode();
-    const int pair = u < 128 ? pairOf[u] : -1;
-    if (pair < 0) {
-      *o++ = c;
+    if (u < 128) {
+      const Entry& e = table[u];
+      o[0] = e.with[0];
+      o[1] = e.with[1];
+      o += e.size;
     } else {
-      // The replacements are a character or two: copied by hand, not by a call.
-      for (const QChar w : pairs[first + qsizetype{2} * pair + 1]) *o++ = w;
+      *o++ = u;
     }
   }
-  out.truncate(o - out.constData());
+  out.truncate(o - reinterpret_cast<const char16_t*>(out.constData()));
   return out;
 }
 

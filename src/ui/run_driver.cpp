@@ -1,23 +1,19 @@
 #include "ui/run_driver.h"
 
+#include <algorithm>
 #include <new>
 
 #include "protocol/protocol.h"
 #include "support/run_error.h"
 #include "support/std.h"
+#include "support/text_search.h"
 
 namespace Kalotrax {
 
 namespace {
 
 // The index of the next CR LF from `from` on, -1 if none.
-qsizetype NextLineBreak(const QString& text, qsizetype from) {
-  const QStringView view(text);
-  for (qsizetype at = view.indexOf(u'\r', from); at >= 0; at = view.indexOf(u'\r', at + 1)) {
-    if (at + 1 < view.size() && view[at + 1] == u'\n') return at;
-  }
-  return -1;
-}
+qsizetype NextLineBreak(const QString& text, qsizetype from) { return STD::FindText(text, u"\r\n", from); }
 
 }  // namespace
 
@@ -102,8 +98,9 @@ bool RunDriver::DoSet(int set, int setCount, QStringView line) {
     Protocol::SetHeading(set, heading_);
     STD::PutLine(ProtocolFile, heading_);
   }
-  line_.truncate(0);
-  line_.append(line);  // the reader consumes its line; this copy keeps its room
+  // The reader consumes its line; this copy keeps its room from line to line.
+  line_.resize(line.size());
+  std::copy(line.begin(), line.end(), line_.begin());
   engine_.ReadClauseSet(line_, set);
   while (window_.Caption() == ActiveTitle) {
     const std::int64_t before = STD::NextRecord(ProtocolFile);
