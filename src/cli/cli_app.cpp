@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "cli/cli_window.h"
 #include "ui/command_line_german.h"
@@ -42,6 +43,36 @@ QString ReadInput(const QString& name, QByteArray& bytes) {
   if (input.error() != QFileDevice::NoError) return QStringLiteral("Lesefehler.");
   return QString();
 }
+
+// Prints each set's verdict line as the set ends, so that a long run shows
+// its progress and keeps no list of tens of thousands of results.
+class ReportingWindow : public CliWindow {
+ public:
+  ReportingWindow(QString text1, QString text2, std::FILE* report)
+      : CliWindow(std::move(text1), std::move(text2)), report_(report) {}
+  ReportingWindow(const ReportingWindow&) = delete;
+  ReportingWindow& operator=(const ReportingWindow&) = delete;
+  ~ReportingWindow() override { Flush(); }
+
+  void SetDone(int set, Verdict verdict, const QString& reason) override {
+    std::string& text = verdicts_[static_cast<int>(verdict)];
+    if (text.empty() || verdict == Verdict::Stopped) text = VerdictText(SetResult{set, verdict, reason}).toStdString();
+    char number[12];
+    lines_.append("Klauselmenge ").append(number, std::to_chars(number, number + sizeof number, set).ptr);
+    lines_.append(": ").append(text).append(1, '\n');
+    if (lines_.size() >= 64 * 1024) Flush();
+  }
+  void Flush() {
+    std::fwrite(lines_.data(), 1, lines_.size(), report_);
+    std::fflush(report_);
+    lines_.clear();
+  }
+
+ private:
+  std::FILE* report_;
+  std::string lines_;
+  std::string verdicts_[4];  // each verdict's text, made once
+};
 
 int Fail(const QString& message) {
   Print(stderr, QStringLiteral("kalotrax-cli: ") + message);
@@ -94,25 +125,13 @@ int RunCli(int argc, char** argv) {
   }
 
   const bool toStdout = parser.value(output) == QLatin1String("-");
-  CliWindow window(ClauseTextFromBytes(bytes), parser.value(output));
+  QString text = ClauseTextFromBytes(bytes);
+  bytes = QByteArray();  // its room serves the run
+  ReportingWindow window(std::move(text), parser.value(output), toStdout ? stderr : stdout);
   if (toStdout) window.SetProtocolDescriptor(STDOUT_FILENO);
   RunDriver driver(window);
   driver.Command1Click();
-
-  std::FILE* report = toStdout ? stderr : stdout;
-  // One line per set; a run may have tens of thousands, so the lines are
-  // joined as bytes and each verdict converted once.
-  std::string lines;
-  std::string verdicts[4];
-  for (const SetResult& result : window.Results()) {
-    std::string& verdict = verdicts[static_cast<int>(result.verdict)];
-    if (verdict.empty() || result.verdict == Verdict::Stopped) verdict = VerdictText(result).toStdString();
-    char number[12];
-    lines.append("Klauselmenge ").append(number, std::to_chars(number, number + sizeof number, result.set).ptr);
-    lines.append(": ").append(verdict).append(1, '\n');
-  }
-  std::fwrite(lines.data(), 1, lines.size(), report);
-  std::fflush(report);
+  window.Flush();
   if (!window.Errors().empty()) return Fail(window.Errors().front());
   return 0;
 }

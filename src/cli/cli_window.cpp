@@ -32,7 +32,7 @@ QString ClauseTextFromBytes(const QByteArray& bytes) {
   QByteArrayView in(bytes);
   if (in.startsWith("\xEF\xBB\xBF")) in = in.sliced(3);  // the byte order mark some editors write
   // CR and LF are single bytes in UTF-8, so the line ends are mended on the
-  // bytes, before decoding: the lone LFs counted, then each given its CR.
+  // bytes: each lone LF is given its CR.
   const char* const begin = in.data();
   const char* const end = begin + in.size();
   const auto nextLf = [end](const char* p) {
@@ -42,16 +42,41 @@ QString ClauseTextFromBytes(const QByteArray& bytes) {
   qsizetype crs = 0;
   for (const char* lf = nextLf(begin); lf != nullptr; lf = nextLf(lf + 1)) crs += lone(lf);
   if (crs == 0) return QString::fromUtf8(in);  // invalid sequences become U+FFFD
-  QByteArray mended(in.size() + crs, Qt::Uninitialized);
-  char* out = mended.data();
-  const char* from = begin;  // what is not copied yet
-  for (const char* lf = nextLf(begin); lf != nullptr; lf = nextLf(lf + 1)) {
+
+  // ASCII, the usual case, is widened straight into the text, which saves a
+  // copy of the whole input; anything else is mended as bytes and decoded.
+  QString text(in.size() + crs, Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  const auto widen = [&out](const char* from, const char* to) {
+    unsigned char high = 0;
+    for (; from != to; ++from) {
+      const auto b = static_cast<unsigned char>(*from);
+      high |= b;
+      *out++ = b;
+    }
+    return high < 0x80;
+  };
+  bool ascii = true;
+  const char* from = begin;  // what is not widened yet
+  for (const char* lf = nextLf(begin); lf != nullptr && ascii; lf = nextLf(lf + 1)) {
     if (!lone(lf)) continue;
-    out = std::copy(from, lf, out);
-    *out++ = '\r';
+    ascii = widen(from, lf);
+    *out++ = u'\r';
     from = lf;
   }
-  std::copy(from, end, out);
+  if (ascii && widen(from, end)) return text;
+
+  QByteArray mended(in.size() + crs, Qt::Uninitialized);
+  char* o = mended.data();
+  from = begin;
+  for (const char* lf = nextLf(begin); lf != nullptr; lf = nextLf(lf + 1)) {
+    if (!lone(lf)) continue;
+    o = std::copy(from, lf, o);
+    *o++ = '\r';
+    from = lf;
+  }
+  std::copy(from, end, o);
+  text = QString();
   return QString::fromUtf8(mended);
 }
 

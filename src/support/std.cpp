@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "support/run_error.h"
 #include "support/text_search.h"
@@ -72,18 +73,32 @@ QString Repeat(const QString& text, const QString& times) {
 namespace {
 
 // Every occurrence of `find`, scanning left to right and never rescanning
-// what was put in, in one pass that copies the text once.
-QString ReplaceAll(const QString& text, const QString& find, const QString& with) {
+// what was put in, in one pass that copies the text once, or not at all
+// when the text is unshared and the replacement no longer than `find`.
+QString ReplaceAll(QString text, const QString& find, const QString& with) {
   qsizetype at = IndexOf(text, find, 0);
   if (at < 0) return text;
+  if (with.size() <= find.size() && text.isDetached()) {
+    // What is written never reaches beyond what is still to be searched.
+    QChar* const d = text.data();
+    qsizetype out = at;
+    qsizetype from = at;
+    for (; at >= 0; at = IndexOf(text, find, from)) {
+      out = std::copy(d + from, d + at, d + out) - d;
+      out = std::copy(with.constData(), with.constData() + with.size(), d + out) - d;
+      from = at + find.size();
+    }
+    out = std::copy(d + from, d + text.size(), d + out) - d;
+    text.truncate(out);
+    return text;
+  }
   if (find.size() == 1 && with.size() == 1) {
     // One character for another: in place, a loop the compiler can vectorise.
-    QString out = text;
     const char16_t f = find.front().unicode();
     const char16_t w = with.front().unicode();
-    char16_t* c = reinterpret_cast<char16_t*>(out.data());
-    for (char16_t* const e = c + out.size(); c != e; ++c) *c = *c == f ? w : *c;
-    return out;
+    char16_t* c = reinterpret_cast<char16_t*>(text.data());
+    for (char16_t* const e = c + text.size(); c != e; ++c) *c = *c == f ? w : *c;
+    return text;
   }
   if (find.size() == 1) {
     // One character: a plain loop over the rest of the text.
@@ -147,7 +162,10 @@ QString ReplaceCharacters(const QString& text, const QStringList& pairs, qsizety
     table[f] = Entry{{with.isEmpty() ? u'\0' : with[0].unicode(), with.size() == 2 ? with[1].unicode() : u'\0'},
                      with.size()};
   }
-  QString out(2 * text.size(), Qt::Uninitialized);
+  // Counted first: a text of megabytes is then made in the room it needs.
+  qsizetype size = 0;
+  for (const QChar c : text) size += c.unicode() < 128 ? table[c.unicode()].size : 1;
+  QString out(size + 1, Qt::Uninitialized);  // one more for the second character always written
   char16_t* o = reinterpret_cast<char16_t*>(out.data());
   for (const QChar c : text) {
     const char16_t u = c.unicode();
@@ -166,14 +184,14 @@ QString ReplaceCharacters(const QString& text, const QStringList& pairs, qsizety
 
 }  // namespace
 
-QString ReplacePairs(const QString& text, const QStringList& pairs) {
+QString ReplacePairs(QString text, const QStringList& pairs) {
   if (pairs.size() % 2 != 0) {
     throw Kalotrax::RunError(Kalotrax::InvalidArgument,
                              QStringLiteral("Ungültiges Argument: die Liste der Ersetzungen hat %1 Elemente, "
                                             "es muss eine gerade Zahl sein.")
                                  .arg(pairs.size()));
   }
-  QString result = text;
+  QString result = std::move(text);
   for (qsizetype k = 0; k + 1 < pairs.size(); k += 2) {
     // The longest run of pairs from k that one pass can do together.
     qsizetype last = k;
@@ -185,7 +203,7 @@ QString ReplacePairs(const QString& text, const QStringList& pairs) {
         continue;
       }
     }
-    if (!pairs[k].isEmpty()) result = ReplaceAll(result, pairs[k], pairs[k + 1]);
+    if (!pairs[k].isEmpty()) result = ReplaceAll(std::move(result), pairs[k], pairs[k + 1]);
   }
   return result;
 }

@@ -16,8 +16,9 @@ int PosOf(const QString& searched, const QString& lookedFor, std::int32_t occurr
 QString NumText(double value);
 QString TrimBoth(const QString& text);
 QString Repeat(const QString& text, const QString& times);
-// Throws RunError(InvalidArgument) for an odd number of elements.
-QString ReplacePairs(const QString& text, const QStringList& pairs);
+// Throws RunError(InvalidArgument) for an odd number of elements. A text
+// handed over with std::move is worked on in place where that is possible.
+QString ReplacePairs(QString text, const QStringList& pairs);
 
 // Every existing file of that name is replaced by a new, empty one, then the
 // file is opened under `fileNumber` in the given mode ("random", "input",

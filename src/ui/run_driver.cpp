@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "protocol/protocol.h"
 #include "support/run_error.h"
@@ -23,7 +24,11 @@ QString NormaliseClauseText(const QString& text1) {
                              QStringLiteral(" "),                QString(),
                              QStringLiteral(","),                QStringLiteral(", "),
                              QStringLiteral("x"),                QStringLiteral("X")};
-  return STD::ReplacePairs(crlf + text1 + crlf, pairs);
+  // Joined in a room of the right size: the text may be megabytes long.
+  QString framed;
+  framed.reserve(text1.size() + 2 * crlf.size());
+  framed.append(crlf).append(text1).append(crlf);
+  return STD::ReplacePairs(std::move(framed), pairs);
 }
 
 QString OutputFileName(const QString& text2) {
@@ -64,8 +69,14 @@ void RunDriver::Run() {
 
 bool RunDriver::RunSets() {
   const QString crlf = STD::NewLine();
-  const QString normalised = NormaliseClauseText(window_.Text1());
-  window_.SetText1(normalised.mid(2, normalised.size() - 4));
+  QString text = NormaliseClauseText(window_.Text1());
+  const int setCount = STD::CountOf(text, crlf) - 1;
+  // The normalised text begins and ends with CR LF, and each line lies
+  // between two of them. The field shows it without the outer two, cut off
+  // in place so that the window shares the text instead of holding a copy.
+  text.chop(2);
+  text.remove(0, 2);
+  window_.SetText1(text);
 
   window_.SetText2(OutputFileName(window_.Text2()));
 
@@ -76,14 +87,14 @@ bool RunDriver::RunSets() {
   }
   for (const std::string_view line : Protocol::Preamble) STD::PutLine(ProtocolFile, line);
 
-  const int setCount = STD::CountOf(normalised, crlf) - 1;
-  // Each line lies between two CR LF; walking them in order keeps the
-  // cutting linear in the size of the text.
-  qsizetype a = NextLineBreak(normalised, 0);
+  // Walking the line breaks in order keeps the cutting linear in the size
+  // of the text; the last line ends where the cut-off CR LF stood.
+  qsizetype begin = 0;
   for (int i = 1; i <= setCount; ++i) {
-    const qsizetype b = NextLineBreak(normalised, a + 1);
-    if (!DoSet(i, setCount, QStringView(normalised).mid(a + 2, b - a - 2))) return false;
-    a = b;
+    qsizetype end = NextLineBreak(text, begin);
+    if (end < 0) end = text.size();
+    if (!DoSet(i, setCount, QStringView(text).mid(begin, end - begin))) return false;
+    begin = end + 2;
   }
 
   STD::PutLine(ProtocolFile, Protocol::ClosingLine);
