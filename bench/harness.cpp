@@ -2,6 +2,7 @@
 // plain dd copy of the document it wrote, and prints one table of the
 // figures with PASS or FAIL per target. Exit status 1 when a target fails.
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,38 +36,48 @@ constexpr double BlowUpMinBytes = 50e6;
 
 struct Child {
   double seconds = 0;
-  long maxRssKb = 0;
   int status = -1;
 };
 
 // Runs argv in `dir` with stdout to `out` (or /dev/null) and stderr to
-// /dev/null; wall time and the child's own peak RSS.
+// /dev/null; the wall time from the spawn to the child's end. posix_spawn
+// does not copy this process's page tables, so the time is the child's own.
 Child Run(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& out = "/dev/null") {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int n = open("/dev/null", O_RDWR);
-    if (o < 0 || n < 0) _exit(126);
-    dup2(n, 0);
-    dup2(o, 1);
-    dup2(n, 2);
-    execv(args[0], args.data());
-    _exit(127);
-  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   Child c;
-  if (pid < 0) return c;
-  rusage usage{};
+  pid_t pid = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return c;
   int status = 0;
-  wait4(pid, &status, 0, &usage);
+  waitpid(pid, &status, 0);
   c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  c.maxRssKb = usage.ru_maxrss;
   c.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return c;
+}
+
+// The peak resident memory of one run of argv, in KiB, from GNU time: a
+// child's own figure would include this process, which it was spawned from
+// (the kernel counts the memory image left at exec), and so all workloads.
+long PeakRssKbOf(const std::vector<std::string>& argv, const fs::path& dir) {
+  const fs::path report = dir / "peak-rss.txt";
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report.string()};
+  timed.insert(timed.end(), argv.begin(), argv.end());
+  if (Run(timed, dir).status != 0) return -1;
+  long kb = -1;
+  std::ifstream(report) >> kb;
+  std::error_code ignored;
+  fs::remove(report, ignored);
+  return kb;
 }
 
 double Median(std::vector<double> v) {
@@ -185,8 +196,9 @@ Figures Measure(const Case& c, const Options& opt) {
     if (rep == 0) continue;
     runs.push_back(r.seconds);
     dds.push_back(d.seconds);
-    f.peakRssKb = std::max(f.peakRssKb, r.maxRssKb);
   }
+  f.peakRssKb = PeakRssKbOf(cli, run);
+  if (f.peakRssKb < 0) f.failures.push_back("peak RSS not measured (GNU time at /usr/bin/time)");
   f.runSeconds = Median(runs);
   f.ddSeconds = Median(dds);
   f.bytes = fs::file_size(doc);

@@ -22,6 +22,11 @@ class CliWindow : public Window {
 
   QString Caption() const override { return caption_; }
   void SetCaption(const QString& c) override { caption_ = c; }
+  bool CaptionIs(const QString& c) const override {
+    // The captions are set from the same few constants: the same text
+    // shares its characters, which settles most comparisons at once.
+    return caption_.size() == c.size() && (caption_.constData() == c.constData() || caption_ == c);
+  }
   QString Command1Caption() const override { return command1_; }
   void SetCommand1Caption(const QString& c) override { command1_ = c; }
   QString Text1() const override { return text1_; }

@@ -104,6 +104,15 @@ void Klausel::AddNew(Literal wert) {
 
 bool Klausel::Tautological() const {
   const auto held = Literals();
+  if (held.size() <= 8) {
+    // Short clauses, nearly all of them: every pair, summed without overflow.
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      for (std::size_t j = i + 1; j < held.size(); ++j) {
+        if (int{held[i]} + int{held[j]} == 0) return true;
+      }
+    }
+    return false;
+  }
   // Variables 1 to 127: one bit per variable and sign.
   std::uint64_t positiveLow = 0, positiveHigh = 0, negativeLow = 0, negativeHigh = 0;
   int zeros = 0;

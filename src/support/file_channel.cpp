@@ -12,6 +12,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "support/background_writer.h"
 #include "support/run_error.h"
@@ -260,13 +262,34 @@ void Close(std::int32_t fileNumber) {
   file->Close();
 }
 
+namespace {
+
+void CloseAside(int fd) {
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);  // no thread to be had: then here
+  }
+}
+
+}  // namespace
+
 void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode, std::int32_t recordLength) {
   // Close, create, close and delete: whatever file of that name existed is
   // gone, and the file opened below is always new and empty.
   Close(fileNumber);
   const QByteArray path = EncodedName(name);
-  ::close(OpenDescriptor(name, path, O_RDWR | O_CREAT, Create, true));
-  if (::unlink(path.constData()) != 0) Fail(Delete, name, errno, false);
+  // The descriptor of the created file is closed after the delete, and on a
+  // thread of its own: with the last reference the kernel frees the pages
+  // of a former document, hundreds of megabytes perhaps, and that need not
+  // hold up the run.
+  const int former = OpenDescriptor(name, path, O_RDWR | O_CREAT, Create, true);
+  if (::unlink(path.constData()) != 0) {
+    const int err = errno;
+    ::close(former);
+    Fail(Delete, name, err, false);
+  }
+  CloseAside(former);
 
   const QString word = mode.toLower();
   Mode m;

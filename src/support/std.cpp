@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "support/run_error.h"
@@ -149,36 +150,36 @@ bool Independent(const QStringList& pairs, qsizetype first, qsizetype last) {
 QString ReplaceCharacters(const QString& text, const QStringList& pairs, qsizetype first, qsizetype last) {
   // ASCII character -> what stands for it, up to two characters: both are
   // written and the output moves on by the size, so no character branches.
-  struct Entry {
-    std::array<char16_t, 2> with;
-    qsizetype size;
-  };
-  std::array<Entry, 128> table;
-  for (char16_t u = 0; u < 128; ++u) table[u] = Entry{{u, 0}, 1};
+  std::array<std::array<char16_t, 2>, 128> with;
+  std::array<std::uint8_t, 128> size;
+  for (char16_t u = 0; u < 128; ++u) {
+    with[u] = {u, 0};
+    size[u] = 1;
+  }
   for (qsizetype k = first; k <= last; k += 2) {
     const char16_t f = pairs[k].front().unicode();
-    const QString& with = pairs[k + 1];
-    if (f >= 128 || with.size() > 2) return QString();  // not for this pass
-    table[f] = Entry{{with.isEmpty() ? u'\0' : with[0].unicode(), with.size() == 2 ? with[1].unicode() : u'\0'},
-                     with.size()};
+    const QString& w = pairs[k + 1];
+    if (f >= 128 || w.size() > 2) return QString();  // not for this pass
+    with[f] = {w.isEmpty() ? u'\0' : w[0].unicode(), w.size() == 2 ? w[1].unicode() : u'\0'};
+    size[f] = static_cast<std::uint8_t>(w.size());
   }
-  // Counted first: a text of megabytes is then made in the room it needs.
-  qsizetype size = 0;
-  for (const QChar c : text) size += c.unicode() < 128 ? table[c.unicode()].size : 1;
-  QString out(size + 1, Qt::Uninitialized);  // one more for the second character always written
+  const auto* const begin = reinterpret_cast<const char16_t*>(text.constData());
+  const char16_t* const end = begin + text.size();
+  // Room for the longest result; what stays unused is never touched and is
+  // given back at the end.
+  QString out(2 * text.size() + 1, Qt::Uninitialized);
   char16_t* o = reinterpret_cast<char16_t*>(out.data());
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
+  for (const char16_t* c = begin; c != end; ++c) {
+    const char16_t u = *c;
     if (u < 128) {
-      const Entry& e = table[u];
-      o[0] = e.with[0];
-      o[1] = e.with[1];
-      o += e.size;
+      std::memcpy(o, with[u].data(), sizeof with[u]);
+      o += size[u];
     } else {
       *o++ = u;
     }
   }
   out.truncate(o - reinterpret_cast<const char16_t*>(out.constData()));
+  out.squeeze();
   return out;
 }
 

@@ -113,12 +113,12 @@ bool RunDriver::DoSet(int set, int setCount, QStringView line) {
   line_.resize(line.size());
   std::copy(line.begin(), line.end(), line_.begin());
   engine_.ReadClauseSet(line_, set);
-  while (window_.Caption() == ActiveTitle) {
+  while (window_.CaptionIs(ActiveTitle)) {
     const std::int64_t before = STD::NextRecord(ProtocolFile);
     engine_.RemoveTautologies();
     engine_.CheckEnd();
-    if (window_.Caption() == ActiveTitle) engine_.NextVariable();
-    const bool stalled = window_.Caption() == ActiveTitle && STD::NextRecord(ProtocolFile) == before;
+    if (window_.CaptionIs(ActiveTitle)) engine_.NextVariable();
+    const bool stalled = window_.CaptionIs(ActiveTitle) && STD::NextRecord(ProtocolFile) == before;
     window_.DoEvents(stalled);
     if (window_.Ended()) return false;
   }

@@ -25,6 +25,9 @@ class Window {
 
   virtual QString Caption() const = 0;
   virtual void SetCaption(const QString& caption) = 0;
+  // Caption() == caption; the driver asks it three times per step cycle, so
+  // a window may answer it without making a copy of its caption.
+  virtual bool CaptionIs(const QString& caption) const { return Caption() == caption; }
   virtual QString Command1Caption() const = 0;
   virtual void SetCommand1Caption(const QString& caption) = 0;
   // Text1 uses CR LF line ends in both directions.

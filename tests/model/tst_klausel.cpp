@@ -60,6 +60,9 @@ class TestKlausel : public QObject {
     QTest::newRow("long clause with a pair") << longTautology << true;
     QTest::newRow("long clause without") << longClean << false;
     QTest::newRow("extreme values") << QList<int>{-32768, 32767} << false;
+    QTest::newRow("long clause beyond 127 with a pair")
+        << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 300, -32768, 32767, -300} << true;
+    QTest::newRow("long clause beyond 127 without") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 300, -32768, 32767} << false;
   }
   void eins() {
     QFETCH(QList<int>, literals);
