@@ -81,8 +81,8 @@ void Engine::CheckEnd() {
     verdict_ = Verdict::Satisfiable;
   }
   // One paragraph for every empty clause, each a step of its own.
-  for (std::int16_t i = 0; i < n; ++i) {
-    if (clauses_.Clauses(i).Count() != 0) continue;
+  for (const Klausel& c : clauses_) {
+    if (c.Count() != 0) continue;
     STD::PutLine(ProtocolFile, Protocol::Schritt);
     STD::PutLine(ProtocolFile, CachedUnsatisfiableSentence());
     window_.SetCaption(IdleTitle);
@@ -99,9 +99,8 @@ void Engine::NextVariable() {
   while (std::abs(int{currentVar_}) < 99) {
     currentVar_ = static_cast<std::int16_t>((std::abs(int{currentVar_}) + 1) * Sign(currentVar_));
     if (currentVar_ == 0) currentVar_ = 1;
-    const std::int16_t n = clauses_.ClauseCount();
-    for (std::int16_t i = 0; i < n; ++i) {
-      const std::int16_t r = clauses_.Clauses(i).Inside(currentVar_);
+    for (const Klausel& c : clauses_) {
+      const std::int16_t r = c.Inside(currentVar_);
       if (r == 0) continue;
       if (!found) {
         // The first occurrence fixes the polarity that the others are held against.
@@ -137,12 +136,14 @@ void Engine::ResolveVariable() {
   positive.clear();
   negative.clear();
   std::size_t longest = 0;
-  for (std::int16_t i = 0; i < n; ++i) {
-    const Klausel& c = clauses_.Clauses(i);
-    sign[static_cast<std::size_t>(i)] = c.Inside(currentVar_);
-    if (sign[static_cast<std::size_t>(i)] > 0) positive.push_back(i);
-    if (sign[static_cast<std::size_t>(i)] < 0) negative.push_back(i);
+  std::int16_t index = 0;
+  for (const Klausel& c : clauses_) {
+    const std::int16_t r = c.Inside(currentVar_);
+    sign[static_cast<std::size_t>(index)] = r;
+    if (r > 0) positive.push_back(index);
+    if (r < 0) negative.push_back(index);
     longest = std::max(longest, c.Literals().size());
+    ++index;
   }
   const long long pairs = static_cast<long long>(positive.size()) * static_cast<long long>(negative.size());
   if (n + pairs > MaxClauses) {

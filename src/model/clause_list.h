@@ -35,11 +35,15 @@ class ClauseList {
   // order of the rest: the same as DeleteClause from the top down, in one pass.
   template <class Pred>
   void DeleteWhere(Pred doomed) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < clauses_.size(); ++i) {
+    const std::size_t n = clauses_.size();
+    // Up to the first doomed clause nothing moves; most calls find none.
+    std::size_t i = 0;
+    while (i < n && !doomed(static_cast<std::int16_t>(i), clauses_[i])) ++i;
+    if (i == n) return;
+    std::size_t kept = i;
+    for (++i; i < n; ++i) {
       if (doomed(static_cast<std::int16_t>(i), clauses_[i])) continue;
-      if (kept != i) clauses_[kept] = std::move(clauses_[i]);
-      ++kept;
+      clauses_[kept++] = std::move(clauses_[i]);
     }
     clauses_.resize(kept);
   }

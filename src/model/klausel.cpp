@@ -31,10 +31,11 @@ Klausel::Klausel(std::span<const Literal> literals) : size_(static_cast<std::uin
   } else {
     std::memcpy(inline_, literals.data(), size_ * sizeof(Literal));
   }
+  for (const Literal l : literals) variables_ |= Bit(l);
 }
 
 Klausel::Klausel(const Klausel& other)
-    : size_(other.size_), spare_(other.spare_), eins_(other.eins_) {
+    : variables_(other.variables_), size_(other.size_), spare_(other.spare_), eins_(other.eins_) {
   if (size_ > Inline) {
     heap_ = std::make_unique_for_overwrite<Literal[]>(size_);
     capacity_ = size_;
@@ -66,6 +67,7 @@ void Klausel::SetVar(std::int16_t index, Literal wert) {
     spare_ = wert;
   } else {
     Data()[index] = wert;
+    variables_ |= Bit(wert);
     eins_ = -1;
   }
 }
@@ -97,6 +99,7 @@ void Klausel::AddNew(Literal wert) {
   if (size_ >= MaxLiterals) TooManyLiterals();
   if (size_ == capacity_) Reserve(2 * std::size_t{capacity_});
   Data()[size_++] = wert;
+  variables_ |= Bit(wert);
   spare_ = 0;
   eins_ = -1;
 }

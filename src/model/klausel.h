@@ -20,6 +20,7 @@ class Klausel {
   // Moves are inline: the list moves clauses by the thousand when it closes gaps.
   Klausel(Klausel&& other) noexcept
       : heap_(std::move(other.heap_)),
+        variables_(other.variables_),
         size_(other.size_),
         capacity_(other.capacity_),
         spare_(other.spare_),
@@ -31,11 +32,12 @@ class Klausel {
   Klausel& operator=(Klausel&& other) noexcept {
     if (this == &other) return *this;
     heap_ = std::move(other.heap_);
+    variables_ = other.variables_;
     size_ = other.size_;
     capacity_ = other.capacity_;
     spare_ = other.spare_;
     eins_ = other.eins_;
-    if (!heap_) std::memcpy(inline_, other.inline_, sizeof inline_);
+    std::memcpy(inline_, other.inline_, sizeof inline_);  // whether in use or not: no branch
     other.Forget();
     return *this;
   }
@@ -66,6 +68,7 @@ class Klausel {
   // +1 / -1 when the first literal of the variable of `wert` has the same /
   // the opposite sign as `wert`, 0 when the variable does not occur.
   std::int16_t Inside(Literal wert) const {
+    if ((variables_ & Bit(wert)) == 0) return 0;
     const int k = wert < 0 ? -int{wert} : int{wert};
     for (const Literal l : Literals()) {
       // The sign of the product, formed without any 16-bit overflow.
@@ -82,11 +85,17 @@ class Klausel {
   // only longer ones take memory of their own.
   static constexpr std::size_t Inline = 12;
 
+  // The bit of a literal's variable, taken modulo 64.
+  static std::uint64_t Bit(Literal l) {
+    const auto a = static_cast<unsigned>(l < 0 ? -int{l} : int{l});
+    return std::uint64_t{1} << (a & 63U);
+  }
   const Literal* Data() const { return heap_ ? heap_.get() : inline_; }
   Literal* Data() { return heap_ ? heap_.get() : inline_; }
   bool Tautological() const;
   // What a clause moved from is left as: empty.
   void Forget() {
+    variables_ = 0;
     size_ = 0;
     spare_ = 0;
     capacity_ = Inline;
@@ -94,6 +103,10 @@ class Klausel {
   }
 
   std::unique_ptr<Literal[]> heap_;  // the literals once there are more than Inline
+  // The bits of the variables held: a clause without a variable's bit holds
+  // none of its literals, which settles most questions of Inside at once.
+  // Removing a literal leaves its bit, which only costs a closer look.
+  std::uint64_t variables_ = 0;
   std::uint16_t size_ = 0;
   std::uint16_t capacity_ = Inline;
   Literal spare_ = 0;

@@ -82,6 +82,21 @@ class TestKlausel : public QObject {
     QTest::newRow("zero") << QList<int>{0} << 0 << 0;
     QTest::newRow("absent") << QList<int>{1, 2} << 7 << 0;
     QTest::newRow("large wert without overflow") << QList<int>{-30000} << 30000 << -1;
+    QTest::newRow("variable 64 apart") << QList<int>{65, -129} << 1 << 0;
+    QTest::newRow("lowest literal") << QList<int>{-32768} << -32768 << 1;
+    QTest::newRow("long clause") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, -77} << 77 << -1;
+  }
+  void insideAfterChanges() {
+    Klausel k = Make({1, 65});
+    k.Remove(0);
+    QCOMPARE(int{k.Inside(1)}, 0);
+    QCOMPARE(int{k.Inside(65)}, 1);
+    k.SetVar(0, -2);
+    QCOMPARE(int{k.Inside(65)}, 0);
+    QCOMPARE(int{k.Inside(2)}, -1);
+    Klausel moved = std::move(k);
+    QCOMPARE(int{moved.Inside(2)}, -1);
+    QCOMPARE(int{Klausel(moved).Inside(-2)}, 1);
   }
   void inside() {
     QFETCH(QList<int>, literals);
