@@ -192,7 +192,7 @@ void Engine::ResolveVariable() {
           end += (f & Skip) ^ Skip;
           crossed |= f;
         }
-        Klausel& added = clauses_.Emplace(std::span<const Literal>(head, end));
+        Klausel& added = clauses_.Emplace(std::span<const Literal>(head, end), a, b);
         // Two clauses without a tautology give one only through such a pair.
         if (headPlain && !b.Eins()) added.SetEins((crossed & Negates) != 0);
       }

@@ -48,10 +48,13 @@ class ClauseList {
     clauses_.resize(kept);
   }
 
-  // Appends a new clause of these literals (none twice) and returns it,
+  // Appends a new clause of these literals (none twice), all taken from the
+  // clauses `a` and `b`, and returns it,
   // leaving the spare slot as it is; the caller has checked the limit and reserved the room, so that
   // references to the other clauses stay valid.
-  Klausel& Emplace(std::span<const Literal> literals) { return clauses_.emplace_back(literals); }
+  Klausel& Emplace(std::span<const Literal> literals, const Klausel& a, const Klausel& b) {
+    return clauses_.emplace_back(literals, a, b);
+  }
   void Reserve(std::size_t count) { clauses_.reserve(count); }
 
   std::vector<Klausel>::const_iterator begin() const { return clauses_.begin(); }

@@ -22,7 +22,8 @@ constexpr std::size_t MaxLiterals = 32767;
 
 }  // namespace
 
-Klausel::Klausel(std::span<const Literal> literals) : size_(static_cast<std::uint16_t>(literals.size())) {
+Klausel::Klausel(std::span<const Literal> literals, const Klausel& a, const Klausel& b)
+    : variables_(a.variables_ | b.variables_), size_(static_cast<std::uint16_t>(literals.size())) {
   if (literals.size() > MaxLiterals) TooManyLiterals();
   if (size_ > Inline) {
     heap_ = std::make_unique_for_overwrite<Literal[]>(size_);
@@ -31,7 +32,6 @@ Klausel::Klausel(std::span<const Literal> literals) : size_(static_cast<std::uin
   } else {
     std::memcpy(inline_, literals.data(), size_ * sizeof(Literal));
   }
-  for (const Literal l : literals) variables_ |= Bit(l);
 }
 
 Klausel::Klausel(const Klausel& other)

@@ -14,8 +14,9 @@ using Literal = std::int16_t;
 class Klausel {
  public:
   Klausel() = default;
-  // A clause of these literals, none of them twice.
-  explicit Klausel(std::span<const Literal> literals);
+  // A clause of these literals, none of them twice, all taken from the
+  // clauses `a` and `b` (a resolvent): their variable bits stand for its own.
+  Klausel(std::span<const Literal> literals, const Klausel& a, const Klausel& b);
   Klausel(const Klausel& other);
   // Moves are inline: the list moves clauses by the thousand when it closes gaps.
   Klausel(Klausel&& other) noexcept
