@@ -98,6 +98,7 @@ struct Figures {
   std::uintmax_t bytes = 0;
   double runSeconds = 0;
   double ddSeconds = 0;
+  double ddRatio = 0;  // the median of each run's time over the dd copy right after it
   long peakRssKb = 0;
   double slowestMs = 0;
   long cycles = 0;
@@ -201,6 +202,12 @@ Figures Measure(const Case& c, const Options& opt) {
   if (f.peakRssKb < 0) f.failures.push_back("peak RSS not measured (GNU time at /usr/bin/time)");
   f.runSeconds = Median(runs);
   f.ddSeconds = Median(dds);
+  // Each run against the copy made right after it: the machine's slower and
+  // faster spells then cancel out, where a ratio of two medians takes them
+  // from different rounds.
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < runs.size(); ++i) ratios.push_back(dds[i] > 0 ? runs[i] / dds[i] : 0);
+  f.ddRatio = Median(ratios);
   f.bytes = fs::file_size(doc);
   f.verdicts = CountVerdicts(ReadFile(printed));
 
@@ -252,7 +259,7 @@ int main(int argc, char** argv) {
     const Case& c = cases[i];
     std::fflush(stdout);
     Figures f = Measure(c, *opt);
-    const double ratio = f.ddSeconds > 0 ? f.runSeconds / f.ddSeconds : 0;
+    const double ratio = f.ddRatio;
     std::string doubling = "-";
     if (f.failures.empty()) {
       if (f.peakRssKb >= PeakRssKb) f.failures.push_back("peak RSS not under 64 MB");

@@ -7,4 +7,4 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_REL
   -DKALOTRAX_BENCH=ON -DKALOTRAX_TESTS=OFF -DKALOTRAX_GUI=OFF -DKALOTRAX_SANITIZE=OFF >/dev/null
 cmake --build "$BUILD" --target kalotrax-cli kalotrax-bench kalotrax-bench-steps kalotrax-bench-gen
 "$BUILD/bench/kalotrax-bench" --cli "$BUILD/src/cli/kalotrax-cli" --steps "$BUILD/bench/kalotrax-bench-steps" \
-  --dir "$BUILD/workloads" --reps "${BENCH_REPS:-9}"
+  --dir "$BUILD/workloads" --reps "${BENCH_REPS:-15}"
