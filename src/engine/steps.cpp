@@ -16,34 +16,37 @@ namespace {
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
-// Every paragraph's sentence is made once.
-const std::string& CachedTautologySentence() {
-  static const std::string s = Protocol::TautologySentence();
+// A step's paragraph begins with the step line and its sentence; both are
+// made once and written as one line with a line break inside.
+std::string StepHead(const std::string& sentence) { return std::string(Protocol::Schritt) + "\r\n" + sentence; }
+
+const std::string& TautologyStep() {
+  static const std::string s = StepHead(Protocol::TautologySentence());
   return s;
 }
-const std::string& CachedSatisfiableSentence() {
-  static const std::string s = Protocol::SatisfiableSentence();
+const std::string& SatisfiableStep() {
+  static const std::string s = StepHead(Protocol::SatisfiableSentence());
   return s;
 }
-const std::string& CachedUnsatisfiableSentence() {
-  static const std::string s = Protocol::UnsatisfiableSentence();
+const std::string& UnsatisfiableStep() {
+  static const std::string s = StepHead(Protocol::UnsatisfiableSentence());
   return s;
 }
 
-// The sentences of the steps on the variables 1 to 99.
-const std::string& ResolutionSentence(int k) {
+// The steps on the variables 1 to 99.
+const std::string& ResolutionStep(int k) {
   static std::array<std::string, 100> made;
   std::string& s = made.at(static_cast<std::size_t>(k));
-  if (s.empty()) s = Protocol::ResolutionSentence(k);
+  if (s.empty()) s = StepHead(Protocol::ResolutionSentence(k));
   return s;
 }
 
 // `p` the polarity: +1 gives "positiv" and the value 1, -1 "negativ" and 0.
-const std::string& PureLiteralSentence(int k, int p) {
+const std::string& PureLiteralStep(int k, int p) {
   static std::array<std::array<std::string, 2>, 100> made;
   std::string& s = made.at(static_cast<std::size_t>(k)).at(p > 0 ? 1 : 0);
   const int value = (p + 1) / 2;  // the truth value that makes the literal true
-  if (s.empty()) s = Protocol::PureLiteralSentence(k, p > 0 ? "positiv" : "negativ", value);
+  if (s.empty()) s = StepHead(Protocol::PureLiteralSentence(k, p > 0 ? "positiv" : "negativ", value));
   return s;
 }
 
@@ -66,16 +69,14 @@ void Engine::RemoveTautologies() {
   const std::int16_t n = clauses_.ClauseCount();
   clauses_.DeleteWhere([](std::int16_t, const Klausel& c) { return c.Eins(); });
   if (clauses_.ClauseCount() == n) return;
-  STD::PutLine(ProtocolFile, Protocol::Schritt);
-  STD::PutLine(ProtocolFile, CachedTautologySentence());
+  STD::PutLine(ProtocolFile, TautologyStep());
   PutClauses();
 }
 
 void Engine::CheckEnd() {
   const std::int16_t n = clauses_.ClauseCount();
   if (n == 0) {
-    STD::PutLine(ProtocolFile, Protocol::Schritt);
-    STD::PutLine(ProtocolFile, CachedSatisfiableSentence());
+    STD::PutLine(ProtocolFile, SatisfiableStep());
     window_.SetCaption(IdleTitle);
     decided_ = true;
     verdict_ = Verdict::Satisfiable;
@@ -83,8 +84,7 @@ void Engine::CheckEnd() {
   // One paragraph for every empty clause, each a step of its own.
   for (const Klausel& c : clauses_) {
     if (c.Count() != 0) continue;
-    STD::PutLine(ProtocolFile, Protocol::Schritt);
-    STD::PutLine(ProtocolFile, CachedUnsatisfiableSentence());
+    STD::PutLine(ProtocolFile, UnsatisfiableStep());
     window_.SetCaption(IdleTitle);
     decided_ = true;
     verdict_ = Verdict::Unsatisfiable;
@@ -211,8 +211,7 @@ void Engine::ResolveVariable() {
 
   flag(k) = flag(-k) = 0;
 
-  STD::PutLine(ProtocolFile, Protocol::Schritt);
-  STD::PutLine(ProtocolFile, ResolutionSentence(k));
+  STD::PutLine(ProtocolFile, ResolutionStep(k));
   clauses_.DeleteWhere(
       [&](std::int16_t i, const Klausel&) { return i < n && sign[static_cast<std::size_t>(i)] != 0; });
   PutClauses();
@@ -222,10 +221,9 @@ void Engine::ResolveVariable() {
 // Pure literals
 
 void Engine::RemovePureLiteral() {
-  STD::PutLine(ProtocolFile, Protocol::Schritt);
   const std::int16_t k = static_cast<std::int16_t>(std::abs(int{currentVar_}));
   clauses_.DeleteWhere([k](std::int16_t, const Klausel& c) { return std::abs(c.Inside(k)) == 1; });
-  STD::PutLine(ProtocolFile, PureLiteralSentence(k, Sign(currentVar_)));
+  STD::PutLine(ProtocolFile, PureLiteralStep(k, Sign(currentVar_)));
   PutClauses();
 }
 

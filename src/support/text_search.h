@@ -4,6 +4,7 @@
 // least set-up cost of all the searches at hand.
 
 #include <QStringView>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -34,7 +35,8 @@ inline qsizetype FindText(QStringView text, QStringView lookedFor, qsizetype fro
   const QStringView rest = lookedFor.mid(1);
   const char16_t first = lookedFor.front().unicode();
   for (qsizetype at = FindChar(text, from, first); at >= 0; at = FindChar(text, at + 1, first)) {
-    if (text.mid(at + 1, rest.size()) == rest) return at;
+    // Compared here: a call into the library costs more than the few characters.
+    if (at + lookedFor.size() <= text.size() && std::equal(rest.begin(), rest.end(), text.begin() + at + 1)) return at;
   }
   return -1;
 }

@@ -17,6 +17,11 @@ class TestStd : public QObject {
     QTest::newRow("absent") << "abc" << "d" << 0;
     QTest::newRow("case-sensitive") << "xXx" << "X" << 1;
     QTest::newRow("three line breaks") << "\r\n\r\n\r\n" << "\r\n" << 3;
+    // Characters whose low or high byte is that of CR or LF are no line break.
+    QTest::newRow("look-alike bytes") << QString::fromUtf16(u"\u0A0D\u0D0A\u0D0D\r\n\u0A0D") << "\r\n" << 1;
+    QTest::newRow("character beyond one byte") << QString::fromUtf16(u"\u0100a\u0100") << QString(QChar(0x100)) << 2;
+    QTest::newRow("long text looked for") << "abcdeabcdeab" << "abcde" << 2;
+    QTest::newRow("text looked for at the end, cut") << "xab" << "abc" << 0;
   }
   void countOf() {
     QFETCH(QString, searched);
