@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "cli/cli_window.h"
@@ -57,9 +59,17 @@ class ReportingWindow : public CliWindow {
   void SetDone(int set, Verdict verdict, const QString& reason) override {
     std::string& text = verdicts_[static_cast<int>(verdict)];
     if (text.empty() || verdict == Verdict::Stopped) text = VerdictText(SetResult{set, verdict, reason}).toStdString();
-    char number[12];
-    lines_.append("Klauselmenge ").append(number, std::to_chars(number, number + sizeof number, set).ptr);
-    lines_.append(": ").append(text).append(1, '\n');
+    // Made in place: one line per set, tens of thousands of them.
+    constexpr std::string_view head = "Klauselmenge ";
+    const std::size_t at = lines_.size();
+    lines_.resize(at + head.size() + 12 + 2 + text.size() + 1);
+    char* p = std::copy(head.begin(), head.end(), lines_.data() + at);
+    p = std::to_chars(p, p + 12, set).ptr;
+    *p++ = ':';
+    *p++ = ' ';
+    p = std::copy(text.begin(), text.end(), p);
+    *p++ = '\n';
+    lines_.resize(static_cast<std::size_t>(p - lines_.data()));
     if (lines_.size() >= 64 * 1024) Flush();
   }
   void Flush() {

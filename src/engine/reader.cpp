@@ -1,5 +1,7 @@
 // Reading one clause-set line into the clause list.
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -14,22 +16,46 @@
 namespace Kalotrax {
 namespace {
 
+// What a character is to the reading.
+enum class Kind : std::uint8_t { Other, Blank, Skipped, Open, Close, Comma, Digit, Point, Sign };
+
+constexpr std::array<Kind, 128> Kinds = [] {
+  std::array<Kind, 128> k{};
+  k[' '] = k['\t'] = k['\n'] = Kind::Blank;  // ignored by the number reading wherever they stand
+  k['x'] = k['X'] = Kind::Skipped;           // every x and X is gone before anything is read
+  k['{'] = Kind::Open;
+  k['}'] = Kind::Close;
+  k[','] = Kind::Comma;
+  for (char d = '0'; d <= '9'; ++d) k[static_cast<std::size_t>(d)] = Kind::Digit;
+  k['.'] = Kind::Point;
+  k['+'] = k['-'] = Kind::Sign;
+  return k;
+}();
+
 // The number of one piece, read as the characters come. Whole numbers of up
 // to six digits are read here; a point or more digits leave the piece to the
 // general reading.
 class PieceNumber {
  public:
-  void Take(char16_t u) {
-    if (state_ != Reading || IsIgnoredSpace(QChar(u))) return;
-    if (u >= u'0' && u <= u'9') {
-      if (++digits_ > 6) state_ = General;
-      whole_ = whole_ * 10 + (u - u'0');
-    } else if (u == u'.') {
-      state_ = General;
-    } else if ((u == u'+' || u == u'-') && sign_ == 0 && digits_ == 0) {
-      sign_ = u == u'-' ? -1 : 1;
-    } else {
-      state_ = Stopped;
+  void Take(Kind kind, char16_t u) {
+    if (state_ != Reading) return;
+    switch (kind) {
+      case Kind::Digit:
+        if (++digits_ > 6) state_ = General;
+        whole_ = whole_ * 10 + (u - u'0');
+        break;
+      case Kind::Point:
+        state_ = General;
+        break;
+      case Kind::Sign:
+        if (sign_ == 0 && digits_ == 0) {
+          sign_ = u == u'-' ? -1 : 1;
+          break;
+        }
+        state_ = Stopped;
+        break;
+      default:
+        state_ = Stopped;
     }
   }
   // The literal, or nothing when the general reading must decide.
@@ -48,7 +74,6 @@ class PieceNumber {
   std::int32_t whole_ = 0;
 };
 
-// Every x and X is gone before anything is read, so the reading skips them.
 bool Skipped(char16_t u) { return u == u'x' || u == u'X'; }
 
 }  // namespace
@@ -111,23 +136,31 @@ bool Engine::ReadClauses(QStringView text, bool asciiOnly, int setNumber) {
     marks_.Clear();
     for (; c != end; ++c) {
       const char16_t u = *c;
-      if (u >= 0x80 && asciiOnly) return false;
-      if (Skipped(u)) continue;
-      if (!clause && !IsIgnoredSpace(QChar(u))) clause = &clauses_.AddClause();
-      if (u == u'}') {
+      Kind kind = Kind::Other;
+      if (u < 0x80) {
+        kind = Kinds[u];
+      } else if (asciiOnly) {
+        return false;
+      }
+      if (kind == Kind::Skipped) continue;
+      if (kind == Kind::Blank) {
+        pending = true;
+        continue;
+      }
+      if (!clause) clause = &clauses_.AddClause();
+      if (kind == Kind::Close) {
         textEnd = c++;
         break;
       }
-      if (u == u'{') continue;
-      if (u == u',') {
-        content = true;
+      if (kind == Kind::Open) continue;
+      content = true;
+      if (kind == Kind::Comma) {
         finishPiece(c);
         piece = c + 1;
         continue;
       }
       pending = true;
-      content = content || !IsIgnoredSpace(QChar(u));
-      number.Take(u);
+      number.Take(kind, u);
     }
     if (!clause) break;  // a last rest of blanks
     if (content && pending) finishPiece(textEnd);

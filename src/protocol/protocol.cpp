@@ -22,7 +22,10 @@ void SetHeading(int set, std::string& text) {
   constexpr std::string_view tail = ". Klauselmenge}\\par\\nopagebreak";
   char digits[12];
   const std::string_view number(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, set).ptr - digits));
-  text.assign(head).append(number).append(tail);
+  // The head stays from the set before; only what follows it is made anew.
+  if (!std::string_view(text).starts_with(head)) text.assign(head);
+  text.resize(head.size());
+  text.append(number).append(tail);
 }
 
 std::string SetHeading(int set) {
