@@ -156,7 +156,8 @@ void Engine::ResolveVariable() {
   // not to be taken (the variable, or held by clause i already), Negates
   // when clause i holds its negation.
   constexpr std::uint8_t Skip = 1, Negates = 2;
-  const auto flag = [this](int l) -> std::uint8_t& { return flags_[static_cast<std::size_t>(std::ptrdiff_t{l} + 32768)]; };
+  std::uint8_t* const flags = flags_.data() + 32768;  // one per literal, -32768 to 32767
+  const auto flag = [flags](int l) -> std::uint8_t& { return flags[l]; };
   flag(k) = flag(-k) = Skip;
   // Clause i without the variable, then what clause j adds: one resolvent.
   if (resolvent_.size() < 2 * longest + 16) resolvent_.resize(2 * longest + 16);
@@ -164,6 +165,7 @@ void Engine::ResolveVariable() {
   // Resolvents go straight behind the clauses; with the room reserved, the
   // clauses they are built from stay where they are.
   clauses_.Reserve(static_cast<std::size_t>(n + pairs));
+  const Klausel* const list = clauses_.Data();  // stays where it is, see above
   try {
     for (std::int16_t i = 0; i < n; ++i) {
       const std::int16_t r = sign[static_cast<std::size_t>(i)];
@@ -171,7 +173,7 @@ void Engine::ResolveVariable() {
       const auto& partners = r > 0 ? negative : positive;
       auto j = std::upper_bound(partners.begin(), partners.end(), i);
       if (j == partners.end()) continue;
-      const Klausel& a = clauses_.Clauses(i);
+      const Klausel& a = list[i];
       const bool headPlain = !a.Eins();
       Literal* const head = resolvent_.data();
       Literal* headEnd = head;
@@ -182,7 +184,7 @@ void Engine::ResolveVariable() {
         *headEnd++ = l;
       }
       for (; j != partners.end(); ++j) {
-        const Klausel& b = clauses_.Clauses(*j);
+        const Klausel& b = list[*j];
         // A clause holds no literal twice, so only clause i's are looked up.
         Literal* end = headEnd;
         std::uint8_t crossed = 0;  // a literal of clause j negates one of clause i

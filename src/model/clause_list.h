@@ -57,6 +57,8 @@ class ClauseList {
   }
   void Reserve(std::size_t count) { clauses_.reserve(count); }
 
+  // The clauses 0 to ClauseCount - 1 in a row, unchecked, for the hot loops.
+  const Klausel* Data() const { return clauses_.data(); }
   std::vector<Klausel>::const_iterator begin() const { return clauses_.begin(); }
   std::vector<Klausel>::const_iterator end() const { return clauses_.end(); }
 
