@@ -70,7 +70,7 @@ class ReportingWindow : public CliWindow {
     p = std::copy(text.begin(), text.end(), p);
     *p++ = '\n';
     lines_.resize(static_cast<std::size_t>(p - lines_.data()));
-    if (lines_.size() >= 64 * 1024) Flush();
+    if (lines_.size() >= std::size_t{64} * 1024) Flush();
   }
   void Flush() {
     std::fwrite(lines_.data(), 1, lines_.size(), report_);

@@ -26,7 +26,7 @@ constexpr std::array<Kind, 128> Kinds = [] {
   k['{'] = Kind::Open;
   k['}'] = Kind::Close;
   k[','] = Kind::Comma;
-  for (char d = '0'; d <= '9'; ++d) k[static_cast<std::size_t>(d)] = Kind::Digit;
+  for (std::size_t d = '0'; d <= '9'; ++d) k[d] = Kind::Digit;
   k['.'] = Kind::Point;
   k['+'] = k['-'] = Kind::Sign;
   return k;
