@@ -99,6 +99,7 @@ struct Figures {
   double runSeconds = 0;
   double ddSeconds = 0;
   double ddRatio = 0;  // the median of each run's time over the dd copy right after it
+  double doubling = 0;  // the median of each run's time over a run of half the input right after it
   long peakRssKb = 0;
   double slowestMs = 0;
   long cycles = 0;
@@ -165,7 +166,9 @@ std::optional<Options> Parse(int argc, char** argv) {
   return o;
 }
 
-Figures Measure(const Case& c, const Options& opt) {
+// `half`: the case with half the input, run in every round too, for the
+// doubling ratio.
+Figures Measure(const Case& c, const Options& opt, const Case* half) {
   Figures f;
   const std::string slug = Slug(c.workload.name);
   const fs::path input = opt.dir / "inputs" / (slug + ".txt");
@@ -182,7 +185,12 @@ Figures Measure(const Case& c, const Options& opt) {
   const std::vector<std::string> cli = {opt.cli, "-o", slug, input.string()};
   const std::vector<std::string> dd = {"/bin/dd", "if=" + doc.string(), "of=" + copy.string(), "bs=1M"};
 
-  std::vector<double> runs, dds;
+  std::vector<std::string> halfCli;
+  if (half != nullptr) {
+    const std::string halfSlug = Slug(half->workload.name);
+    halfCli = {opt.cli, "-o", halfSlug, (opt.dir / "inputs" / (halfSlug + ".txt")).string()};
+  }
+  std::vector<double> runs, dds, halves;
   for (int rep = 0; rep <= opt.reps; ++rep) {  // round 0 warms the caches
     const Child r = Run(cli, run, printed);
     if (r.status != 0) {
@@ -194,9 +202,15 @@ Figures Measure(const Case& c, const Options& opt) {
       f.failures.push_back("dd exit status " + std::to_string(d.status));
       return f;
     }
+    Child h;
+    if (half != nullptr && (h = Run(halfCli, run)).status != 0) {
+      f.failures.push_back("kalotrax-cli exit status " + std::to_string(h.status) + " on half the input");
+      return f;
+    }
     if (rep == 0) continue;
     runs.push_back(r.seconds);
     dds.push_back(d.seconds);
+    if (half != nullptr) halves.push_back(h.seconds);
   }
   f.peakRssKb = PeakRssKbOf(cli, run);
   if (f.peakRssKb < 0) f.failures.push_back("peak RSS not measured (GNU time at /usr/bin/time)");
@@ -208,6 +222,11 @@ Figures Measure(const Case& c, const Options& opt) {
   std::vector<double> ratios;
   for (std::size_t i = 0; i < runs.size(); ++i) ratios.push_back(dds[i] > 0 ? runs[i] / dds[i] : 0);
   f.ddRatio = Median(ratios);
+  if (half != nullptr) {
+    std::vector<double> doublings;
+    for (std::size_t i = 0; i < runs.size(); ++i) doublings.push_back(halves[i] > 0 ? runs[i] / halves[i] : 0);
+    f.doubling = Median(doublings);
+  }
   f.bytes = fs::file_size(doc);
   f.verdicts = CountVerdicts(ReadFile(printed));
 
@@ -258,7 +277,7 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     std::fflush(stdout);
-    Figures f = Measure(c, *opt);
+    Figures f = Measure(c, *opt, c.doubles >= 0 ? &cases[static_cast<std::size_t>(c.doubles)] : nullptr);
     const double ratio = f.ddRatio;
     std::string doubling = "-";
     if (f.failures.empty()) {
@@ -270,7 +289,7 @@ int main(int argc, char** argv) {
       }
       if (c.kind == Kind::Linear && ratio > LinearDdRatio) f.failures.push_back("run above 3 x dd");
       if (c.doubles >= 0) {
-        const double d = f.runSeconds / figures[static_cast<std::size_t>(c.doubles)].runSeconds;
+        const double d = f.doubling;
         doubling = Fixed(d, 2);
         if (d > DoublingRatio) f.failures.push_back("doubled input above 2.2 x time");
       }
