@@ -142,8 +142,11 @@ class OpenedFile {
 
   // Everything put so far is in the file when this returns.
   void Flush() {
-    if (buffer_.size != 0) Submit();
+    StartFlush();
     if (const int err = writer_.Drain(); err != 0) Failed(err);
+  }
+  void StartFlush() {
+    if (buffer_.size != 0) Submit();
   }
 
   // Writes out and closes; the descriptor is gone even when this throws.
@@ -358,6 +361,8 @@ void PutCommit(std::uint8_t fileNumber, std::size_t used) {
 std::int64_t NextRecord(std::uint8_t fileNumber) { return Opened(fileNumber).NextRecord(); }
 
 void Flush(std::uint8_t fileNumber) { Opened(fileNumber).Flush(); }
+
+void StartFlush(std::uint8_t fileNumber) { Opened(fileNumber).StartFlush(); }
 
 void CloseAll() {
   std::optional<RunError> first;

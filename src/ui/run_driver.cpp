@@ -129,7 +129,9 @@ bool RunDriver::DoSet(int set, int setCount, QStringView line) {
     verdict = engine_.LastVerdict();
   } else {
     if (!engine_.StopReason().isEmpty()) verdict = Verdict::Stopped;
-    STD::Flush(ProtocolFile);  // a cancelled set is on disk before the run goes on
+    // A cancelled set goes out before the run goes on; the run does not wait
+    // for it, as a run may cancel or stop thousands of sets.
+    STD::StartFlush(ProtocolFile);
   }
   window_.SetDone(set, verdict, engine_.StopReason());
   return true;
