@@ -126,7 +126,7 @@ void ClauseSetText(const ClauseList& clauses, TextSink& sink, std::string_view a
   }
   room(0);  // its spare room holds the end and what comes after
   put("\\}$\r\n");
-  put(after.substr(0, 16));
+  if (!after.empty()) put(after.substr(0, 16));
   sink.Commit(static_cast<std::size_t>(p - start));
 }
 
