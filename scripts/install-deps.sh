@@ -5,7 +5,7 @@ set -euo pipefail
 
 declare -A sets=(
   [build]="cmake ninja-build g++ qt6-base-dev libqt6svg6"
-  [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 texlive-latex-base texlive-lang-german poppler-utils appstream"
+  [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 texlive-latex-base texlive-lang-german poppler-utils appstream desktop-file-utils"
   [gui]="xvfb xdotool imagemagick"
   [bench]="time"
   [fuzz]="clang libclang-rt-14-dev llvm"
