@@ -114,6 +114,16 @@ class TestCli : public QObject {
     QVERIFY(r.out.contains("$\\{\\{X_{1},\\:X_{0}\\}\\}$"));
   }
 
+  void librariesInTheWorkingDirectoryAreNotLoaded() {
+    // The loader would take these over the system's if the program searched
+    // the working directory; they are no libraries, so it would fail to start.
+    QTemporaryDir here;
+    for (const char* name : {"libQt6Core.so.6", "libc.so.6", "libstdc++.so.6"}) Write(here.filePath(name), "no library");
+    const Result r = RunCli(here.path(), {"--version"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith("kalotrax-cli "));
+  }
+
   void helpAndVersion() {
     const Result help = RunCli(dir_.path(), {"--help"});
     QCOMPARE(help.exitCode, 0);
