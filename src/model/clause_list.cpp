@@ -14,12 +14,7 @@ const QString TooMany = QStringLiteral("mehr als 32767 Klauseln");
 
 }  // namespace
 
-Klausel& ClauseList::AddClause() {
-  if (clauses_.size() >= MaxClauses) throw LimitExceeded{TooMany};
-  // The former spare slot becomes the new last clause; moved from, the
-  // spare slot is an empty clause again.
-  return clauses_.emplace_back(std::move(spare_));
-}
+void ClauseList::TooManyClauses() { throw LimitExceeded{TooMany}; }
 
 void ClauseList::DeleteClause(std::int16_t index) {
   if (index < 0 || index >= ClauseCount()) OutOfRangeIndex(index, ClauseCount() - 1);

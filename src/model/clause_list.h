@@ -3,6 +3,7 @@
 // 0 to ClauseCount - 1; index ClauseCount is the spare slot, an empty clause.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "model/klausel.h"
@@ -17,7 +18,12 @@ class ClauseList {
 
   // Grows the list by one empty clause at index ClauseCount - 1 and returns
   // it. Throws LimitExceeded beyond MaxClauses.
-  Klausel& AddClause();
+  Klausel& AddClause() {
+    if (clauses_.size() >= MaxClauses) TooManyClauses();
+    // The former spare slot becomes the new last clause; moved from, the
+    // spare slot is an empty clause again.
+    return clauses_.emplace_back(std::move(spare_));
+  }
   void DeleteClause(std::int16_t index);
   void Reset();
 
@@ -64,6 +70,7 @@ class ClauseList {
 
  private:
   [[noreturn]] void OutOfRange(int index) const;
+  [[noreturn]] static void TooManyClauses();
 
   std::vector<Klausel> clauses_;
   Klausel spare_;

@@ -95,13 +95,9 @@ void Klausel::Add(Literal wert) {
   AddNew(wert);
 }
 
-void Klausel::AddNew(Literal wert) {
+void Klausel::Grow() {
   if (size_ >= MaxLiterals) TooManyLiterals();
-  if (size_ == capacity_) Reserve(2 * std::size_t{capacity_});
-  Data()[size_++] = wert;
-  variables_ |= Bit(wert);
-  spare_ = 0;
-  eins_ = -1;
+  Reserve(2 * std::size_t{capacity_});
 }
 
 

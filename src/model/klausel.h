@@ -55,7 +55,14 @@ class Klausel {
   // Appends `wert` unless the clause holds exactly that literal already.
   void Add(Literal wert);
   // Appends without the duplicate scan; the caller knows `wert` is new.
-  void AddNew(Literal wert);
+  // Inline: the reader and the resolution step append millions.
+  void AddNew(Literal wert) {
+    if (size_ == capacity_) Grow();
+    Data()[size_++] = wert;
+    variables_ |= Bit(wert);
+    spare_ = 0;
+    eins_ = -1;
+  }
   // Room for `count` literals, so that filling a clause allocates at most once.
   void Reserve(std::size_t count);
 
@@ -94,6 +101,8 @@ class Klausel {
   const Literal* Data() const { return heap_ ? heap_.get() : inline_; }
   Literal* Data() { return heap_ ? heap_.get() : inline_; }
   bool Tautological() const;
+  // Room for one more literal; throws LimitExceeded beyond 32767.
+  void Grow();
   // What a clause moved from is left as: empty.
   void Forget() {
     variables_ = 0;
