@@ -28,7 +28,11 @@ class CliWindow : public Window {
     return caption_.size() == c.size() && (caption_.constData() == c.constData() || caption_ == c);
   }
   QString Command1Caption() const override { return command1_; }
-  void SetCommand1Caption(const QString& c) override { command1_ = c; }
+  // The reader sets "&Abbrechen" for every set; kept as it is, the text's
+  // shared count is not touched tens of thousands of times.
+  void SetCommand1Caption(const QString& c) override {
+    if (command1_.constData() != c.constData() || command1_.size() != c.size()) command1_ = c;
+  }
   QString Text1() const override { return text1_; }
   void SetText1(const QString& t) override { text1_ = t; }
   QString Text2() const override { return text2_; }
