@@ -98,30 +98,32 @@ void ClauseSetText(const ClauseList& clauses, TextSink& sink, std::string_view a
   room(0);
   put("$\\{");
   int counter = 0;  // literals written since the last break
-  auto left = static_cast<std::size_t>(clauses.end() - clauses.begin());
-  for (const Klausel& clause : clauses) {
-    const auto literals = clause.Literals();
+  const Klausel* const end = clauses.Data() + clauses.ClauseCount();
+  for (const Klausel* clause = clauses.Data(); clause != end; ++clause) {
+    const auto literals = clause->Literals();
     const std::size_t count = literals.size();
     room(count);
     put("\\{");
-    for (std::size_t j = 0; j + 1 < count; ++j) {
-      p = PutLiteral(p, literals[j], texts);
-      if (++counter > 15) {
-        put(ParBreak);
-        counter = 0;
-      }
-    }
     if (count != 0) {
-      p = PutLiteral(p, literals[count - 1], texts) - Separator;  // "}" only
+      const Literal* l = literals.data();
+      for (const Literal* const lastLiteral = l + count - 1; l != lastLiteral; ++l) {
+        p = PutLiteral(p, *l, texts);
+        if (++counter > 15) {
+          put(ParBreak);
+          counter = 0;
+        }
+      }
+      p = PutLiteral(p, *l, texts) - Separator;  // "}" only
       ++counter;  // judged at the separator, never inside the clause
     }
-    put("\\}");
-    if (--left != 0) {
-      put(",\\:");
-      if (counter > 11) {
-        put(ParBreak);
-        counter = 0;
-      }
+    if (clause + 1 == end) {
+      put("\\}");
+      break;
+    }
+    put("\\},\\:");
+    if (counter > 11) {
+      put(ParBreak);
+      counter = 0;
     }
   }
   room(0);  // its spare room holds the end and what comes after
