@@ -38,13 +38,13 @@ LongText MakeText(int literal) {
 }
 
 // The variables the procedure knows, each text in a slot of 16 bytes that is
-// copied with one fixed-length move ("\neg X_{99},\:" has 14 characters);
-// the slot's last byte holds the length, so one load brings both.
+// copied with one fixed-length move ("\neg X_{99},\:" has 14 characters).
 constexpr int Cached = 99;
 constexpr std::size_t SlotSize = 16;
 
 struct Table {
   char text[2 * Cached + 1][SlotSize];
+  std::uint8_t size[2 * Cached + 1];
 };
 
 const Table& Texts() {
@@ -53,7 +53,7 @@ const Table& Texts() {
     for (int l = -Cached; l <= Cached; ++l) {
       const LongText s = MakeText(l);
       std::memcpy(t.text[l + Cached], s.text, s.size);
-      t.text[l + Cached][SlotSize - 1] = static_cast<char>(s.size);
+      t.size[l + Cached] = static_cast<std::uint8_t>(s.size);
     }
     return t;
   }();
@@ -65,9 +65,8 @@ const Table& Texts() {
 inline char* PutLiteral(char* p, Literal l, const Table& texts) {
   const unsigned index = static_cast<unsigned>(int{l} + Cached);
   if (index <= 2 * Cached) {
-    const char* const slot = texts.text[index];
-    std::memcpy(p, slot, SlotSize);
-    return p + static_cast<unsigned char>(slot[SlotSize - 1]);
+    std::memcpy(p, texts.text[index], SlotSize);
+    return p + texts.size[index];
   }
   const LongText t = MakeText(l);
   std::memcpy(p, t.text, sizeof t.text);
