@@ -49,7 +49,7 @@ class ClauseList {
     std::size_t kept = i;
     for (++i; i < n; ++i) {
       if (doomed(static_cast<std::int16_t>(i), clauses_[i])) continue;
-      clauses_[kept++] = std::move(clauses_[i]);
+      clauses_[kept++].Relocate(clauses_[i]);  // what is left behind goes with the resize
     }
     clauses_.resize(kept);
   }

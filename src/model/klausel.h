@@ -43,6 +43,17 @@ class Klausel {
     return *this;
   }
   ~Klausel() = default;
+  // A move for closing gaps in a list: `from` is left only to be assigned
+  // to or destroyed, not emptied field by field.
+  void Relocate(Klausel& from) noexcept {
+    heap_ = std::move(from.heap_);
+    variables_ = from.variables_;
+    size_ = from.size_;
+    capacity_ = from.capacity_;
+    spare_ = from.spare_;
+    eins_ = from.eins_;
+    std::memcpy(inline_, from.inline_, sizeof inline_);
+  }
 
   std::int16_t Count() const { return static_cast<std::int16_t>(size_); }
 
