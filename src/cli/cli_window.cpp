@@ -39,44 +39,48 @@ QString ClauseTextFromBytes(const QByteArray& bytes) {
     return p == end ? nullptr : static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
   };
   const auto lone = [begin](const char* lf) { return lf == begin || lf[-1] != '\r'; };
+  // Hands over the input in pieces, each but the last ending before a lone
+  // LF that wants its CR; stops when `take(from, to, cr)` returns false.
+  const auto eachPiece = [&](auto take) {
+    const char* from = begin;
+    for (const char* lf = nextLf(begin); lf != nullptr; lf = nextLf(lf + 1)) {
+      if (!lone(lf)) continue;
+      if (!take(from, lf, true)) return false;
+      from = lf;
+    }
+    return take(from, end, false);
+  };
   qsizetype crs = 0;
-  for (const char* lf = nextLf(begin); lf != nullptr; lf = nextLf(lf + 1)) crs += lone(lf);
+  eachPiece([&crs](const char*, const char*, bool cr) {
+    crs += cr;
+    return true;
+  });
   if (crs == 0) return QString::fromUtf8(in);  // invalid sequences become U+FFFD
 
   // ASCII, the usual case, is widened straight into the text, which saves a
   // copy of the whole input; anything else is mended as bytes and decoded.
-  QString text(in.size() + crs, Qt::Uninitialized);
-  char16_t* out = reinterpret_cast<char16_t*>(text.data());
-  const auto widen = [&out](const char* from, const char* to) {
-    unsigned char high = 0;
-    for (; from != to; ++from) {
-      const auto b = static_cast<unsigned char>(*from);
-      high |= b;
-      *out++ = b;
-    }
-    return high < 0x80;
-  };
-  bool ascii = true;
-  const char* from = begin;  // what is not widened yet
-  for (const char* lf = nextLf(begin); lf != nullptr && ascii; lf = nextLf(lf + 1)) {
-    if (!lone(lf)) continue;
-    ascii = widen(from, lf);
-    *out++ = u'\r';
-    from = lf;
+  {
+    QString text(in.size() + crs, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const bool ascii = eachPiece([&out](const char* from, const char* to, bool cr) {
+      unsigned char high = 0;
+      for (; from != to; ++from) {
+        const auto b = static_cast<unsigned char>(*from);
+        high |= b;
+        *out++ = b;
+      }
+      if (cr) *out++ = u'\r';
+      return high < 0x80;
+    });
+    if (ascii) return text;
   }
-  if (ascii && widen(from, end)) return text;
-
   QByteArray mended(in.size() + crs, Qt::Uninitialized);
-  char* o = mended.data();
-  from = begin;
-  for (const char* lf = nextLf(begin); lf != nullptr; lf = nextLf(lf + 1)) {
-    if (!lone(lf)) continue;
-    o = std::copy(from, lf, o);
-    *o++ = '\r';
-    from = lf;
-  }
-  std::copy(from, end, o);
-  text = QString();
+  char* out = mended.data();
+  eachPiece([&out](const char* from, const char* to, bool cr) {
+    out = std::copy(from, to, out);
+    if (cr) *out++ = '\r';
+    return true;
+  });
   return QString::fromUtf8(mended);
 }
 

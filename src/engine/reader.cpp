@@ -74,7 +74,7 @@ class PieceNumber {
   std::int32_t whole_ = 0;
 };
 
-bool Skipped(char16_t u) { return u == u'x' || u == u'X'; }
+bool Skipped(char16_t u) { return u < 0x80 && Kinds[u] == Kind::Skipped; }
 
 }  // namespace
 

@@ -31,15 +31,10 @@ class Klausel {
   }
   Klausel& operator=(const Klausel& other);
   Klausel& operator=(Klausel&& other) noexcept {
-    if (this == &other) return *this;
-    heap_ = std::move(other.heap_);
-    variables_ = other.variables_;
-    size_ = other.size_;
-    capacity_ = other.capacity_;
-    spare_ = other.spare_;
-    eins_ = other.eins_;
-    std::memcpy(inline_, other.inline_, sizeof inline_);  // whether in use or not: no branch
-    other.Forget();
+    if (this != &other) {
+      Relocate(other);
+      other.Forget();
+    }
     return *this;
   }
   ~Klausel() = default;
@@ -52,7 +47,7 @@ class Klausel {
     capacity_ = from.capacity_;
     spare_ = from.spare_;
     eins_ = from.eins_;
-    std::memcpy(inline_, from.inline_, sizeof inline_);
+    std::memcpy(inline_, from.inline_, sizeof inline_);  // whether in use or not: no branch
   }
 
   std::int16_t Count() const { return static_cast<std::int16_t>(size_); }

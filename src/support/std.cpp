@@ -13,20 +13,12 @@ namespace STD {
 
 QString NewLine() { return QStringLiteral("\r\n"); }
 
-namespace {
-
-qsizetype IndexOf(const QString& searched, const QString& lookedFor, qsizetype from) {
-  return FindText(searched, lookedFor, from);
-}
-
-}  // namespace
-
 int CountOf(const QString& searched, const QString& lookedFor) {
   if (lookedFor.isEmpty()) return 0;
   int count = 0;
   // Each search restarts one character after the start of the last hit, so
   // overlapping occurrences count.
-  for (qsizetype at = IndexOf(searched, lookedFor, 0); at >= 0; at = IndexOf(searched, lookedFor, at + 1)) {
+  for (qsizetype at = FindText(searched, lookedFor, 0); at >= 0; at = FindText(searched, lookedFor, at + 1)) {
     ++count;
   }
   return count;
@@ -38,7 +30,7 @@ int PosOf(const QString& searched, const QString& lookedFor, std::int32_t occurr
   qsizetype p = -1;  // index of the last hit, 0-based
   for (std::int32_t n = 0; n < occurrence; ++n) {
     const qsizetype from = p < 0 ? 0 : (overlap ? p + 1 : p + lookedFor.size());
-    p = IndexOf(searched, lookedFor, from);
+    p = FindText(searched, lookedFor, from);
     if (p < 0) return 0;
   }
   return static_cast<int>(p + 1);
@@ -77,28 +69,28 @@ namespace {
 // what was put in, in one pass that copies the text once, or not at all
 // when the text is unshared and the replacement no longer than `find`.
 QString ReplaceAll(QString text, const QString& find, const QString& with) {
-  qsizetype at = IndexOf(text, find, 0);
+  qsizetype at = FindText(text, find, 0);
   if (at < 0) return text;
-  if (with.size() <= find.size() && text.isDetached()) {
-    // What is written never reaches beyond what is still to be searched.
-    QChar* const d = text.data();
-    qsizetype out = at;
-    qsizetype from = at;
-    for (; at >= 0; at = IndexOf(text, find, from)) {
-      out = std::copy(d + from, d + at, d + out) - d;
-      out = std::copy(with.constData(), with.constData() + with.size(), d + out) - d;
-      from = at + find.size();
-    }
-    out = std::copy(d + from, d + text.size(), d + out) - d;
-    text.truncate(out);
-    return text;
-  }
   if (find.size() == 1 && with.size() == 1) {
     // One character for another: in place, a loop the compiler can vectorise.
     const char16_t f = find.front().unicode();
     const char16_t w = with.front().unicode();
     char16_t* c = reinterpret_cast<char16_t*>(text.data());
     for (char16_t* const e = c + text.size(); c != e; ++c) *c = *c == f ? w : *c;
+    return text;
+  }
+  if (with.size() <= find.size() && text.isDetached()) {
+    // What is written never reaches beyond what is still to be searched.
+    QChar* const d = text.data();
+    qsizetype out = at;
+    qsizetype from = at;
+    for (; at >= 0; at = FindText(text, find, from)) {
+      out = std::copy(d + from, d + at, d + out) - d;
+      out = std::copy(with.constData(), with.constData() + with.size(), d + out) - d;
+      from = at + find.size();
+    }
+    out = std::copy(d + from, d + text.size(), d + out) - d;
+    text.truncate(out);
     return text;
   }
   if (find.size() == 1) {
@@ -120,7 +112,7 @@ QString ReplaceAll(QString text, const QString& find, const QString& with) {
   out.reserve(with.size() > find.size() ? text.size() + (text.size() / find.size()) * (with.size() - find.size())
                                         : text.size());
   qsizetype from = 0;
-  for (; at >= 0; at = IndexOf(text, find, from)) {
+  for (; at >= 0; at = FindText(text, find, from)) {
     out.append(QStringView(text).mid(from, at - from));
     out.append(with);
     from = at + find.size();
