@@ -9,7 +9,7 @@
 #include "cli/cli_window.h"
 #include "model/clause_list.h"
 #include "protocol/clause_set_text.h"
-#include "ui/run_driver.h"
+#include "run/run_driver.h"
 #include "workloads.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "cli/cli_window.h"
-#include "ui/run_driver.h"
+#include "run/run_driver.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "run_check.h"
+#include "run_check/run_check.h"
 
 namespace {
 

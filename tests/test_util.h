@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "cli/cli_window.h"
-#include "ui/run_driver.h"
+#include "run/run_driver.h"
 
 namespace TestUtil {
 

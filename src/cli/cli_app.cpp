@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "cli/cli_window.h"
-#include "ui/command_line_german.h"
-#include "ui/run_driver.h"
+#include "support/command_line_german.h"
+#include "run/run_driver.h"
 
 namespace Kalotrax {
 namespace {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "ui/window.h"
+#include "run/window.h"
 
 namespace Kalotrax {
 

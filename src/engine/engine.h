@@ -10,11 +10,10 @@
 
 #include "engine/literal_marks.h"
 #include "model/clause_list.h"
-#include "ui/window.h"
+#include "protocol/protocol.h"
+#include "run/window.h"
 
 namespace Kalotrax {
-
-constexpr std::uint8_t ProtocolFile = 1;
 
 class Engine {
  public:

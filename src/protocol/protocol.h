@@ -3,8 +3,16 @@
 // German shorthand: a double quote, then the plain vowel.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+namespace Kalotrax {
+
+// The file number of the protocol channel.
+inline constexpr std::uint8_t ProtocolFile = 1;
+
+}  // namespace Kalotrax
 
 namespace Kalotrax::Protocol {
 

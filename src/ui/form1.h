@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "ui/platform.h"
-#include "ui/run_driver.h"
-#include "ui/window.h"
+#include "run/run_driver.h"
+#include "run/window.h"
 
 class QCloseEvent;
 class QLabel;

@@ -4,7 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "ui/command_line_german.h"
+#include "support/command_line_german.h"
 #include "ui/form1.h"
 #include "ui/platform.h"
 

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "ui/platform.h"
-#include "ui/window.h"
+#include "run/window.h"
 
 namespace Kalotrax {
 

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "run_check.h"
+#include "run_check/run_check.h"
 
 class RunInputs : public QObject {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "ui/command_line_german.h"
+#include "support/command_line_german.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "run_check.h"
+#include "run_check/run_check.h"
 
 #include <QFile>
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include "cli/cli_window.h"
 #include "engine/engine.h"
 #include "support/std.h"
-#include "ui/run_driver.h"
+#include "run/run_driver.h"
 
 namespace Kalotrax::Fuzz {
 

@@ -1,9 +1,10 @@
-#include "ui/run_driver.h"
+#include "run/run_driver.h"
 
 #include <algorithm>
 #include <new>
 #include <utility>
 
+#include "engine/engine.h"
 #include "protocol/protocol.h"
 #include "support/run_error.h"
 #include "support/std.h"
@@ -39,6 +40,10 @@ QString OutputFileName(const QString& text2) {
   if (!name.endsWith(QLatin1String(".TEX"), Qt::CaseSensitive)) name += QLatin1String(".TEX");
   return name;
 }
+
+RunDriver::RunDriver(Window& window) : window_(window), engine_(std::make_unique<Engine>(window)) {}
+
+RunDriver::~RunDriver() = default;
 
 void RunDriver::Command1Click() {
   const QString caption = window_.Command1Caption();
@@ -112,12 +117,12 @@ bool RunDriver::DoSet(int set, int setCount, QStringView line) {
   // The reader consumes its line; this copy keeps its room from line to line.
   line_.resize(line.size());
   std::copy(line.begin(), line.end(), line_.begin());
-  engine_.ReadClauseSet(line_, set);
+  engine_->ReadClauseSet(line_, set);
   while (window_.CaptionIs(ActiveTitle)) {
     const std::int64_t before = STD::NextRecord(ProtocolFile);
-    engine_.RemoveTautologies();
-    engine_.CheckEnd();
-    if (window_.CaptionIs(ActiveTitle)) engine_.NextVariable();
+    engine_->RemoveTautologies();
+    engine_->CheckEnd();
+    if (window_.CaptionIs(ActiveTitle)) engine_->NextVariable();
     const bool stalled = window_.CaptionIs(ActiveTitle) && STD::NextRecord(ProtocolFile) == before;
     window_.DoEvents(stalled);
     if (window_.Ended()) return false;
@@ -125,15 +130,15 @@ bool RunDriver::DoSet(int set, int setCount, QStringView line) {
   if (setCount > 1) STD::PutLine(ProtocolFile, Protocol::SetSpacing);
 
   Verdict verdict = Verdict::Undecided;
-  if (engine_.Decided()) {
-    verdict = engine_.LastVerdict();
+  if (engine_->Decided()) {
+    verdict = engine_->LastVerdict();
   } else {
-    if (!engine_.StopReason().isEmpty()) verdict = Verdict::Stopped;
+    if (!engine_->StopReason().isEmpty()) verdict = Verdict::Stopped;
     // A cancelled set goes out before the run goes on; the run does not wait
     // for it, as a run may cancel or stop thousands of sets.
     STD::StartFlush(ProtocolFile);
   }
-  window_.SetDone(set, verdict, engine_.StopReason());
+  window_.SetDone(set, verdict, engine_->StopReason());
   return true;
 }
 

@@ -2,20 +2,24 @@
 // The Click of Command1: a whole run with caption "&Start", a cancel with
 // "&Abbrechen" or the empty caption. Runs nested inside its own event pump.
 
+#include <QString>
+#include <memory>
 #include <string>
 
-#include "engine/engine.h"
-#include "ui/window.h"
+#include "run/window.h"
 
 namespace Kalotrax {
 
+class Engine;
+
 class RunDriver {
  public:
-  explicit RunDriver(Window& window) : window_(window), engine_(window) {}
+  explicit RunDriver(Window& window);
+  RunDriver(const RunDriver&) = delete;
+  RunDriver& operator=(const RunDriver&) = delete;
+  ~RunDriver();
 
   void Command1Click();
-
-  const Engine& engine() const { return engine_; }
 
  private:
   void Run();
@@ -24,7 +28,7 @@ class RunDriver {
   bool DoSet(int set, int setCount, QStringView line);
 
   Window& window_;
-  Engine engine_;
+  std::unique_ptr<Engine> engine_;  // behind a pointer: the window needs no engine header
   QString line_;         // the copy of a clause-set line handed to the reader
   std::string heading_;  // the set heading, made anew for every set
 };

@@ -1,0 +1,21 @@
+#pragma once
+// The run state as the window shows it, and how a clause set of a run ended.
+
+#include <QString>
+
+namespace Kalotrax {
+
+inline const QString IdleTitle = QStringLiteral("Kalotrax");
+inline const QString ActiveTitle = QStringLiteral("Kalotrax [aktiv]");
+inline const QString StartCaption = QStringLiteral("&Start");
+inline const QString CancelCaption = QStringLiteral("&Abbrechen");
+
+// How a clause set of a run ended.
+enum class Verdict {
+  Satisfiable,    // "erfüllbar"
+  Unsatisfiable,  // "unerfüllbar"
+  Undecided,      // cancelled, or nothing left that the steps could change
+  Stopped,        // ended by a limit of the clause model
+};
+
+}  // namespace Kalotrax
