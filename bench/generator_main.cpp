@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kalotrax-bench-gen KIND [N] [SEED VARS CLAUSES]: writes one workload to stdout.
 #include <cstdio>
 #include <cstdlib>

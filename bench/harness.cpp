@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kalotrax-bench: runs the command line on every workload, alternating with a
 // plain dd copy of the document it wrote, and prints one table of the
 // figures with PASS or FAIL per target. Exit status 1 when a target fails.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-process micro-benchmarks of the hot routines: rendering the clause list
 // and whole runs with the document thrown away (to /dev/null).
 #include <benchmark/benchmark.h>

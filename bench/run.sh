@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalotrax developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make bench: Release build in build-bench, then the workloads against dd.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kalotrax-bench-steps INPUT NAME: one run of the command line's window on
 // INPUT, writing NAME.TEX, timing every step cycle (from one event pump to
 // the next). Prints: slowest cycle in ms, number of cycles, document bytes.

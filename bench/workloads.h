@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Deterministic clause-set texts for the benchmarks: every workload is a pure
 // function of its parameters and fixed seeds, so runs on any machine compare.

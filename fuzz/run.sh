@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Kalotrax developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # fuzz/run.sh BIN [SECONDS [LIBFUZZER-OPTIONS...]]: runs the fuzz target for
 # SECONDS (default 60) from the seed corpus, in fuzz/corpus-work, which keeps
 # what runs found.

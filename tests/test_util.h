@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers shared by the tests: CR LF texts and whole runs in a temporary folder.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kalotrax-cli [-o NAME] [FILE]: the whole command line, for main() and tests.
 

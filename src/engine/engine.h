@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The satisfiability procedure: reading a clause set and the steps that
 // eliminate X1 to X99 one by one, each written as a protocol paragraph.

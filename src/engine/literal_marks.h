@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A set of literals that empties in O(1): marks the literals already held by
 // a clause being filled, so that long clauses are not scanned per literal.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clauses under test, in the order they were appended. Indices run from
 // 0 to ClauseCount - 1; index ClauseCount is the spare slot, an empty clause.

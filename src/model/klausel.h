@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A clause: an ordered set of literals. A literal +k stands for X_k, -k for
 // its negation; 0 and numbers beyond 99 may be stored but name no variable.

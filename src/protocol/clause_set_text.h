@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clause list as one line of LaTeX: inline mathematics, broken by
 // "$\par $" so that long sets wrap. Ends in CR LF.

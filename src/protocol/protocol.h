@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every line of the protocol document, as ASCII bytes. Umlauts use babel's
 // German shorthand: a double quote, then the plain vowel.

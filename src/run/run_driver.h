@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Click of Command1: a whole run with caption "&Start", a cancel with
 // "&Abbrechen" or the empty caption. Runs nested inside its own event pump.

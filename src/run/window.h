@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the run driver needs of a window: captions, the two fields and the
 // event pump. Form1 implements it with widgets, the command line with values.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes full buffers of one open file on a thread of its own, so that the
 // kernel's copy into the page cache overlaps the making of the next lines.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // German for the few texts of Qt's command-line parser, for both front ends
 // (Qt's own translations are seldom installed).

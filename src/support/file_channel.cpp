@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numbered-file table behind OpenFile, PutText and PutLine. Records are
 // one byte each and always written in sequence, so a file is a descriptor, a
 // record counter and an output buffer written out in large blocks.

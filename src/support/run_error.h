@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A run-time error that ends the operation in which it occurs. The run driver
 // catches it at the top of a run, closes the document and reports the message.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // General text routines and the file channel of the protocol document.
 // Positions count from 1, 0 meaning "no occurrence"; comparisons are exact.

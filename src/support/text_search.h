@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Searching UTF-16 text, for the searches that run once per line (line
 // breaks, the characters of the replacements): memchr on the bytes has the

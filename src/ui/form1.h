@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the clause-set field, the output name, the start/cancel
 // button and the quit button. The run itself is the RunDriver's.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The services of the desktop that the window reaches through small
 // interfaces, so that tests can answer, fix and observe them.

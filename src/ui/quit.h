@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The quit procedure: half a second of the idle state, pumping events, then
 // the end of the program with the document closed as it stands.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Load of Form1: a disclaimer that asks for one button of Abort, Retry
 // and Ignore, chosen at random; the program starts only with that one.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File faults through kalotrax-cli: each one ends the run with one German
 // line naming the file and the cause, exit status 1, and nothing written
 // anywhere but to the document itself.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The documents of kalotrax-cli, compiled by pdflatex as a user would.
 
 #include <QProcess>

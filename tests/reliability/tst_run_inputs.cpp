@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole runs of the command line's window, with the fuzz target's checks, on
 // the fuzz seeds, on inputs that would slow the fuzzer down as seeds
 // (data/inputs) and on every input the fuzzer found a fault with (data/fuzz).

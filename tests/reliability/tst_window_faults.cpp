@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File faults through the window: each one is shown in a critical box that
 // names the file and the cause, the window is idle again afterwards, and
 // nothing is written anywhere but to the document itself.

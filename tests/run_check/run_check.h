@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One whole run of the command line's window on arbitrary bytes, with every
 // property that must hold afterwards checked. Shared by the fuzz target and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Platform services for the window tests: a confirmation answered in advance,
 // fixed draws, a clock that moves on by itself and a program end that returns.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's layout, texts, keyboard order and the CR LF view of Text1.
 
 #include <QLabel>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs through the window: a whole run, a cancel, quitting during a run, the
 // other captions of Command1, and the boxes that report errors and limits.
 

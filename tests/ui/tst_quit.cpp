@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quit procedure: half a second of idle state with the event pump, then
 // one end of the program, however it was reached.
 

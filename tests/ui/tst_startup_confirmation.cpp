@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up confirmation: the prompt, the draws, the answer, and the
 // real message box with its three buttons.
 
