@@ -58,9 +58,10 @@ class ReportingWindow : public CliWindow {
   ReportingWindow& operator=(const ReportingWindow&) = delete;
   ~ReportingWindow() override { Flush(); }
 
-  void SetDone(int set, Verdict verdict, const QString& reason) override {
+  void SetDone(int set, const SetOutcome& outcome) override {
+    const Verdict verdict = outcome.verdict;
     std::string& text = verdicts_[static_cast<int>(verdict)];
-    if (text.empty() || verdict == Verdict::Stopped) text = VerdictText(SetResult{set, verdict, reason}).toStdString();
+    if (text.empty() || verdict == Verdict::Stopped) text = VerdictText(SetResult{set, verdict, outcome.reason}).toStdString();
     // Made in place: one line per set, tens of thousands of them.
     constexpr std::string_view head = "Klauselmenge ";
     const std::size_t at = lines_.size();

@@ -12,8 +12,8 @@ void CliWindow::DoEvents(bool stalled) {
   if (stalled) SetCaption(IdleTitle);
 }
 
-void CliWindow::SetDone(int set, Verdict verdict, const QString& reason) {
-  results_.push_back(SetResult{set, verdict, reason});
+void CliWindow::SetDone(int set, const SetOutcome& outcome) {
+  results_.push_back(SetResult{set, outcome.verdict, outcome.reason});
 }
 
 QString VerdictText(const SetResult& result) {

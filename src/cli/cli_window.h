@@ -38,7 +38,7 @@ class CliWindow : public Window {
 
   // Nobody can cancel here: a stalled set is ended as a cancel would end it.
   void DoEvents(bool stalled) override;
-  void SetDone(int set, Verdict verdict, const QString& reason) override;
+  void SetDone(int set, const SetOutcome& outcome) override;
   void ReportError(const QString& message) override { errors_.push_back(message); }
   int ProtocolDescriptor() const override { return protocolFd_; }
   void SetProtocolDescriptor(int fd) { protocolFd_ = fd; }

@@ -26,7 +26,8 @@ class Engine {
   void ReadClauseSet(QString& line, int setNumber = 1);
   void RemoveTautologies();
   void CheckEnd();
-  void NextVariable();
+  // True when it eliminated a variable; false when none of X1 to X99 is left.
+  bool NextVariable();
   void ResolveVariable();
   void RemovePureLiteral();
 
@@ -34,11 +35,9 @@ class Engine {
   ClauseList& Clauses() { return clauses_; }
   std::int16_t CurrentVar() const { return currentVar_; }
   void SetCurrentVar(std::int16_t v) { currentVar_ = v; }
-  // The verdict written by CheckEnd for the current set, if any.
-  bool Decided() const { return decided_; }
-  Verdict LastVerdict() const { return verdict_; }
-  // Why the current set was stopped by a limit; empty when it was not.
-  const QString& StopReason() const { return stopReason_; }
+  // The verdict written by CheckEnd for the current set, Stopped with its
+  // reason after a limit of the clause model, Undecided otherwise.
+  const SetOutcome& Outcome() const { return outcome_; }
 
  private:
   // Ends the set as a cancel would, for a limit of the clause model.
@@ -51,9 +50,7 @@ class Engine {
   Window& window_;
   ClauseList clauses_;
   std::int16_t currentVar_ = 0;
-  bool decided_ = false;
-  Verdict verdict_ = Verdict::Undecided;
-  QString stopReason_;
+  SetOutcome outcome_;
   LiteralMarks marks_;
   QString braceless_;  // a piece whose braces and x had to be taken out
   // The resolution step's marks per literal, all 0 between its calls, and

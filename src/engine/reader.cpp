@@ -85,9 +85,7 @@ void Engine::ReadClauseSet(QString& line, int setNumber) {
   window_.SetCommand1Caption(CancelCaption);
   window_.SetCaption(ActiveTitle);
   currentVar_ = 0;
-  decided_ = false;
-  verdict_ = Verdict::Undecided;
-  stopReason_.clear();
+  outcome_ = SetOutcome();
 
   try {
     // Skipping x and X is what lower case without any x amounts to in ASCII;
@@ -99,7 +97,7 @@ void Engine::ReadClauseSet(QString& line, int setNumber) {
     }
   } catch (const LimitExceeded& limit) {
     line.truncate(0);
-    Stop(limit.reason);
+    Stop(limit.reason());
     return;
   }
   line.truncate(0);  // consumed; its room stays for the next line
@@ -190,7 +188,7 @@ Literal Engine::ReadPiece(std::u16string_view piece, int setNumber) {
 }
 
 void Engine::Stop(const QString& reason) {
-  stopReason_ = reason;
+  outcome_ = SetOutcome{Verdict::Stopped, reason};
   window_.SetCaption(IdleTitle);
 }
 

@@ -80,23 +80,21 @@ void Engine::CheckEnd() {
   if (n == 0) {
     STD::PutLine(ProtocolFile, SatisfiableStep());
     window_.SetCaption(IdleTitle);
-    decided_ = true;
-    verdict_ = Verdict::Satisfiable;
+    outcome_.verdict = Verdict::Satisfiable;
   }
   // One paragraph for every empty clause, each a step of its own.
   for (const Klausel& c : clauses_) {
     if (c.Count() != 0) continue;
     STD::PutLine(ProtocolFile, UnsatisfiableStep());
     window_.SetCaption(IdleTitle);
-    decided_ = true;
-    verdict_ = Verdict::Unsatisfiable;
+    outcome_.verdict = Verdict::Unsatisfiable;
   }
 }
 
 //=================================================================================================
 // Variable selection
 
-void Engine::NextVariable() {
+bool Engine::NextVariable() {
   bool found = false;
   while (std::abs(int{currentVar_}) < 99) {
     currentVar_ = static_cast<std::int16_t>((std::abs(int{currentVar_}) + 1) * Sign(currentVar_));
@@ -110,14 +108,15 @@ void Engine::NextVariable() {
         currentVar_ = static_cast<std::int16_t>(currentVar_ * r);
       } else if (r == -1) {
         ResolveVariable();
-        return;
+        return true;
       }
     }
     if (found) {
       RemovePureLiteral();
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 //=================================================================================================
@@ -209,7 +208,7 @@ void Engine::ResolveVariable() {
   } catch (const LimitExceeded& limit) {
     std::fill(flags_.begin(), flags_.end(), 0);
     clauses_.DeleteWhere([n](std::int16_t i, const Klausel&) { return i >= n; });
-    Stop(limit.reason);
+    Stop(limit.reason());
     return;
   }
 

@@ -16,7 +16,7 @@ const QString TooMany = QStringLiteral("mehr als 32767 Klauseln");
 
 }  // namespace
 
-void ClauseList::TooManyClauses() { throw LimitExceeded{TooMany}; }
+void ClauseList::TooManyClauses() { throw LimitExceeded(TooMany); }
 
 void ClauseList::DeleteClause(std::int16_t index) {
   if (index < 0 || index >= ClauseCount()) OutOfRangeIndex(index, ClauseCount() - 1);

@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t MaxLiterals = 32767;
 
 [[noreturn]] void TooManyLiterals() {
-  throw LimitExceeded{QStringLiteral("mehr als 32767 Literale in einer Klausel")};
+  throw LimitExceeded(QStringLiteral("mehr als 32767 Literale in einer Klausel"));
 }
 
 }  // namespace

@@ -121,26 +121,22 @@ bool RunDriver::DoSet(int set, int setCount, QStringView line) {
   std::copy(line.begin(), line.end(), line_.begin());
   engine_->ReadClauseSet(line_, set);
   while (window_.CaptionIs(ActiveTitle)) {
-    const std::int64_t before = STD::NextRecord(ProtocolFile);
     engine_->RemoveTautologies();
     engine_->CheckEnd();
-    if (window_.CaptionIs(ActiveTitle)) engine_->NextVariable();
-    const bool stalled = window_.CaptionIs(ActiveTitle) && STD::NextRecord(ProtocolFile) == before;
-    window_.DoEvents(stalled);
+    const bool stepped = window_.CaptionIs(ActiveTitle) && engine_->NextVariable();
+    // With no variable left to eliminate, the next cycle changes nothing.
+    window_.DoEvents(!stepped && window_.CaptionIs(ActiveTitle));
     if (window_.Ended()) return false;
   }
   if (setCount > 1) STD::PutLine(ProtocolFile, Protocol::SetSpacing);
 
-  Verdict verdict = Verdict::Undecided;
-  if (engine_->Decided()) {
-    verdict = engine_->LastVerdict();
-  } else {
-    if (!engine_->StopReason().isEmpty()) verdict = Verdict::Stopped;
+  const SetOutcome& outcome = engine_->Outcome();
+  if (outcome.verdict != Verdict::Satisfiable && outcome.verdict != Verdict::Unsatisfiable) {
     // A cancelled set goes out before the run goes on; the run does not wait
     // for it, as a run may cancel or stop thousands of sets.
     STD::StartFlush(ProtocolFile);
   }
-  window_.SetDone(set, verdict, engine_->StopReason());
+  window_.SetDone(set, outcome);
   return true;
 }
 

@@ -20,4 +20,10 @@ enum class Verdict {
   Stopped,        // ended by a limit of the clause model
 };
 
+// How a clause set ended, as the engine reports it.
+struct SetOutcome {
+  Verdict verdict = Verdict::Undecided;
+  QString reason;  // why the set was Stopped; empty otherwise
+};
+
 }  // namespace Kalotrax

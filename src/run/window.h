@@ -28,8 +28,8 @@ class Window {
   virtual void SetText2(const QString& text) = 0;
 
   // Process all pending events; a cancel or a quit is handled here.
-  // `stalled`: the step cycle just done wrote nothing while its set is still
-  // active, so the set can never change by itself again.
+  // `stalled`: the step cycle just done found no variable to eliminate while
+  // its set is still active, so the set can never change by itself again.
   virtual void DoEvents(bool stalled) = 0;
 
   // A descriptor to write the document to instead of the named file (the
@@ -40,10 +40,8 @@ class Window {
   // program ending never returns; the flag only matters where it is faked.
   virtual bool Ended() const { return false; }
 
-  // A clause set of the run is finished. `reason` is set for Stopped.
-  virtual void SetDone(int set, Verdict verdict, const QString& reason) {
-    (void)set, (void)verdict, (void)reason;
-  }
+  // A clause set of the run is finished.
+  virtual void SetDone(int set, const SetOutcome& outcome) { (void)set, (void)outcome; }
 
   // An error ended the run; `message` is German and names file or input.
   virtual void ReportError(const QString& message) = 0;

@@ -39,8 +39,15 @@ class RunError : public std::exception {
 
 // Thrown when a clause set would take the clause model beyond its limits; the
 // engine ends that set as a cancel would and the run goes on.
-struct LimitExceeded {
-  QString reason;  // e.g. "mehr als 32767 Klauseln"
+class LimitExceeded : public std::exception {
+ public:
+  explicit LimitExceeded(QString reason) : reason_(std::move(reason)) {}
+  // German, without a full stop: "mehr als 32767 Klauseln"
+  const QString& reason() const { return reason_; }
+  const char* what() const noexcept override { return "Kalotrax::LimitExceeded"; }
+
+ private:
+  QString reason_;
 };
 
 }  // namespace Kalotrax

@@ -155,11 +155,11 @@ void Form1::DoEvents(bool stalled) {
 
 bool Form1::Ended() const { return platform_.end.Ended(); }
 
-void Form1::SetDone(int set, Verdict verdict, const QString& reason) {
-  if (verdict != Verdict::Stopped) return;
+void Form1::SetDone(int set, const SetOutcome& outcome) {
+  if (outcome.verdict != Verdict::Stopped) return;
   platform_.messageBox.Warning(
       this, ApplicationTitle,
-      QStringLiteral("Die Klauselmenge %1 wurde abgebrochen: %2.").arg(QString::number(set), reason));
+      QStringLiteral("Die Klauselmenge %1 wurde abgebrochen: %2.").arg(QString::number(set), outcome.reason));
 }
 
 void Form1::ReportError(const QString& message) {

@@ -40,7 +40,7 @@ class Form1 : public QWidget, public Window {
   void SetText2(const QString& text) override;
   void DoEvents(bool stalled) override;
   bool Ended() const override;
-  void SetDone(int set, Verdict verdict, const QString& reason) override;
+  void SetDone(int set, const SetOutcome& outcome) override;
   void ReportError(const QString& message) override;
 
  protected:

@@ -105,7 +105,8 @@ class TestReader : public QObject {
     QString line;
     for (int i = 0; i < 32768; ++i) line += QStringLiteral("{X1}, ");
     f.engine.ReadClauseSet(line);
-    QCOMPARE(f.engine.StopReason(), QStringLiteral("mehr als 32767 Klauseln"));
+    QCOMPARE(f.engine.Outcome().verdict, Kalotrax::Verdict::Stopped);
+    QCOMPARE(f.engine.Outcome().reason, QStringLiteral("mehr als 32767 Klauseln"));
     QCOMPARE(f.window.Caption(), Kalotrax::IdleTitle);
     QVERIFY(f.Written().isEmpty());
   }

@@ -109,7 +109,8 @@ class TestSteps : public QObject {
     f.Load(clauses);
     f.engine.SetCurrentVar(1);
     f.engine.ResolveVariable();
-    QCOMPARE(f.engine.StopReason(), QStringLiteral("mehr als 32767 Klauseln"));
+    QCOMPARE(f.engine.Outcome().verdict, Kalotrax::Verdict::Stopped);
+    QCOMPARE(f.engine.Outcome().reason, QStringLiteral("mehr als 32767 Klauseln"));
     QCOMPARE(f.window.Caption(), Kalotrax::IdleTitle);
     QCOMPARE(f.Held(), clauses);
     QVERIFY(f.Written().isEmpty());
@@ -155,16 +156,17 @@ class TestSteps : public QObject {
     QTest::addColumn<int>("startVar");
     QTest::addColumn<int>("currentVar");
     QTest::addColumn<Clauses>("after");
+    QTest::addColumn<bool>("stepped");
     QTest::newRow("worked example, first call") << Clauses{{-2, 4}, {2, 5}, {4, -5}} << 0 << -2
-                                                << Clauses{{4, -5}, {4, 5}};
-    QTest::newRow("worked example, second call") << Clauses{{4, -5}, {4, 5}} << -2 << 4 << Clauses{};
-    QTest::newRow("absent numbers passed over") << Clauses{{9}, {7, 9}} << 0 << 7 << Clauses{{9}};
-    QTest::newRow("lowest clause fixes the sign") << Clauses{{-1, 2}, {1}} << 0 << -1 << Clauses{{2}};
-    QTest::newRow("opposite sign in the last clause") << Clauses{{3}, {3, 4}, {-3}} << 0 << 3 << Clauses{{}, {4}};
-    QTest::newRow("identical clauses are one polarity") << Clauses{{1, 2}, {1, 2}} << 0 << 1 << Clauses{};
-    QTest::newRow("non-variables never selected") << Clauses{{0, 100}} << 0 << 99 << Clauses{{0, 100}};
-    QTest::newRow("after 99 nothing") << Clauses{{100}} << -99 << -99 << Clauses{{100}};
-    QTest::newRow("variable 99") << Clauses{{99}, {100}} << 98 << 99 << Clauses{{100}};
+                                                << Clauses{{4, -5}, {4, 5}} << true;
+    QTest::newRow("worked example, second call") << Clauses{{4, -5}, {4, 5}} << -2 << 4 << Clauses{} << true;
+    QTest::newRow("absent numbers passed over") << Clauses{{9}, {7, 9}} << 0 << 7 << Clauses{{9}} << true;
+    QTest::newRow("lowest clause fixes the sign") << Clauses{{-1, 2}, {1}} << 0 << -1 << Clauses{{2}} << true;
+    QTest::newRow("opposite sign in the last clause") << Clauses{{3}, {3, 4}, {-3}} << 0 << 3 << Clauses{{}, {4}} << true;
+    QTest::newRow("identical clauses are one polarity") << Clauses{{1, 2}, {1, 2}} << 0 << 1 << Clauses{} << true;
+    QTest::newRow("non-variables never selected") << Clauses{{0, 100}} << 0 << 99 << Clauses{{0, 100}} << false;
+    QTest::newRow("after 99 nothing") << Clauses{{100}} << -99 << -99 << Clauses{{100}} << false;
+    QTest::newRow("variable 99") << Clauses{{99}, {100}} << 98 << 99 << Clauses{{100}} << true;
   }
   void nextVariable() {
     QFETCH(Clauses, before);
@@ -174,7 +176,8 @@ class TestSteps : public QObject {
     EngineFixture f;
     f.Load(before);
     f.engine.SetCurrentVar(static_cast<std::int16_t>(startVar));
-    f.engine.NextVariable();
+    QFETCH(bool, stepped);
+    QCOMPARE(f.engine.NextVariable(), stepped);
     QCOMPARE(int{f.engine.CurrentVar()}, currentVar);
     QCOMPARE(f.Held(), after);
   }

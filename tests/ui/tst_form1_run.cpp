@@ -245,7 +245,7 @@ class TestForm1Run : public QObject {
         box->accept();
       });
     }
-    form_->SetDone(2, static_cast<Verdict>(verdict), QStringLiteral("mehr als 32767 Klauseln"));
+    form_->SetDone(2, SetOutcome{static_cast<Verdict>(verdict), QStringLiteral("mehr als 32767 Klauseln")});
     QCOMPARE(text, shown);
     if (!shown.isEmpty()) QCOMPARE(icon, QMessageBox::Warning);
   }
