@@ -5,7 +5,7 @@ BUILD     ?= build
 BUILDTYPE ?= Debug
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test cli sanitize fuzz bench install clean tidy
+.PHONY: all deps build run test cli sanitize fuzz bench install package clean tidy
 
 all: build
 
@@ -47,8 +47,21 @@ bench:
 install: build
 	cmake --install $(BUILD)
 
+# The Debian package, built with Debian's hardening flags; it lands in
+# build-package/ as kalotrax_VERSION_ARCH.deb.
+package:
+	@scripts/install-deps.sh build package
+	DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
+	  CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DKALOTRAX_TESTS=OFF -DCMAKE_STRIP=$(CURDIR)/packaging/strip.sh
+	cmake --build build-package
+	cd build-package && cpack -G DEB
+	@ls build-package/kalotrax_*.deb
+
 clean:
-	rm -rf build build-asan build-fuzz build-bench
+	rm -rf build build-asan build-fuzz build-bench build-package
 
 tidy: build
 	run-clang-tidy -quiet -p $(BUILD) '^$(CURDIR)/src/'

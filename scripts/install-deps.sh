@@ -2,16 +2,17 @@
 # SPDX-FileCopyrightText: 2026 The Kalotrax developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build and the tests need, when missing.
-# Usage: install-deps.sh [build|test|gui|bench|fuzz]...
+# Usage: install-deps.sh [build|test|gui|bench|fuzz|install|package]...
 set -euo pipefail
 
 declare -A sets=(
-  [build]="cmake ninja-build g++ qt6-base-dev libqt6svg6"
-  [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 texlive-latex-base texlive-lang-german poppler-utils appstream desktop-file-utils"
+  [build]="cmake ninja-build g++ qt6-base-dev libqt6svg6 qt6-translations-l10n help2man locales librsvg2-bin"
+  [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 qt6-translations-l10n help2man locales librsvg2-bin texlive-latex-base texlive-lang-german poppler-utils appstream desktop-file-utils xvfb xauth man-db"
   [gui]="xvfb xdotool imagemagick"
   [bench]="time"
   [fuzz]="clang libclang-rt-14-dev llvm"
   [install]="appstream desktop-file-utils"
+  [package]="dpkg-dev file lintian man-db"
 )
 
 wanted=()

@@ -125,6 +125,13 @@ void Form1::Load() {
   Quit();
 }
 
+void Form1::Show() {
+  show();
+  raise();
+  activateWindow();
+  text1_->setFocus();
+}
+
 void Form1::Quit() { QuitProcedure(*this, platform_.clock, platform_.end); }
 
 QString Form1::Caption() const { return windowTitle(); }

@@ -27,6 +27,9 @@ class Form1 : public QWidget, public Window {
 
   // The start-up confirmation; a wrong answer shows the window and quits.
   void Load();
+  // Shows the window active, with the keyboard focus in Text1: no window
+  // manager hands it over after the start-up box.
+  void Show();
   // The quit procedure; returns only where the program end is faked.
   void Quit();
 
