@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   else if (kind == "many" && n > 0) w = ManySets(n);
   else if (kind == "long" && n > 0) w = LongLine(n);
   else if (kind == "mixed" && n > 0) w = Mixed(n);
+  else if (kind == "reading" && n > 0 && argc == 4) w = ReadingBound(n, std::atoi(argv[3]));
   else if (kind == "random3" && argc == 5) {
     Rng rng(std::strtoull(argv[2], nullptr, 10));
     w.text = LineOf(Random3(rng, std::atoi(argv[3]), std::atoi(argv[4]))) + "\n";
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr,
                  "usage: kalotrax-bench-gen blow-up-random N | blow-up-pigeonhole N | many N | long N | mixed N"
-                 " | random3 SEED VARS CLAUSES\n");
+                 " | reading LINES CLAUSES | random3 SEED VARS CLAUSES\n");
     return 2;
   }
   std::fwrite(w.text.data(), 1, w.text.size(), stdout);

@@ -115,6 +115,11 @@ std::string Slug(const std::string& name) {
   return s;
 }
 
+std::string Upper(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
+}
+
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream ss;
@@ -179,8 +184,7 @@ Figures Measure(const Case& c, const Options& opt, const Case* half) {
     std::ofstream out(input, std::ios::binary);
     out << c.workload.text;
   }
-  std::string upper = slug;
-  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::string upper = Upper(slug);
   const fs::path doc = run / (upper + ".TEX");
   const fs::path copy = run / (slug + ".copy");
   const fs::path printed = run / (slug + ".out");
@@ -188,23 +192,31 @@ Figures Measure(const Case& c, const Options& opt, const Case* half) {
   const std::vector<std::string> dd = {"/bin/dd", "if=" + doc.string(), "of=" + copy.string(), "bs=1M"};
 
   std::vector<std::string> halfCli;
+  fs::path halfDoc;
   if (half != nullptr) {
     const std::string halfSlug = Slug(half->workload.name);
     halfCli = {opt.cli, "-o", halfSlug, (opt.dir / "inputs" / (halfSlug + ".txt")).string()};
+    halfDoc = run / (Upper(halfSlug) + ".TEX");
   }
+  // Both the run and dd write a fresh file: what they wrote the round before
+  // is removed outside the timing, so neither pays for freeing its pages.
+  std::error_code ignored;
   std::vector<double> runs, dds, halves;
   for (int rep = 0; rep <= opt.reps; ++rep) {  // round 0 warms the caches
+    fs::remove(doc, ignored);
     const Child r = Run(cli, run, printed);
     if (r.status != 0) {
       f.failures.push_back("kalotrax-cli exit status " + std::to_string(r.status));
       return f;
     }
+    fs::remove(copy, ignored);
     const Child d = Run(dd, run);
     if (d.status != 0) {
       f.failures.push_back("dd exit status " + std::to_string(d.status));
       return f;
     }
     Child h;
+    if (half != nullptr) fs::remove(halfDoc, ignored);
     if (half != nullptr && (h = Run(halfCli, run)).status != 0) {
       f.failures.push_back("kalotrax-cli exit status " + std::to_string(h.status) + " on half the input");
       return f;
@@ -238,7 +250,6 @@ Figures Measure(const Case& c, const Options& opt, const Case* half) {
   const fs::path stepsDoc = run / (upper + "-STEPS.TEX");
   if (s.status != 0 || !fs::exists(stepsDoc) || ReadFile(stepsDoc) != ReadFile(doc))
     f.failures.push_back("step timer run differs from the command line's document");
-  std::error_code ignored;
   fs::remove(stepsDoc, ignored);
   fs::remove(copy, ignored);
   return f;
@@ -269,6 +280,7 @@ int main(int argc, char** argv) {
       {LongLine(15000), Kind::Linear},
       {LongLine(30000), Kind::Linear, 4},
       {Mixed(5000), Kind::Typical},
+      {ReadingBound(20, 30000), Kind::Linear},
   };
 
   std::vector<Figures> figures;

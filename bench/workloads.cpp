@@ -145,4 +145,16 @@ Workload Mixed(int lines) {
   return {"mixed " + std::to_string(lines), Lines(sets)};
 }
 
+Workload ReadingBound(int lines, int clauses) {
+  Rng rng(0x4ead);
+  std::vector<ClauseSet> sets;
+  for (int i = 0; i < lines; ++i) {
+    ClauseSet s;
+    // X1 in about 600 clauses of each sign: far more resolvents than room.
+    while (static_cast<int>(s.size()) < clauses) s.push_back(RandomClause(rng, 98, rng.Between(1, 3)));
+    sets.push_back(s);
+  }
+  return {"reading " + std::to_string(lines) + "x" + std::to_string(clauses), Lines(sets)};
+}
+
 }  // namespace KalotraxBench

@@ -50,5 +50,8 @@ Workload ManySets(int lines);
 Workload LongLine(int clauses);
 // Exercise-sized sets: 3-10 variables, 3-20 clauses.
 Workload Mixed(int lines);
+// `lines` sets of `clauses` short clauses each, whose first step would take
+// the list beyond its limit: each set is read and rendered once, then stopped.
+Workload ReadingBound(int lines, int clauses);
 
 }  // namespace KalotraxBench

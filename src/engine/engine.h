@@ -6,13 +6,12 @@
 
 #include <QString>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/literal_marks.h"
+#include "engine/number_reader.h"
 #include "model/clause_list.h"
-#include "protocol/protocol.h"
 #include "run/window.h"
 
 namespace Kalotrax {
@@ -40,25 +39,39 @@ class Engine {
   const SetOutcome& Outcome() const { return outcome_; }
 
  private:
+  // Reading (reader.cpp)
+  // Reads the clause text from `c` and returns where the next one begins.
+  const char16_t* ReadClauseText(const char16_t* c, const char16_t* end, int setNumber);
+  // Adds the number read to the clause being read, unless it holds it.
+  void AddLiteral(const NumberReader& number, int setNumber);
+
+  // Resolution (steps.cpp)
+  // The clauses that hold the variable, by sign; false when their
+  // resolvents would not fit the list.
+  bool FindPolarities();
+  void MakeResolvents(int k);
+  // The resolvents of clause `a`, marked, with each of its partners.
+  void AddResolvents(const MarkedClause& a, const Klausel& clause, std::span<const std::int16_t> partners);
+
   // Ends the set as a cancel would, for a limit of the clause model.
   void Stop(const QString& reason);
   // Writes the rendered clause list as one line of the protocol.
   void PutClauses();
-  bool ReadClauses(QStringView text, bool asciiOnly, int setNumber);
-  Literal ReadPiece(std::u16string_view piece, int setNumber);
 
   Window& window_;
   ClauseList clauses_;
   std::int16_t currentVar_ = 0;
   SetOutcome outcome_;
-  LiteralMarks marks_;
-  QString braceless_;  // a piece whose braces and x had to be taken out
-  // The resolution step's marks per literal, all 0 between its calls, and
-  // the resolvent it is building.
-  std::vector<std::uint8_t> flags_ = std::vector<std::uint8_t>(65536);
-  std::vector<Literal> resolvent_;
-  std::vector<std::int16_t> sign_, positive_, negative_;  // per clause of a resolution step
-  QString readable_;  // a line outside ASCII, lower case and without x
+
+  // Kept from set to set and step to step for their room: a run reads tens
+  // of thousands of sets and makes tens of thousands of steps.
+  NumberReader number_;           // of the piece being read
+  DistinctLiterals literals_;     // of the clause being read
+  std::vector<std::int16_t> sign_, positive_, negative_;  // Inside of each clause; the indices by sign
+  std::size_t longest_ = 0;       // the most literals of a clause holding the variable
+  ResolutionMarks marks_;
+  std::vector<Literal> resolvent_;  // the resolvent being made
+  std::vector<Klausel> resolvents_; // made aside, appended once the step can no longer stop
 };
 
 }  // namespace Kalotrax

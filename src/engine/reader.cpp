@@ -1,16 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading one clause-set line into the clause list.
-
-#include <array>
-#include <cstdint>
-#include <optional>
-#include <string_view>
+//
+// A clause text runs up to and including the next "}" (or to the end of the
+// line); its braces, x and X do not count. Each comma in it ends a piece, and
+// every piece is one literal; the last piece only when it holds a character
+// that counts (a blank does) and the clause text is more than blanks. Only
+// the commas right after a "}" are skipped. A last rest of blanks is no
+// clause at all.
 
 #include "engine/engine.h"
-#include "engine/literal_marks.h"
-#include "engine/number_reading.h"
-#include "protocol/clause_set_text.h"
 #include "protocol/protocol.h"
 #include "support/run_error.h"
 #include "support/std.h"
@@ -18,67 +17,63 @@
 namespace Kalotrax {
 namespace {
 
-// What a character is to the reading.
-enum class Kind : std::uint8_t { Other, Blank, Skipped, Open, Close, Comma, Digit, Point, Sign };
+[[noreturn]] void ThrowOutOfRange(const NumberReader& number, int setNumber) {
+  throw NumberOutOfRange(QString::fromStdString(number.Text()), setNumber);
+}
 
-constexpr std::array<Kind, 128> Kinds = [] {
-  std::array<Kind, 128> k{};
-  k[' '] = k['\t'] = k['\n'] = Kind::Blank;  // ignored by the number reading wherever they stand
-  k['x'] = k['X'] = Kind::Skipped;           // every x and X is gone before anything is read
-  k['{'] = Kind::Open;
-  k['}'] = Kind::Close;
-  k[','] = Kind::Comma;
-  for (std::size_t d = '0'; d <= '9'; ++d) k[d] = Kind::Digit;
-  k['.'] = Kind::Point;
-  k['+'] = k['-'] = Kind::Sign;
-  return k;
-}();
+[[noreturn]] void ThrowTooManyLiterals() { throw TooManyLiterals(); }
 
-// The number of one piece, read as the characters come. Whole numbers of up
-// to six digits are read here; a point or more digits leave the piece to the
-// general reading.
-class PieceNumber {
- public:
-  void Take(Kind kind, char16_t u) {
-    if (state_ != Reading) return;
-    switch (kind) {
-      case Kind::Digit:
-        if (++digits_ > 6) state_ = General;
-        whole_ = whole_ * 10 + (u - u'0');
-        break;
-      case Kind::Point:
-        state_ = General;
-        break;
-      case Kind::Sign:
-        if (sign_ == 0 && digits_ == 0) {
-          sign_ = u == u'-' ? -1 : 1;
-          break;
-        }
-        state_ = Stopped;
-        break;
-      default:
-        state_ = Stopped;
-    }
-  }
-  // The literal, or nothing when the general reading must decide.
-  std::optional<Literal> Value() const {
-    if (state_ == General) return std::nullopt;
-    const std::int32_t value = sign_ < 0 ? -whole_ : whole_;
-    if (value < -32768 || value > 32767) return std::nullopt;
-    return static_cast<Literal>(value);
-  }
-
- private:
-  enum State : std::uint8_t { Reading, Stopped, General };
-  State state_ = Reading;
-  int sign_ = 0;
-  int digits_ = 0;
-  std::int32_t whole_ = 0;
+// Where a piece ends, and what it holds: a blank, a character that is
+// neither a blank nor passed over.
+struct Piece {
+  const char16_t* end = nullptr;
+  bool blank = false;
+  bool solid = false;
 };
 
-bool Skipped(char16_t u) { return u < 0x80 && Kinds[u] == Kind::Skipped; }
+// Feeds `number` up to the comma or "}" that ends the piece, or the end of
+// the line.
+Piece ReadPiece(const char16_t* c, const char16_t* end, NumberReader& number) {
+  Piece piece;
+  for (; c != end; ++c) {
+    const char16_t u = *c;
+    const CharKind kind = KindOf(u);
+    switch (kind) {
+      case CharKind::Close:
+      case CharKind::Comma:
+        piece.end = c;
+        return piece;
+      case CharKind::X:
+      case CharKind::Open:
+        break;
+      case CharKind::Blank:
+        piece.blank = true;
+        break;
+      case CharKind::Digit:
+      case CharKind::Point:
+      case CharKind::Sign:
+      case CharKind::Other:
+        piece.solid = true;
+        number.Take(kind, u);
+        break;
+    }
+  }
+  piece.end = end;
+  return piece;
+}
+
 
 }  // namespace
+
+inline void Engine::AddLiteral(const NumberReader& number, int setNumber) {
+  Literal value = 0;
+  if (!number.Result(value)) ThrowOutOfRange(number, setNumber);
+  if (literals_.Size() >= MaxCount) {
+    if (literals_.Insert(value)) ThrowTooManyLiterals();
+    return;
+  }
+  literals_.Insert(value);
+}
 
 void Engine::ReadClauseSet(QString& line, int setNumber) {
   clauses_.Reset();
@@ -87,14 +82,10 @@ void Engine::ReadClauseSet(QString& line, int setNumber) {
   currentVar_ = 0;
   outcome_ = SetOutcome();
 
+  const auto* c = reinterpret_cast<const char16_t*>(line.constData());
+  const char16_t* const end = c + line.size();
   try {
-    // Skipping x and X is what lower case without any x amounts to in ASCII;
-    // other text is brought to lower case first and read again.
-    if (!ReadClauses(line, true, setNumber)) {
-      clauses_.Reset();
-      readable_ = line.toLower().remove(QLatin1Char('x'));
-      ReadClauses(readable_, false, setNumber);
-    }
+    while (c != end) c = ReadClauseText(c, end, setNumber);
   } catch (const LimitExceeded& limit) {
     line.truncate(0);
     Stop(limit.reason());
@@ -109,82 +100,44 @@ void Engine::ReadClauseSet(QString& line, int setNumber) {
   STD::PutLine(ProtocolFile, tail);
 }
 
-// One pass over the line. A clause text runs up to and including the next
-// "}" (or to the end of the line); its braces do not count, each comma in it
-// ends a piece, and every piece is one literal. A clause text of blanks only
-// is the empty clause; a last rest of blanks only is no clause at all.
-// Returns false, having read only ASCII, at the first other character when
-// `asciiOnly`.
-bool Engine::ReadClauses(QStringView text, bool asciiOnly, int setNumber) {
-  const char16_t* const begin = reinterpret_cast<const char16_t*>(text.data());
-  const char16_t* const end = begin + text.size();
-  const char16_t* c = begin;
-  while (c != end) {
-    Klausel* clause = nullptr;  // added at the first character that is not blank
-    const char16_t* piece = c;  // where the piece being read began
-    PieceNumber number;
-    bool pending = false;  // the piece holds a character that counts
-    bool content = false;  // the clause text is more than blanks
-    const char16_t* textEnd = end;
-    const auto finishPiece = [&](const char16_t* pieceEnd) {
-      std::optional<Literal> value = number.Value();
-      if (!value) value = ReadPiece(std::u16string_view(piece, static_cast<std::size_t>(pieceEnd - piece)), setNumber);
-      if (marks_.Insert(*value)) clause->AddNew(*value);
-      number = PieceNumber();
-      pending = false;
-    };
-    marks_.Clear();
-    for (; c != end; ++c) {
-      const char16_t u = *c;
-      Kind kind = Kind::Other;
-      if (u < 0x80) {
-        kind = Kinds[u];
-      } else if (asciiOnly) {
-        return false;
-      }
-      if (kind == Kind::Skipped) continue;
-      if (kind == Kind::Blank) {
-        pending = true;
-        continue;
-      }
-      if (!clause) clause = &clauses_.AddClause();
-      if (kind == Kind::Close) {
-        textEnd = c++;
-        break;
-      }
-      if (kind == Kind::Open) continue;
-      content = true;
-      if (kind == Kind::Comma) {
-        finishPiece(c);
-        piece = c + 1;
-        continue;
-      }
-      pending = true;
-      number.Take(kind, u);
+const char16_t* Engine::ReadClauseText(const char16_t* c, const char16_t* end, int setNumber) {
+  // Nothing is made before the first character other than a blank or x.
+  bool blank = false;
+  for (; c != end; ++c) {
+    const CharKind kind = KindOf(*c);
+    if (kind == CharKind::Blank) {
+      blank = true;
+    } else if (kind != CharKind::X) {
+      break;
     }
-    if (!clause) break;  // a last rest of blanks
-    if (content && pending) finishPiece(textEnd);
-    // Only the commas right after a clause's "}" are skipped.
-    while (c != end && (*c == u',' || Skipped(*c))) ++c;
   }
-  return true;
-}
+  if (c == end) return end;
 
-// A piece whose number the quick reading leaves open: its braces and x taken
-// out, then read in full.
-Literal Engine::ReadPiece(std::u16string_view piece, int setNumber) {
-  braceless_.resize(0);
-  for (const char16_t u : piece) {
-    if (u != u'{' && u != u'}' && !Skipped(u)) braceless_.append(QChar(u));
+  Klausel& clause = clauses_.AddClause();
+  literals_.Clear();
+  bool comma = false;  // the clause text has more than one piece
+  for (;;) {
+    NumberReader& number = number_;
+    number.Reset();
+    const Piece piece = ReadPiece(c, end, number);
+    c = piece.end;
+    if (c == end || *c != u',') {
+      // The last piece: a literal when it holds a character that counts (a
+      // blank does, also one before the clause) and the text is more than blanks.
+      const bool counts = piece.solid || piece.blank || (!comma && blank);
+      if (counts && (comma || piece.solid)) AddLiteral(number, setNumber);
+      break;
+    }
+    AddLiteral(number, setNumber);
+    comma = true;
+    ++c;
   }
-  const NumberReading number = ReadNumber(braceless_);
-  if (!number.value) {
-    throw RunError(Overflow, QStringLiteral("Die Zahl %1 in der Klauselmenge %2 liegt außerhalb des "
-                                            "Bereichs von -32768 bis 32767.")
-                                 .arg(QString::fromStdString(number.text))
-                                 .arg(setNumber));
+  clause.AddDistinct(literals_.Literals());
+  if (c == end) return end;
+  // The "}" and the commas right behind it.
+  for (++c; c != end && (*c == u',' || KindOf(*c) == CharKind::X); ++c) {
   }
-  return *number.value;
+  return c;
 }
 
 void Engine::Stop(const QString& reason) {

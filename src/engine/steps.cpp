@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/engine.h"
@@ -124,100 +126,89 @@ bool Engine::NextVariable() {
 
 // Adds, for every pair i < j of clauses holding the variable with opposite
 // signs, the union of both without the variable's literals; then deletes the
-// clauses that held it. Pairs are met by i, then by j.
+// clauses that held it. Pairs are met by i, then by j. The resolvents are
+// made aside first, so that a limit stops the set before anything is written
+// or changed.
 void Engine::ResolveVariable() {
   const int k = std::abs(int{currentVar_});
   const std::int16_t n = clauses_.ClauseCount();
-
-  // Kept between calls for their room: a run makes tens of thousands of steps.
-  std::vector<std::int16_t>& sign = sign_;
-  std::vector<std::int16_t>& positive = positive_;
-  std::vector<std::int16_t>& negative = negative_;
-  sign.assign(static_cast<std::size_t>(n), 0);
-  positive.clear();
-  negative.clear();
-  std::size_t longest = 0;
-  std::int16_t index = 0;
-  for (const Klausel& c : clauses_) {
-    const std::int16_t r = c.Inside(currentVar_);
-    sign[static_cast<std::size_t>(index)] = r;
-    if (r > 0) positive.push_back(index);
-    if (r < 0) negative.push_back(index);
-    longest = std::max(longest, c.Literals().size());
-    ++index;
-  }
-  const long long pairs = static_cast<long long>(positive.size()) * static_cast<long long>(negative.size());
-  if (n + pairs > MaxClauses) {
-    // The list would take the resolvents only for a moment; nothing is written.
-    Stop(QStringLiteral("mehr als 32767 Klauseln"));
+  if (!FindPolarities()) {
+    Stop(TooManyClauses().reason());
     return;
   }
-
-  // Per literal, while clause i is paired: Skip when clause j's literal is
-  // not to be taken (the variable, or held by clause i already), Negates
-  // when clause i holds its negation.
-  constexpr std::uint8_t Skip = 1, Negates = 2;
-  std::uint8_t* const flags = flags_.data() + 32768;  // one per literal, -32768 to 32767
-  const auto flag = [flags](int l) -> std::uint8_t& { return flags[l]; };
-  flag(k) = flag(-k) = Skip;
-  // Clause i without the variable, then what clause j adds: one resolvent.
-  if (resolvent_.size() < 2 * longest + 16) resolvent_.resize(2 * longest + 16);
-
-  // Resolvents go straight behind the clauses; with the room reserved, the
-  // clauses they are built from stay where they are.
-  clauses_.Reserve(static_cast<std::size_t>(n + pairs));
-  const Klausel* const list = clauses_.Data();  // stays where it is, see above
   try {
-    for (std::int16_t i = 0; i < n; ++i) {
-      const std::int16_t r = sign[static_cast<std::size_t>(i)];
-      if (r == 0) continue;
-      const auto& partners = r > 0 ? negative : positive;
-      auto j = std::upper_bound(partners.begin(), partners.end(), i);
-      if (j == partners.end()) continue;
-      const Klausel& a = list[i];
-      const bool headPlain = !a.Eins();
-      Literal* const head = resolvent_.data();
-      Literal* headEnd = head;
-      for (const Literal l : a.Literals()) {
-        if (flag(l) & Skip) continue;
-        flag(l) |= Skip;
-        if (l != 0 && l != -32768) flag(-int{l}) |= Negates;
-        *headEnd++ = l;
-      }
-      for (; j != partners.end(); ++j) {
-        const Klausel& b = list[*j];
-        // A clause holds no literal twice, so only clause i's are looked up.
-        Literal* end = headEnd;
-        std::uint8_t crossed = 0;  // a literal of clause j negates one of clause i
-        for (const Literal l : b.Literals()) {
-          const std::uint8_t f = flag(l);
-          *end = l;
-          end += (f & Skip) ^ Skip;
-          crossed |= f;
-        }
-        Klausel& added = clauses_.Emplace(std::span<const Literal>(head, end), a, b);
-        // Two clauses without a tautology give one only through such a pair.
-        if (headPlain && !b.Eins()) added.SetEins((crossed & Negates) != 0);
-      }
-      for (const Literal* l = head; l != headEnd; ++l) {
-        flag(*l) = 0;
-        if (*l != 0 && *l != -32768) flag(-int{*l}) = 0;
-      }
-      flag(k) = flag(-k) = Skip;
-    }
+    MakeResolvents(k);
   } catch (const LimitExceeded& limit) {
-    std::fill(flags_.begin(), flags_.end(), 0);
-    clauses_.DeleteWhere([n](std::int16_t i, const Klausel&) { return i >= n; });
+    resolvents_.clear();
     Stop(limit.reason());
     return;
   }
 
-  flag(k) = flag(-k) = 0;
-
   STD::PutLine(ProtocolFile, ResolutionStep(k));
   clauses_.DeleteWhere(
-      [&](std::int16_t i, const Klausel&) { return i < n && sign[static_cast<std::size_t>(i)] != 0; });
+      [&](std::int16_t i, const Klausel&) { return i < n && sign_[static_cast<std::size_t>(i)] != 0; });
+  for (Klausel& resolvent : resolvents_) clauses_.AddClause(std::move(resolvent));
+  resolvents_.clear();
   PutClauses();
+}
+
+bool Engine::FindPolarities() {
+  sign_.assign(static_cast<std::size_t>(clauses_.ClauseCount()), 0);
+  positive_.clear();
+  negative_.clear();
+  longest_ = 0;
+  std::int16_t index = 0;
+  for (const Klausel& c : clauses_) {
+    const std::int16_t r = c.Inside(currentVar_);
+    sign_[static_cast<std::size_t>(index)] = r;
+    if (r != 0) {
+      (r > 0 ? positive_ : negative_).push_back(index);
+      longest_ = std::max(longest_, c.Literals().size());
+    }
+    ++index;
+  }
+  // The list takes the resolvents before the clauses they come from go.
+  const long long pairs = static_cast<long long>(positive_.size()) * static_cast<long long>(negative_.size());
+  return clauses_.ClauseCount() + pairs <= MaxCount;
+}
+
+void Engine::MakeResolvents(int k) {
+  // Clause i without the variable, then what its partner adds: one resolvent.
+  if (resolvent_.size() < 2 * longest_) resolvent_.resize(2 * longest_);
+  resolvents_.clear();
+  const auto list = clauses_.begin();
+  for (std::size_t i = 0; i < sign_.size(); ++i) {
+    const std::int16_t r = sign_[i];
+    if (r == 0) continue;
+    // The partners of clause i: the clauses after it with the opposite sign.
+    const auto& opposite = r > 0 ? negative_ : positive_;
+    const auto from = std::upper_bound(opposite.begin(), opposite.end(), static_cast<std::int16_t>(i));
+    if (from == opposite.end()) continue;
+    const MarkedClause a(marks_, k, list[static_cast<std::ptrdiff_t>(i)], resolvent_.data());
+    AddResolvents(a, list[static_cast<std::ptrdiff_t>(i)], std::span(from, opposite.end()));
+  }
+}
+
+void Engine::AddResolvents(const MarkedClause& a, const Klausel& clause, std::span<const std::int16_t> partners) {
+  const auto list = clauses_.begin();
+  Literal* const head = resolvent_.data();
+  const bool headPlain = !clause.Eins();
+  for (const std::int16_t j : partners) {
+    const Klausel& b = list[j];
+    // A clause holds no literal twice, so only clause i's are looked up.
+    Literal* end = a.HeadEnd();
+    std::uint8_t crossed = 0;  // a literal of b negates one of clause i
+    for (const Literal l : b.Literals()) {
+      const std::uint8_t mark = marks_[l];
+      *end = l;
+      end += (mark & ResolutionMarks::Skip) ^ ResolutionMarks::Skip;
+      crossed |= mark;
+    }
+    // Two clauses without a tautology give one only through such a pair.
+    std::optional<bool> eins;
+    if (headPlain && !b.Eins()) eins = (crossed & ResolutionMarks::Negates) != 0;
+    resolvents_.emplace_back().AddDistinct(std::span<const Literal>(head, end), eins);
+  }
 }
 
 //=================================================================================================

@@ -7,28 +7,22 @@
 namespace Kalotrax {
 namespace {
 
-[[noreturn]] void OutOfRangeIndex(int index, int count) {
-  throw RunError(OutOfRange,
-                 QStringLiteral("Interner Fehler: Klauselindex %1 außerhalb von 0 bis %2.").arg(index).arg(count));
-}
-
-const QString TooMany = QStringLiteral("mehr als 32767 Klauseln");
+const QString Index = QStringLiteral("Klauselindex");
 
 }  // namespace
 
-void ClauseList::TooManyClauses() { throw LimitExceeded(TooMany); }
+void ClauseList::TooMany() { throw TooManyClauses(); }
 
 void ClauseList::DeleteClause(std::int16_t index) {
-  if (index < 0 || index >= ClauseCount()) OutOfRangeIndex(index, ClauseCount() - 1);
+  if (index < 0 || index >= ClauseCount()) throw IndexOutOfRange(Index, index, ClauseCount() - 1);
   clauses_.erase(clauses_.begin() + index);
 }
 
 void ClauseList::Reset() {
-  clauses_.clear();  // the room stays for the next set
+  clauses_.clear();
   spare_ = Klausel();
 }
 
-void ClauseList::OutOfRange(int index) const { OutOfRangeIndex(index, ClauseCount()); }
-
+void ClauseList::OutOfRange(int index) const { throw IndexOutOfRange(Index, index, ClauseCount()); }
 
 }  // namespace Kalotrax

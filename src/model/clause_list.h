@@ -9,38 +9,31 @@
 #include <vector>
 
 #include "model/klausel.h"
+#include "support/run_error.h"
 
 namespace Kalotrax {
-
-inline constexpr int MaxClauses = 32767;
 
 class ClauseList {
  public:
   std::int16_t ClauseCount() const { return static_cast<std::int16_t>(clauses_.size()); }
 
   // Grows the list by one empty clause at index ClauseCount - 1 and returns
-  // it. Throws LimitExceeded beyond MaxClauses.
+  // it. Throws LimitExceeded beyond MaxCount clauses.
   Klausel& AddClause() {
-    if (clauses_.size() >= MaxClauses) TooManyClauses();
+    CheckRoom();
     // The former spare slot becomes the new last clause; moved from, the
     // spare slot is an empty clause again.
     return clauses_.emplace_back(std::move(spare_));
   }
+  // AddClause and the Add of every literal of `clause` in one: appends it.
+  Klausel& AddClause(Klausel&& clause) {
+    CheckRoom();
+    return clauses_.emplace_back(std::move(clause));
+  }
   void DeleteClause(std::int16_t index);
-  void Reset();
-
-  // Index 0..ClauseCount, bounds-checked.
-  Klausel& Clauses(std::int16_t index) {
-    if (index < 0 || index > ClauseCount()) OutOfRange(index);
-    return index == ClauseCount() ? spare_ : clauses_[static_cast<std::size_t>(index)];
-  }
-  const Klausel& Clauses(std::int16_t index) const {
-    if (index < 0 || index > ClauseCount()) OutOfRange(index);
-    return index == ClauseCount() ? spare_ : clauses_[static_cast<std::size_t>(index)];
-  }
-
-  // Deletes every clause for which `doomed(index, clause)` holds, keeping the
-  // order of the rest: the same as DeleteClause from the top down, in one pass.
+  // The batched DeleteClause: deletes every clause for which
+  // `doomed(index, clause)` holds, as DeleteClause from the top down would,
+  // in one pass that moves every clause kept at most once.
   template <class Pred>
   void DeleteWhere(Pred doomed) {
     const std::size_t n = clauses_.size();
@@ -55,24 +48,28 @@ class ClauseList {
     }
     clauses_.resize(kept);
   }
+  // Empties the list; its room stays for the next clause set.
+  void Reset();
 
-  // Appends a new clause of these literals (none twice), all taken from the
-  // clauses `a` and `b`, and returns it,
-  // leaving the spare slot as it is; the caller has checked the limit and reserved the room, so that
-  // references to the other clauses stay valid.
-  Klausel& Emplace(std::span<const Literal> literals, const Klausel& a, const Klausel& b) {
-    return clauses_.emplace_back(literals, a, b);
+  // Index 0..ClauseCount, bounds-checked.
+  Klausel& Clauses(std::int16_t index) {
+    if (index < 0 || index > ClauseCount()) OutOfRange(index);
+    return index == ClauseCount() ? spare_ : clauses_[static_cast<std::size_t>(index)];
   }
-  void Reserve(std::size_t count) { clauses_.reserve(count); }
-
-  // The clauses 0 to ClauseCount - 1 in a row, unchecked, for the hot loops.
-  const Klausel* Data() const { return clauses_.data(); }
+  const Klausel& Clauses(std::int16_t index) const {
+    if (index < 0 || index > ClauseCount()) OutOfRange(index);
+    return index == ClauseCount() ? spare_ : clauses_[static_cast<std::size_t>(index)];
+  }
+  // The clauses 0..ClauseCount - 1 in order: Clauses for a whole walk.
   std::vector<Klausel>::const_iterator begin() const { return clauses_.begin(); }
   std::vector<Klausel>::const_iterator end() const { return clauses_.end(); }
 
  private:
+  void CheckRoom() const {
+    if (clauses_.size() >= MaxCount) TooMany();
+  }
+  [[noreturn]] static void TooMany();
   [[noreturn]] void OutOfRange(int index) const;
-  [[noreturn]] static void TooManyClauses();
 
   std::vector<Klausel> clauses_;
   Klausel spare_;

@@ -11,30 +11,9 @@
 namespace Kalotrax {
 namespace {
 
-[[noreturn]] void OutOfRangeIndex(int index, int count) {
-  throw RunError(OutOfRange,
-                 QStringLiteral("Interner Fehler: Literalposition %1 außerhalb von 0 bis %2.").arg(index).arg(count));
-}
-
-constexpr std::size_t MaxLiterals = 32767;
-
-[[noreturn]] void TooManyLiterals() {
-  throw LimitExceeded(QStringLiteral("mehr als 32767 Literale in einer Klausel"));
-}
+const QString Position = QStringLiteral("Literalposition");
 
 }  // namespace
-
-Klausel::Klausel(std::span<const Literal> literals, const Klausel& a, const Klausel& b)
-    : variables_(a.variables_ | b.variables_), size_(static_cast<std::uint16_t>(literals.size())) {
-  if (literals.size() > MaxLiterals) TooManyLiterals();
-  if (size_ > Inline) {
-    heap_ = std::make_unique_for_overwrite<Literal[]>(size_);
-    capacity_ = size_;
-    std::memcpy(heap_.get(), literals.data(), size_ * sizeof(Literal));
-  } else {
-    std::memcpy(inline_, literals.data(), size_ * sizeof(Literal));
-  }
-}
 
 Klausel::Klausel(const Klausel& other)
     : variables_(other.variables_), size_(other.size_), spare_(other.spare_), eins_(other.eins_) {
@@ -45,26 +24,18 @@ Klausel::Klausel(const Klausel& other)
   std::memcpy(Data(), other.Data(), size_ * sizeof(Literal));
 }
 
-
 Klausel& Klausel::operator=(const Klausel& other) {
   if (this != &other) *this = Klausel(other);
   return *this;
 }
 
-
-bool Klausel::operator==(const Klausel& other) const {
-  const auto a = Literals();
-  const auto b = other.Literals();
-  return std::equal(a.begin(), a.end(), b.begin(), b.end());
-}
-
 Literal Klausel::Var(std::int16_t index) const {
-  if (index < 0 || index > Count()) OutOfRangeIndex(index, Count());
+  if (index < 0 || index > Count()) throw IndexOutOfRange(Position, index, Count());
   return index == Count() ? spare_ : Data()[index];
 }
 
 void Klausel::SetVar(std::int16_t index, Literal wert) {
-  if (index < 0 || index > Count()) OutOfRangeIndex(index, Count());
+  if (index < 0 || index > Count()) throw IndexOutOfRange(Position, index, Count());
   if (index == Count()) {
     spare_ = wert;
   } else {
@@ -75,7 +46,7 @@ void Klausel::SetVar(std::int16_t index, Literal wert) {
 }
 
 void Klausel::Remove(std::int16_t index) {
-  if (index < 0 || index >= Count()) OutOfRangeIndex(index, Count() - 1);
+  if (index < 0 || index >= Count()) throw IndexOutOfRange(Position, index, Count() - 1);
   Literal* d = Data();
   std::memmove(d + index, d + index + 1, (size_ - static_cast<std::size_t>(index) - 1) * sizeof(Literal));
   --size_;
@@ -83,8 +54,8 @@ void Klausel::Remove(std::int16_t index) {
 }
 
 void Klausel::Reserve(std::size_t count) {
-  count = std::min(count, MaxLiterals);
   if (count <= capacity_) return;
+  if (count > MaxCount) throw TooManyLiterals();
   auto grown = std::make_unique_for_overwrite<Literal[]>(count);
   std::memcpy(grown.get(), Data(), size_ * sizeof(Literal));
   heap_ = std::move(grown);
@@ -92,16 +63,17 @@ void Klausel::Reserve(std::size_t count) {
 }
 
 void Klausel::Add(Literal wert) {
-  const auto held = Literals();
-  if (std::find(held.begin(), held.end(), wert) != held.end()) return;
-  AddNew(wert);
+  // Without the variable's bit the clause cannot hold the literal.
+  if ((variables_ & Bit(wert)) != 0) {
+    const auto held = Literals();
+    if (std::find(held.begin(), held.end(), wert) != held.end()) return;
+  }
+  if (size_ == capacity_) Reserve(size_ < MaxCount ? std::min(2 * std::size_t{capacity_}, std::size_t{MaxCount}) : size_ + 1u);
+  Data()[size_++] = wert;
+  variables_ |= Bit(wert);
+  spare_ = 0;
+  eins_ = -1;
 }
-
-void Klausel::Grow() {
-  if (size_ >= MaxLiterals) TooManyLiterals();
-  Reserve(2 * std::size_t{capacity_});
-}
-
 
 bool Klausel::Tautological() const {
   const auto held = Literals();

@@ -3,10 +3,21 @@
 #pragma once
 // A clause: an ordered set of literals. A literal +k stands for X_k, -k for
 // its negation; 0 and numbers beyond 99 may be stored but name no variable.
+//
+// How a clause is stored: its literals stand in the order they were first
+// added, in the object itself while there are at most 12 of them (nearly
+// every clause of a run is that short, so a clause costs no allocation), in
+// memory of its own beyond that. Behind the last literal lies the spare slot
+// of the procedure (index Count of Var), kept apart as it belongs to no
+// literal. Two summaries answer the questions the steps ask most often
+// without a look at the literals: a bit per variable held, which settles
+// most calls of Inside at once, and the answer of Eins, kept until the
+// literals change, so that a clause is tested for a tautology only once.
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace Kalotrax {
@@ -16,9 +27,6 @@ using Literal = std::int16_t;
 class Klausel {
  public:
   Klausel() = default;
-  // A clause of these literals, none of them twice, all taken from the
-  // clauses `a` and `b` (a resolvent): their variable bits stand for its own.
-  Klausel(std::span<const Literal> literals, const Klausel& a, const Klausel& b);
   Klausel(const Klausel& other);
   // Moves are inline: the list moves clauses by the thousand when it closes gaps.
   Klausel(Klausel&& other) noexcept
@@ -58,29 +66,35 @@ class Klausel {
   // literal. Anything else is an out-of-range error.
   Literal Var(std::int16_t index) const;
   void SetVar(std::int16_t index, Literal wert);
+  // The literals 0..Count - 1 as one view: Var for a whole clause at once.
+  std::span<const Literal> Literals() const { return {Data(), size_}; }
 
   void Remove(std::int16_t index);
   // Appends `wert` unless the clause holds exactly that literal already.
+  // Throws LimitExceeded beyond MaxCount literals.
   void Add(Literal wert);
-  // Appends without the duplicate scan; the caller knows `wert` is new.
-  // Inline: the reader and the resolution step append millions.
-  void AddNew(Literal wert) {
-    if (size_ == capacity_) Grow();
-    Data()[size_++] = wert;
-    variables_ |= Bit(wert);
+  // The batched Add, for literals the clause does not hold, none of them
+  // twice: appends them in their order. `eins` is the answer of Eins for the
+  // clause with them, when the caller knows it. Throws as Add does.
+  void AddDistinct(std::span<const Literal> distinct, std::optional<bool> eins = std::nullopt) {
+    // Inline for a short clause: the reader and the resolution step make millions.
+    const std::size_t size = size_ + distinct.size();
+    if (size > capacity_) Reserve(size);
+    Literal* to = Data() + size_;
+    for (const Literal l : distinct) {
+      *to++ = l;
+      variables_ |= Bit(l);
+    }
+    size_ = static_cast<std::uint16_t>(size);
     spare_ = 0;
-    eins_ = -1;
+    eins_ = static_cast<std::int8_t>(eins ? int{*eins} : -1);
   }
-  // Room for `count` literals, so that filling a clause allocates at most once.
-  void Reserve(std::size_t count);
 
   // True when some literal and its negation are both held.
   bool Eins() const {
     if (eins_ < 0) eins_ = Tautological() ? 1 : 0;
     return eins_ == 1;
   }
-  // For a caller that found Eins while it built the clause: saves the test.
-  void SetEins(bool eins) { eins_ = eins ? 1 : 0; }
   // +1 / -1 when the first literal of the variable of `wert` has the same /
   // the opposite sign as `wert`, 0 when the variable does not occur.
   std::int16_t Inside(Literal wert) const {
@@ -93,12 +107,7 @@ class Klausel {
     return 0;
   }
 
-  std::span<const Literal> Literals() const { return {Data(), size_}; }
-  bool operator==(const Klausel& other) const;
-
  private:
-  // Most clauses are short: their literals live in the object itself, and
-  // only longer ones take memory of their own.
   static constexpr std::size_t Inline = 12;
 
   // The bit of a literal's variable, taken modulo 64.
@@ -109,8 +118,8 @@ class Klausel {
   const Literal* Data() const { return heap_ ? heap_.get() : inline_; }
   Literal* Data() { return heap_ ? heap_.get() : inline_; }
   bool Tautological() const;
-  // Room for one more literal; throws LimitExceeded beyond 32767.
-  void Grow();
+  // Room for `count` literals; throws LimitExceeded beyond MaxCount.
+  void Reserve(std::size_t count);
   // What a clause moved from is left as: empty.
   void Forget() {
     variables_ = 0;
@@ -120,17 +129,21 @@ class Klausel {
     eins_ = -1;
   }
 
-  std::unique_ptr<Literal[]> heap_;  // the literals once there are more than Inline
-  // The bits of the variables held: a clause without a variable's bit holds
-  // none of its literals, which settles most questions of Inside at once.
-  // Removing a literal leaves its bit, which only costs a closer look.
+  // The literals once there are more than Inline of them; empty before.
+  std::unique_ptr<Literal[]> heap_;
+  // The bits of the variables held, modulo 64: a clause without a variable's
+  // bit holds none of its literals. Remove leaves the bit, which only costs
+  // a closer look in Inside.
   std::uint64_t variables_ = 0;
+  // Count, and the room for literals where they stand now (inline_ or heap_).
   std::uint16_t size_ = 0;
   std::uint16_t capacity_ = Inline;
+  // The spare slot: 0 unless written through SetVar, and 0 again after Add.
   Literal spare_ = 0;
   // Eins of the literals as they stand: -1 not known yet, else 0 or 1.
-  // Every change of the literals forgets it, so a clause is tested once.
+  // Every change of the literals forgets it.
   mutable std::int8_t eins_ = -1;
+  // The literals while there are at most Inline of them.
   Literal inline_[Inline] = {};
 };
 

@@ -99,8 +99,8 @@ void ClauseSetText(const ClauseList& clauses, TextSink& sink, std::string_view a
   room(0);
   put("$\\{");
   int counter = 0;  // literals written since the last break
-  const Klausel* const end = clauses.Data() + clauses.ClauseCount();
-  for (const Klausel* clause = clauses.Data(); clause != end; ++clause) {
+  const auto end = clauses.end();
+  for (auto clause = clauses.begin(); clause != end; ++clause) {
     const auto literals = clause->Literals();
     const std::size_t count = literals.size();
     room(count);

@@ -1,11 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A run-time error that ends the operation in which it occurs. The run driver
-// catches it at the top of a run, closes the document and reports the message.
+// The errors of a run, each made by one function here so that its message is
+// written once. A RunError ends the run: the run driver catches it at the top
+// of a run, closes the document and reports the message. A LimitExceeded
+// ends only the clause set in which the clause model ran out of room.
 
 #include <QString>
+#include <QStringView>
+#include <cstdint>
 #include <exception>
+#include <limits>
 
 namespace Kalotrax {
 
@@ -37,8 +42,6 @@ class RunError : public std::exception {
   QString message_;
 };
 
-// Thrown when a clause set would take the clause model beyond its limits; the
-// engine ends that set as a cancel would and the run goes on.
 class LimitExceeded : public std::exception {
  public:
   explicit LimitExceeded(QString reason) : reason_(std::move(reason)) {}
@@ -49,5 +52,18 @@ class LimitExceeded : public std::exception {
  private:
   QString reason_;
 };
+
+// The most clauses of the list and the most literals of a clause: both are
+// counted in 16 bits.
+inline constexpr int MaxCount = std::numeric_limits<std::int16_t>::max();
+
+LimitExceeded TooManyClauses();
+LimitExceeded TooManyLiterals();
+// A number of clause set `set` that has no 16-bit form; `number` as read.
+RunError NumberOutOfRange(QStringView number, int set);
+// An index outside 0..last: `what` names it ("Klauselindex").
+RunError IndexOutOfRange(QStringView what, int index, int last);
+// ReplacePairs was given `count` texts, an odd number.
+RunError OddPairList(qsizetype count);
 
 }  // namespace Kalotrax

@@ -180,12 +180,7 @@ QString ReplaceCharacters(const QString& text, const QStringList& pairs, qsizety
 }  // namespace
 
 QString ReplacePairs(QString text, const QStringList& pairs) {
-  if (pairs.size() % 2 != 0) {
-    throw Kalotrax::RunError(Kalotrax::InvalidArgument,
-                             QStringLiteral("Ungültiges Argument: die Liste der Ersetzungen hat %1 Elemente, "
-                                            "es muss eine gerade Zahl sein.")
-                                 .arg(pairs.size()));
-  }
+  if (pairs.size() % 2 != 0) throw Kalotrax::OddPairList(pairs.size());
   QString result = std::move(text);
   for (qsizetype k = 0; k + 1 < pairs.size(); k += 2) {
     // The longest run of pairs from k that one pass can do together.

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
-#include "engine/number_reading.h"
+#include "engine/number_reader.h"
 #include "engine_fixture.h"
 #include "support/run_error.h"
 
@@ -135,9 +135,11 @@ class TestReader : public QObject {
   void numberReading() {
     QFETCH(QString, piece);
     QFETCH(int, value);
-    const auto reading = Kalotrax::ReadNumber(piece);
-    QVERIFY(reading.value.has_value());
-    QCOMPARE(int{*reading.value}, value);
+    Kalotrax::NumberReader reader;
+    for (const QChar c : piece) reader.Take(Kalotrax::KindOf(c.unicode()), c.unicode());
+    Kalotrax::Literal read = 0;
+    QVERIFY(reader.Result(read));
+    QCOMPARE(int{read}, value);
   }
 };
 

@@ -78,7 +78,7 @@ class TestClauseList : public QObject {
 
   void limitOf32767Clauses() {
     ClauseList list;
-    for (int i = 0; i < Kalotrax::MaxClauses; ++i) list.AddClause();
+    for (int i = 0; i < Kalotrax::MaxCount; ++i) list.AddClause();
     QCOMPARE(list.ClauseCount(), 32767);
     QVERIFY_THROWS_EXCEPTION(Kalotrax::LimitExceeded, list.AddClause());
     QCOMPARE(list.ClauseCount(), 32767);

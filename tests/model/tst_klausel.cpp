@@ -135,8 +135,10 @@ class TestKlausel : public QObject {
   }
 
   void literalLimit() {
+    std::vector<Kalotrax::Literal> distinct;
+    for (int i = 0; i < Kalotrax::MaxCount; ++i) distinct.push_back(static_cast<Kalotrax::Literal>(i - 16000));
     Klausel k;
-    for (int i = 0; i < 32767; ++i) k.AddNew(static_cast<std::int16_t>(i - 16000));
+    k.AddDistinct(distinct);
     QCOMPARE(k.Count(), 32767);
     QVERIFY_THROWS_EXCEPTION(Kalotrax::LimitExceeded, k.Add(32767));
   }

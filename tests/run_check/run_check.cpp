@@ -12,6 +12,7 @@
 
 #include "cli/cli_window.h"
 #include "engine/engine.h"
+#include "protocol/protocol.h"
 #include "support/std.h"
 #include "run/run_driver.h"
 
