@@ -7,8 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-}
+# REUSE-IgnoreStart
 copyright="SPDX-FileCopyrightText: 2026 The Kalotrax developers"
 license="SPDX-License-Identifier: GPL-3.0-or-later"
+# REUSE-IgnoreEnd
 missing=0
 while IFS= read -r f; do
   grep -q 'SPDX-License-Identifier' "$f" && continue
