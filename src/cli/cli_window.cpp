@@ -13,7 +13,16 @@ void CliWindow::DoEvents(bool stalled) {
 }
 
 void CliWindow::SetDone(int set, const SetOutcome& outcome) {
-  results_.push_back(SetResult{set, outcome.verdict, outcome.reason});
+  results_.push_back(SetResult{set, outcome.verdict, outcome.reason, outcome.model});
+}
+
+QString ModelText(const std::vector<Assignment>& model) {
+  QString text;
+  for (const Assignment& a : model) {
+    if (!text.isEmpty()) text += QLatin1String(", ");
+    text += QStringLiteral("X%1=%2").arg(a.variable).arg(a.value ? 1 : 0);
+  }
+  return text;
 }
 
 QString VerdictText(const SetResult& result) {

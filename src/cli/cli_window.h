@@ -15,6 +15,7 @@ struct SetResult {
   int set = 0;
   Verdict verdict = Verdict::Undecided;
   QString reason;
+  std::vector<Assignment> model;  // with models asked for, of a satisfiable set
 };
 
 class CliWindow : public Window {
@@ -42,6 +43,8 @@ class CliWindow : public Window {
   void ReportError(const QString& message) override { errors_.push_back(message); }
   int ProtocolDescriptor() const override { return protocolFd_; }
   void SetProtocolDescriptor(int fd) { protocolFd_ = fd; }
+  bool WantsModels() const override { return wantsModels_; }
+  void SetWantsModels(bool on) { wantsModels_ = on; }
 
   const std::vector<SetResult>& Results() const { return results_; }
   const std::vector<QString>& Errors() const { return errors_; }
@@ -60,10 +63,13 @@ class CliWindow : public Window {
   std::vector<SetResult> results_;
   std::vector<QString> errors_;
   int protocolFd_ = -1;
+  bool wantsModels_ = false;
 };
 
 // "erfüllbar", "unerfüllbar", "unentschieden", "abgebrochen (...)"
 QString VerdictText(const SetResult& result);
+// "X1=1, X2=0, X4=1"
+QString ModelText(const std::vector<Assignment>& model);
 
 // Text read from a file or standard input: UTF-8 with replacement, every LF
 // not preceded by CR turned into CR LF.

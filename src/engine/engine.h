@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/literal_marks.h"
+#include "engine/model_trail.h"
 #include "engine/number_reader.h"
 #include "model/clause_list.h"
 #include "run/window.h"
@@ -37,6 +38,8 @@ class Engine {
   // The verdict written by CheckEnd for the current set, Stopped with its
   // reason after a limit of the clause model, Undecided otherwise.
   const SetOutcome& Outcome() const { return outcome_; }
+  // With models on, a Satisfiable outcome carries a satisfying assignment.
+  void RecordModels(bool on) { trail_.SetOn(on); }
 
  private:
   // Reading (reader.cpp)
@@ -62,6 +65,7 @@ class Engine {
   ClauseList clauses_;
   std::int16_t currentVar_ = 0;
   SetOutcome outcome_;
+  ModelTrail trail_;
 
   // Kept from set to set and step to step for their room: a run reads tens
   // of thousands of sets and makes tens of thousands of steps.

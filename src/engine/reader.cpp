@@ -92,6 +92,7 @@ void Engine::ReadClauseSet(QString& line, int setNumber) {
     return;
   }
   line.truncate(0);  // consumed; its room stays for the next line
+  trail_.Start(clauses_, setNumber);
 
   static const std::string head = Protocol::IntroductionHead();
   static const std::string tail = Protocol::IntroductionTail();

@@ -83,6 +83,7 @@ void Engine::CheckEnd() {
     STD::PutLine(ProtocolFile, SatisfiableStep());
     window_.SetCaption(IdleTitle);
     outcome_.verdict = Verdict::Satisfiable;
+    if (trail_.On()) outcome_.model = trail_.Model();
   }
   // One paragraph for every empty clause, each a step of its own.
   for (const Klausel& c : clauses_) {
@@ -145,6 +146,7 @@ void Engine::ResolveVariable() {
   }
 
   STD::PutLine(ProtocolFile, ResolutionStep(k));
+  trail_.Resolution(k, clauses_, n);
   clauses_.DeleteWhere(
       [&](std::int16_t i, const Klausel&) { return i < n && sign_[static_cast<std::size_t>(i)] != 0; });
   for (Klausel& resolvent : resolvents_) clauses_.AddClause(std::move(resolvent));
@@ -216,6 +218,7 @@ void Engine::AddResolvents(const MarkedClause& a, const Klausel& clause, std::sp
 
 void Engine::RemovePureLiteral() {
   const std::int16_t k = static_cast<std::int16_t>(std::abs(int{currentVar_}));
+  trail_.PureLiteral(k, currentVar_ > 0);
   clauses_.DeleteWhere([k](std::int16_t, const Klausel& c) { return std::abs(c.Inside(k)) == 1; });
   STD::PutLine(ProtocolFile, PureLiteralStep(k, Sign(currentVar_)));
   PutClauses();

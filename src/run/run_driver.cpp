@@ -86,6 +86,7 @@ bool RunDriver::RunSets() {
   window_.SetText1(text);
 
   window_.SetText2(OutputFileName(window_.Text2()));
+  engine_->RecordModels(window_.WantsModels());
 
   if (window_.ProtocolDescriptor() >= 0) {
     STD::AttachDescriptor(ProtocolFile, window_.ProtocolDescriptor(), QStringLiteral("Standardausgabe"));

@@ -4,6 +4,7 @@
 // The run state as the window shows it, and how a clause set of a run ended.
 
 #include <QString>
+#include <vector>
 
 namespace Kalotrax {
 
@@ -20,10 +21,20 @@ enum class Verdict {
   Stopped,        // ended by a limit of the clause model
 };
 
+// One variable of a satisfying assignment and its value.
+struct Assignment {
+  int variable = 0;  // X1 upward; 32768 is a variable too (read from -32768)
+  bool value = false;
+  bool operator==(const Assignment&) const = default;
+};
+
 // How a clause set ended, as the engine reports it.
 struct SetOutcome {
   Verdict verdict = Verdict::Undecided;
   QString reason;  // why the set was Stopped; empty otherwise
+  // A satisfying assignment of every variable of the set as read, in
+  // increasing order; only for a Satisfiable set of a window that wants models.
+  std::vector<Assignment> model = {};
 };
 
 }  // namespace Kalotrax

@@ -40,6 +40,10 @@ class Window {
   // program ending never returns; the flag only matters where it is faked.
   virtual bool Ended() const { return false; }
 
+  // True when a satisfiable set's outcome shall carry a model; read at the
+  // start of a run. Recording one costs a little for every step.
+  virtual bool WantsModels() const { return false; }
+
   // A clause set of the run is finished.
   virtual void SetDone(int set, const SetOutcome& outcome) { (void)set, (void)outcome; }
 

@@ -1,5 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include "test_util.h"
@@ -97,6 +99,10 @@ class TestCli : public QObject {
                                          << "Die Zahl 99999 in der Klauselmenge 2";
     QTest::newRow("unknown option") << QStringList{"--gibtsnicht"} << QByteArray() << 2 << "Unbekannte Option";
     QTest::newRow("two files") << QStringList{"a", "b"} << QByteArray() << 2 << "höchstens eine Eingabedatei";
+    QTest::newRow("pdf to standard output") << QStringList{"--pdf", "-o", "-"} << QByteArray("{x1}") << 2
+                                            << "--pdf braucht eine Ausgabedatei";
+    QTest::newRow("malformed DIMACS") << QStringList{"--dimacs"} << QByteArray("p cnf 1 1\n1 2 0\n") << 1
+                                      << "Die DIMACS-Datei \"-\", Zeile 2: Das Literal 2 liegt außerhalb";
   }
   void errors() {
     QFETCH(QStringList, args);
@@ -108,6 +114,61 @@ class TestCli : public QObject {
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
     QCOMPARE(int(r.err.count('\n')), exitCode == 1 ? 1 : 2);
+  }
+
+  void verdictLinesWithModels() {
+    const Result r = RunCli(dir_.path(), {"--modell", "-o", "modell"},
+                            "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n{x1}, {-x1}\n{x0}, {x1, -x0}\n \n{x100}\n");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(r.out), QStringLiteral("Klauselmenge 1: erfüllbar mit X1=0, X2=0, X3=1, X4=0\n"
+                                                      "Klauselmenge 2: unerfüllbar\n"
+                                                      "Klauselmenge 3: unentschieden\n"
+                                                      "Klauselmenge 4: erfüllbar\n"
+                                                      "Klauselmenge 5: unentschieden\n"));
+  }
+
+  // Every line of standard output is one JSON object; the last is the run's.
+  void jsonLines_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArrayList>("objects");
+    QTest::newRow("verdicts") << QStringList{"--json", "-o", "j"} << QByteArray("{x1}, {-x1}\n{x2}\n{x100}\n") << 0
+                              << QByteArrayList{"{\"set\": 1, \"verdict\": \"unerfüllbar\"}",
+                                                "{\"set\": 2, \"verdict\": \"erfüllbar\"}",
+                                                "{\"set\": 3, \"verdict\": \"unentschieden\"}",
+                                                "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": null}"};
+    QTest::newRow("models") << QStringList{"--json", "--modell", "-o", "j"} << QByteArray("{x1, -x2}, {x2, x10}\n\n\n") << 0
+                            << QByteArrayList{"{\"set\": 1, \"verdict\": \"erfüllbar\", \"model\": {\"1\": 1, \"2\": 1, \"10\": 0}}",
+                                              "{\"set\": 2, \"verdict\": \"erfüllbar\", \"model\": {}}",
+                                              "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": null}"};
+    QByteArray limit;
+    for (int i = 0; i < 182; ++i) limit += "{x1, x" + QByteArray::number(2 + i % 90) + "}, {-x1}, ";
+    QTest::newRow("stopped set") << QStringList{"--json", "-o", "j"} << limit << 0
+                                 << QByteArrayList{"{\"set\": 1, \"verdict\": \"abgebrochen\", \"reason\": \"mehr als 32767 Klauseln\"}",
+                                                   "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": null}"};
+    QTest::newRow("error in the run") << QStringList{"--json", "-o", "j"} << QByteArray("{x1}\n{x99999}") << 1
+                                      << QByteArrayList{"{\"set\": 1, \"verdict\": \"erfüllbar\"}",
+                                                        "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": \"Die Zahl 99999 in der Klauselmenge 2 liegt außerhalb des Bereichs von -32768 bis 32767.\"}"};
+    QTest::newRow("error before the run") << QStringList{"--json", "fehlt.txt"} << QByteArray() << 1
+                                          << QByteArrayList{"{\"document\": null, \"pdf\": null, \"error\": \"Die Eingabedatei \\\"fehlt.txt\\\" kann nicht gelesen werden: Die Datei existiert nicht.\"}"};
+  }
+  void jsonLines() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArrayList, objects);
+    const Result r = RunCli(dir_.path(), args, input);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY(r.out.endsWith('\n'));
+    const QByteArrayList lines = r.out.chopped(1).split('\n');
+    QCOMPARE(lines.size(), objects.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      QJsonParseError error;
+      const QJsonDocument got = QJsonDocument::fromJson(lines[i], &error);
+      QVERIFY2(error.error == QJsonParseError::NoError && got.isObject(), lines[i].constData());
+      QCOMPARE(got.object(), QJsonDocument::fromJson(objects[i]).object());
+    }
   }
 
   void invalidUtf8IsReplaced() {
@@ -130,7 +191,9 @@ class TestCli : public QObject {
     const Result help = RunCli(dir_.path(), {"--help"});
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.contains("Aufruf:"));
-    QVERIFY(help.out.contains("--output <NAME>"));
+    for (const char* shown : {"--output <NAME>", "--pdf", "--dimacs", "--modell", "--json", "Beispiele:",
+                              "kalotrax-cli --dimacs a.cnf b.cnf", "erfüllbar mit X1=1"})
+      QVERIFY2(help.out.contains(shown), shown);
     const Result version = RunCli(dir_.path(), {"--version"});
     QCOMPARE(version.exitCode, 0);
     QVERIFY(version.out.startsWith("kalotrax-cli "));

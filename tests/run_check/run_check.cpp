@@ -117,6 +117,28 @@ std::optional<bool> Satisfiable(const std::vector<Clause>& clauses) {
   return false;
 }
 
+// A satisfiable set's model names every variable of the set as read, in
+// increasing order, and makes every clause true.
+QString CheckModel(const std::vector<Clause>& clauses, const SetResult& r) {
+  std::set<int> variables;
+  for (const Clause& c : clauses)
+    for (int l : c)
+      if (l != 0) variables.insert(std::abs(l));
+  std::map<int, bool> value;
+  for (const Assignment& a : r.model) value.emplace(a.variable, a.value);
+  if (value.size() != r.model.size() || !std::equal(variables.begin(), variables.end(), value.begin(), value.end(),
+                                                     [](int v, const auto& a) { return v == a.first; }))
+    return QStringLiteral("Das Modell von Menge %1 nennt nicht genau ihre Variablen").arg(r.set);
+  if (!std::is_sorted(r.model.begin(), r.model.end(), [](const Assignment& a, const Assignment& b) { return a.variable < b.variable; }))
+    return QStringLiteral("Das Modell von Menge %1 ist nicht aufsteigend").arg(r.set);
+  for (std::size_t i = 0; i < clauses.size(); ++i) {
+    const Clause& c = clauses[i];
+    if (std::none_of(c.begin(), c.end(), [&value](int l) { return l != 0 && value.at(std::abs(l)) == (l > 0); }))
+      return QStringLiteral("Das Modell von Menge %1 erfüllt Klausel %2 nicht").arg(r.set).arg(i + 1);
+  }
+  return {};
+}
+
 QString CheckVerdicts(const QByteArray& doc, const std::vector<SetResult>& results, const std::set<int>& cancelled) {
   qsizetype from = 0;
   for (const SetResult& r : results) {
@@ -126,6 +148,11 @@ QString CheckVerdicts(const QByteArray& doc, const std::vector<SetResult>& resul
     from = end;
     const auto clauses = ParseFormula(doc.mid(start + Introduction.size(), end - start - Introduction.size()));
     if (!clauses) return QStringLiteral("Formel von Menge %1 nicht lesbar").arg(r.set);
+    if (r.verdict != Verdict::Satisfiable && !r.model.empty())
+      return QStringLiteral("Menge %1 hat ein Modell, ist aber nicht erfüllbar").arg(r.set);
+    if (r.verdict == Verdict::Satisfiable) {
+      if (QString bad = CheckModel(*clauses, r); !bad.isEmpty()) return bad;
+    }
     if (r.verdict == Verdict::Stopped || cancelled.contains(r.set)) continue;
     const bool inRange = std::all_of(clauses->begin(), clauses->end(), [](const Clause& c) {
       return std::all_of(c.begin(), c.end(), [](int l) { return l != 0 && std::abs(l) <= 99; });
@@ -153,6 +180,7 @@ int CountOfVerdict(const std::vector<SetResult>& results, Verdict v) {
 QString CheckRun(const QByteArray& bytes, const QString& outputBase) {
   const QString text1 = ClauseTextFromBytes(bytes);
   PatientUser window(text1, outputBase);
+  window.SetWantsModels(true);
   RunDriver driver(window);
   driver.Command1Click();
 
@@ -161,8 +189,10 @@ QString CheckRun(const QByteArray& bytes, const QString& outputBase) {
     return QStringLiteral("Beschriftung nach dem Lauf: ") + window.Command1Caption();
 
   if (!window.Errors().empty()) {
-    for (const QString& e : window.Errors())
+    for (const QString& e : window.Errors()) {
       if (e.trimmed().isEmpty()) return QStringLiteral("leere Fehlermeldung");
+      if (e.startsWith(QStringLiteral("Interner Fehler"))) return e;
+    }
     return {};
   }
 

@@ -12,7 +12,8 @@ namespace Kalotrax::Fuzz {
 
 // Runs `bytes` as the clause-set text with Text2 set to `outputBase` (an
 // absolute path; the document is outputBase + ".TEX" with the last part
-// upper-cased). Sets are cancelled once the document has passed 4 MB.
+// upper-cased). Sets are cancelled once the document has passed 4 MB. Every
+// satisfiable set's model is checked against the set as read.
 // Returns what went wrong, or an empty text.
 QString CheckRun(const QByteArray& bytes, const QString& outputBase);
 

@@ -1,0 +1,22 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The command line's results as JSON Lines: one object per clause set as it
+// ends, then one object for the run.
+
+#include <QByteArray>
+#include <QString>
+
+#include "run/run_state.h"
+
+namespace Kalotrax {
+
+// {"set": 1, "verdict": "erfüllbar", "model": {"1": 1, "2": 0}}; "model" for
+// a satisfiable set `withModel`, "reason" for a stopped set. Ends in LF.
+QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel);
+
+// {"document": "NAME.TEX", "pdf": "NAME.PDF", "error": null}; an empty text
+// is null. Ends in LF.
+QByteArray RunJsonLine(const QString& document, const QString& pdf, const QString& error);
+
+}  // namespace Kalotrax

@@ -1,0 +1,27 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The protocol document compiled by pdflatex into NAME.PDF beside NAME.TEX.
+
+#include <QString>
+#include <cstdio>
+
+namespace Kalotrax {
+
+struct PdfResult {
+  QString pdf;      // the PDF written; empty when none
+  QString error;    // German; empty when pdflatex succeeded
+  QString warning;  // German, e.g. a document without pages
+};
+
+// NAME.TEX -> NAME.PDF (or another suffix for the log).
+QString BesideDocument(const QString& texName, const QString& suffix);
+
+// Runs pdflatex (found on PATH, never through a shell) in a temporary folder,
+// with TeX's line buffer raised to the document's longest line, and moves
+// the PDF next to the document; after a TeX error its log goes there as
+// NAME.LOG. Leaves nothing else behind. `progress`: where a line counting
+// the pages goes while TeX writes them, or nullptr.
+PdfResult CompileDocument(const QString& texName, std::FILE* progress);
+
+}  // namespace Kalotrax

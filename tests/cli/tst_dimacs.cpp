@@ -1,0 +1,189 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// DIMACS CNF input: the line each formula becomes, the malformed files, and
+// whole runs of kalotrax-cli against the same sets typed.
+
+#include <QtTest>
+
+#include "cli/dimacs.h"
+#include "test_util.h"
+
+using namespace Kalotrax;
+using TestUtil::ReadAll;
+
+namespace {
+
+struct Result {
+  int exitCode = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+Result RunCli(const QString& cwd, const QStringList& args, const QByteArray& input = QByteArray()) {
+  QProcess p;
+  p.setWorkingDirectory(cwd);
+  p.start(qEnvironmentVariable("KALOTRAX_CLI"), args);
+  p.write(input);
+  p.closeWriteChannel();
+  p.waitForFinished(60000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+          p.readAllStandardError()};
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+class TestDimacs : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void formula_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("warning");  // a part of the one warning expected; empty: none
+
+    QTest::newRow("comments, clauses over lines") << QByteArray("c a comment\nc\np cnf 4 3\n1 -2 3 0 -4\n2 0\n-2 -1 0\n")
+                                                   << "{1, -2, 3}, {-4, 2}, {-2, -1}" << "";
+    QTest::newRow("Windows line ends, tabs") << QByteArray("p cnf 2 1\r\n1\t-2 0\r\n") << "{1, -2}" << "";
+    QTest::newRow("percent ends the formula") << QByteArray("p cnf 3 1\n 1 2 3 0\n%\n0\n\n") << "{1, 2, 3}" << "";
+    QTest::newRow("empty clause") << QByteArray("p cnf 1 2\n1 0 0\n") << "{1}, {}" << "";
+    QTest::newRow("no clauses: an empty set") << QByteArray("c nothing\np cnf 0 0\n") << " " << "";
+    QTest::newRow("plus sign and leading zeros") << QByteArray("p cnf 12 1\n+3 -012 0\n") << "{3, -12}" << "";
+    QTest::newRow("repeated literals stay for the reader") << QByteArray("p cnf 1 1\n1 1 0\n") << "{1, 1}" << "";
+    QTest::newRow("clause count differs") << QByteArray("p cnf 2 3\n1 0 2 0\n") << "{1}, {2}"
+                                          << "nennt 3 Klauseln, gelesen wurden 2";
+    QTest::newRow("variables above 99") << QByteArray("p cnf 200 2\n1 150 0\n-200 0\n") << "{1, 150}, {-200}"
+                                        << "Variablen über 99 (etwa X150)";
+  }
+  void formula() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, line);
+    QFETCH(QString, warning);
+    const DimacsFormula f = ReadDimacs(file, QStringLiteral("f.cnf"));
+    QCOMPARE(f.error, QString());
+    QCOMPARE(f.line, line);
+    QCOMPARE(f.warnings.size(), warning.isEmpty() ? 0 : 1);
+    if (!warning.isEmpty()) {
+      QVERIFY2(f.warnings[0].contains(warning), qPrintable(f.warnings[0]));
+      QVERIFY(f.warnings[0].contains(QStringLiteral("\"f.cnf\"")));
+    }
+  }
+
+  void malformed_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");  // after "Die DIMACS-Datei "f.cnf", "
+
+    QTest::newRow("clauses before the problem line") << QByteArray("c x\n1 2 0\np cnf 2 1\n")
+                                                     << "Zeile 2: Vor der ersten Klausel fehlt die Problemzeile";
+    QTest::newRow("no problem line at all") << QByteArray("c only\nc comments\n")
+                                            << "Zeile 2: Die Datei endet ohne Problemzeile";
+    QTest::newRow("empty file") << QByteArray() << "Zeile 1: Die Datei endet ohne Problemzeile";
+    QTest::newRow("second problem line") << QByteArray("p cnf 2 1\np cnf 2 1\n1 0\n") << "Zeile 2: Eine zweite Problemzeile.";
+    QTest::newRow("problem line short") << QByteArray("p cnf 3\n") << "Zeile 1: Die Problemzeile muss";
+    QTest::newRow("not cnf") << QByteArray("p dnf 3 1\n") << "Zeile 1: Die Problemzeile muss";
+    QTest::newRow("negative count") << QByteArray("p cnf -3 1\n") << "Zeile 1: Die Problemzeile muss";
+    QTest::newRow("not an integer") << QByteArray("p cnf 3 1\n1 x2 0\n") << "Zeile 2: \"x2\" ist keine ganze Zahl.";
+    QTest::newRow("a fraction") << QByteArray("p cnf 3 1\n\n1 2.5 0\n") << "Zeile 3: \"2.5\" ist keine ganze Zahl.";
+    QTest::newRow("beyond 64 bits") << QByteArray("p cnf 3 1\n99999999999999999999 0\n")
+                                    << "Zeile 2: \"99999999999999999999\" ist keine ganze Zahl.";
+    QTest::newRow("last clause without 0") << QByteArray("p cnf 3 2\n1 0\n2\n3\n\n") << "Zeile 4: Die letzte Klausel ist nicht mit 0";
+    QTest::newRow("literal beyond the variables") << QByteArray("p cnf 3 1\n1 -4 0\n")
+                                                  << "Zeile 2: Das Literal -4 liegt außerhalb der 3 Variablen";
+    QTest::newRow("beyond 16 bits") << QByteArray("p cnf 40000 1\n32768 0\n") << "Zeile 2: Die Variable 32768 ist größer als 32767";
+  }
+  void malformed() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    const DimacsFormula f = ReadDimacs(file, QStringLiteral("f.cnf"));
+    QVERIFY2(f.error.startsWith(QStringLiteral("Die DIMACS-Datei \"f.cnf\", ") + message), qPrintable(f.error));
+    QCOMPARE(f.line, QString());
+  }
+
+  // The same clauses typed one set a line give the same document.
+  void sameDocumentAsTyped_data() {
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QString>("verdicts");
+
+    QTest::newRow("default input") << QList<QByteArray>{"p cnf 4 3\n1 -2 3 0\n-4 2 0\n-2 -1 0\n"}
+                                   << QByteArray("{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n")
+                                   << "Klauselmenge 1: erfüllbar\n";
+    QTest::newRow("two files, two sets")
+        << QList<QByteArray>{"p cnf 1 2\n1 0\n-1 0\n", "c second\np cnf 2 1\n2 0\n"}
+        << QByteArray("{x1}, {-x1}\n{x2}\n") << "Klauselmenge 1: unerfüllbar\nKlauselmenge 2: erfüllbar\n";
+    QTest::newRow("an empty formula between two")
+        << QList<QByteArray>{"p cnf 1 1\n1 0\n", "p cnf 0 0\n", "p cnf 2 2\n1 2 0 -1 0\n"}
+        << QByteArray("{x1}\n\n\n{x1, x2}, {-x1}\n")
+        << "Klauselmenge 1: erfüllbar\nKlauselmenge 2: erfüllbar\nKlauselmenge 3: erfüllbar\n";
+    QTest::newRow("tautology, empty clause, above 99")
+        << QList<QByteArray>{"p cnf 120 3\n1 -1 0\n120 0\n0\n"} << QByteArray("{x1, -x1}, {x120}, {}\n")
+        << "Klauselmenge 1: unerfüllbar\n";
+  }
+  void sameDocumentAsTyped() {
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QByteArray, typed);
+    QFETCH(QString, verdicts);
+    QTemporaryDir dir;
+    QStringList args{QStringLiteral("--dimacs"), QStringLiteral("-o"), QStringLiteral("cnf")};
+    for (int i = 0; i < files.size(); ++i) {
+      const QString name = QStringLiteral("f%1.cnf").arg(i);
+      Write(dir.filePath(name), files[i]);
+      args << name;
+    }
+    Write(dir.filePath(QStringLiteral("typed.txt")), typed);
+    const Result fromCnf = RunCli(dir.path(), args);
+    const Result fromText = RunCli(dir.path(), {QStringLiteral("-o"), QStringLiteral("text"), QStringLiteral("typed.txt")});
+    QCOMPARE(fromCnf.exitCode, 0);
+    QCOMPARE(fromText.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(fromCnf.out), verdicts);
+    QCOMPARE(fromCnf.out, fromText.out);
+    const QByteArray doc = ReadAll(dir.filePath(QStringLiteral("CNF.TEX")));
+    QVERIFY(doc.endsWith("\\end{document}\r\n"));
+    QCOMPARE(doc, ReadAll(dir.filePath(QStringLiteral("TEXT.TEX"))));
+  }
+
+  void standardInputAsAFile() {
+    QTemporaryDir dir;
+    Write(dir.filePath(QStringLiteral("a.cnf")), "p cnf 1 1\n-1 0\n");
+    const Result r = RunCli(dir.path(), {QStringLiteral("--dimacs"), QStringLiteral("--modell"), QStringLiteral("-"),
+                                         QStringLiteral("a.cnf")},
+                            "p cnf 2 1\n1 2 0\n");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(r.out),
+             QStringLiteral("Klauselmenge 1: erfüllbar mit X1=1, X2=0\nKlauselmenge 2: erfüllbar mit X1=0\n"));
+  }
+
+  // One bad file stops the run before anything is written; warnings go to
+  // standard error and the run goes on.
+  void badFileWritesNothing_data() {
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("malformed") << QByteArray("p cnf 2 1\n1 3 0\n") << 1
+                               << "kalotrax-cli: Die DIMACS-Datei \"b.cnf\", Zeile 2: Das Literal 3 liegt außerhalb";
+    QTest::newRow("warned") << QByteArray("p cnf 200 1\n1 200 0\n") << 0
+                            << "kalotrax-cli: Warnung: Die DIMACS-Datei \"b.cnf\": Variablen über 99 (etwa X200)";
+  }
+  void badFileWritesNothing() {
+    QFETCH(QByteArray, second);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    Write(dir.filePath(QStringLiteral("a.cnf")), "p cnf 1 1\n1 0\n");
+    Write(dir.filePath(QStringLiteral("b.cnf")), second);
+    const Result r = RunCli(dir.path(), {QStringLiteral("--dimacs"), QStringLiteral("a.cnf"), QStringLiteral("b.cnf")});
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(QString::fromUtf8(r.err).startsWith(err), r.err.constData());
+    QCOMPARE(int(r.err.count('\n')), 1);
+    QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("AUSGABE.TEX"))), exitCode == 0);
+    QCOMPARE(r.out.isEmpty(), exitCode != 0);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestDimacs)
+#include "tst_dimacs.moc"

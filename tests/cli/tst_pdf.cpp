@@ -1,0 +1,170 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// kalotrax-cli --pdf with the real pdflatex: what is left in the folder, what
+// the PDF says, and the German message when TeX or pdflatex fails.
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "test_util.h"
+
+namespace {
+
+struct Result {
+  int exitCode = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+Result RunCli(const QString& cwd, const QStringList& args, const QByteArray& input, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setWorkingDirectory(cwd);
+  p.setProcessEnvironment(env);
+  p.start(qEnvironmentVariable("KALOTRAX_CLI"), args);
+  p.write(input);
+  p.closeWriteChannel();
+  p.waitForFinished(240000);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+          p.readAllStandardError()};
+}
+
+// pdftotext writes "ü" as "u" and a combining diaeresis.
+QString PdfText(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_C);
+}
+
+QByteArray FiveThousandClauses() {
+  QByteArray input;
+  for (int i = 0; i < 5000; ++i) {
+    if (i > 0) input += ", ";
+    input += "{x1, x" + QByteArray::number(10 + i % 31) + ", -x" + QByteArray::number(41 + i % 30) + ", x" +
+             QByteArray::number(71 + i % 29) + "}";
+  }
+  return input;
+}
+
+}  // namespace
+
+class TestPdf : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(QFile::exists(qEnvironmentVariable("KALOTRAX_CLI")));
+    for (const char* tool : {"pdflatex", "pdftotext", "script"})
+      QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
+  }
+
+  void compile_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("setting");  // how the environment is changed
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");         // a part of standard error; empty: nothing there
+    QTest::addColumn<QStringList>("left");    // the folder's files afterwards, beside the input
+    QTest::addColumn<QStringList>("shown");   // in the PDF's text
+
+    const QStringList texAndPdf{"P.PDF", "P.TEX"};
+    QTest::newRow("two sets") << QByteArray("{x1}, {-x1}\n{x2}\n") << "" << 0 << "" << texAndPdf
+                              << QStringList{"Erfüllbarkeit", "1. Klauselmenge", "2. Klauselmenge",
+                                             "Daher ist sie unerfüllbar.", "Daher ist sie erfüllbar."};
+    QTest::newRow("5000 clauses, no buf_size given") << FiveThousandClauses() << "no buf_size" << 0 << "" << texAndPdf
+                                                     << QStringList{"Erfüllbarkeit", "Daher ist sie erfüllbar."};
+    QTest::newRow("pdflatex missing") << QByteArray("{x1}") << "no pdflatex" << 1
+                                      << "kalotrax-cli: pdflatex wurde nicht gefunden. Unter Debian installieren: sudo "
+                                         "apt-get install texlive-latex-base texlive-lang-german. P.TEX bleibt erhalten.\n"
+                                      << QStringList{"P.TEX"} << QStringList{};
+    QTest::newRow("TeX error") << QByteArray("{x1}") << "broken class" << 1
+                               << "kalotrax-cli: pdflatex meldet einen Fehler: ! Undefined control sequence. Das "
+                                  "Protokoll von TeX steht in P.LOG. P.TEX bleibt erhalten.\n"
+                               << QStringList{"P.LOG", "P.TEX"} << QStringList{};
+    QTest::newRow("TeX capacity") << QByteArray("{x1}") << "tiny memory" << 1
+                                  << "kalotrax-cli: Das Dokument ist für TeX zu groß, ein Speicher von TeX reicht nicht: "
+                                     "! TeX capacity exceeded"
+                                  << QStringList{"P.LOG", "P.TEX"} << QStringList{};
+    QTest::newRow("no pages") << QByteArray() << "" << 0
+                              << "kalotrax-cli: Warnung: Das Dokument P.TEX hat keine Seite; pdflatex hat keine PDF-Datei "
+                                 "geschrieben.\n"
+                              << QStringList{"P.TEX"} << QStringList{};
+  }
+  void compile() {
+    QFETCH(QByteArray, input);
+    QFETCH(QString, setting);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, shown);
+
+    QTemporaryDir dir;
+    QTemporaryDir tools;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("buf_size"));
+    if (setting == QLatin1String("no pdflatex")) env.insert(QStringLiteral("PATH"), tools.path());
+    if (setting == QLatin1String("broken class")) {
+      // A class of the same name found first: a real TeX error in the preamble.
+      QFile cls(tools.filePath(QStringLiteral("article.cls")));
+      QVERIFY(cls.open(QIODevice::WriteOnly));
+      cls.write("\\undefinedcommand\n");
+      cls.close();
+      env.insert(QStringLiteral("TEXINPUTS"), tools.path() + QLatin1Char(':'));
+    }
+    if (setting == QLatin1String("tiny memory")) env.insert(QStringLiteral("expand_depth"), QStringLiteral("10"));
+
+    const Result r = RunCli(dir.path(), {"--pdf", "-o", "p"}, input, env);
+    QCOMPARE(r.exitCode, exitCode);
+    if (err.isEmpty()) {
+      QCOMPARE(QString::fromUtf8(r.err), QString());
+    } else {
+      QVERIFY2(QString::fromUtf8(r.err).startsWith(err), r.err.constData());
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), left);
+    if (shown.isEmpty()) return;
+    const QString text = PdfText(dir.filePath(QStringLiteral("P.PDF")));
+    for (const QString& s : shown) QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" fehlt in:\n") + text.left(2000)));
+  }
+
+  void jsonNamesThePdf() {
+    QTemporaryDir dir;
+    const Result r = RunCli(dir.path(), {"--json", "--modell", "--pdf", "-o", "web"}, "{x1}",
+                            QProcessEnvironment::systemEnvironment());
+    QCOMPARE(r.exitCode, 0);
+    const QByteArrayList lines = r.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(QJsonDocument::fromJson(lines[1]).object(),
+             QJsonDocument::fromJson("{\"document\": \"WEB.TEX\", \"pdf\": \"WEB.PDF\", \"error\": null}").object());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("WEB.PDF"))).size() > 0);
+  }
+
+  // On a terminal a line counts the pages as TeX writes them; elsewhere
+  // standard error stays quiet.
+  void progressOnATerminal() {
+    QTemporaryDir dir;
+    QFile input(dir.filePath(QStringLiteral("in.txt")));
+    QVERIFY(input.open(QIODevice::WriteOnly));
+    input.write(FiveThousandClauses());
+    input.close();
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    // script(1) gives the program a pseudo-terminal as its standard error.
+    p.start(QStringLiteral("script"), {QStringLiteral("-qec"),
+                                       QStringLiteral("'%1' --pdf -o p in.txt").arg(qEnvironmentVariable("KALOTRAX_CLI")),
+                                       QStringLiteral("/dev/null")});
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(240000));
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray shown = p.readAllStandardOutput();
+    QVERIFY2(shown.contains("\rpdflatex: Seite 1"), shown.constData());
+    const qsizetype last = shown.lastIndexOf("pdflatex: Seite ");
+    const int pages = shown.mid(last + 16).trimmed().toInt();
+    QVERIFY2(pages > 30, shown.constData());
+    QVERIFY(shown.contains("\rpdflatex: Seite " + QByteArray::number(pages / 2)));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestPdf)
+#include "tst_pdf.moc"
