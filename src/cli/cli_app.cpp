@@ -134,7 +134,8 @@ int RunCli(int argc, char** argv) {
       "                                            zuletzt {\"document\":...,\"pdf\":...,\"error\":...}\n"
       "  kalotrax-cli -o - < mengen.txt            das Dokument auf die Standardausgabe\n"
       "\n"
-      "Exit-Status: 0 der Lauf ist vollständig, 1 ein Fehler hat ihn beendet, 2 falscher Aufruf."));
+      "Exit-Status:\n"
+      "  0 der Lauf ist vollständig, 1 ein Fehler hat ihn beendet, 2 falscher Aufruf."));
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
