@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/background_writer.h"
 
-#include <unistd.h>
+#include <system_error>
 
-#include <cerrno>
+#include "support/descriptor_write.h"
 
 namespace STD {
 
@@ -22,6 +22,12 @@ int BackgroundWriter::Submit(Block& block) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return error_ != 0 || queued_.size() < MaxQueued; });
   if (error_ != 0) return error_;
+  if (synchronous_) {
+    // No thread to be had: the block is written here, and reused.
+    error_ = WriteAll(fd_, {block.data.get(), block.size});
+    block.size = 0;
+    return error_;
+  }
   Block next;
   if (!spare_.empty() && spare_.back().capacity == block.capacity) {
     next = std::move(spare_.back());
@@ -31,7 +37,17 @@ int BackgroundWriter::Submit(Block& block) {
   }
   queued_.push_back(std::move(block));
   block = std::move(next);
-  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  if (!thread_.joinable()) {
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      synchronous_ = true;
+      Block queued = std::move(queued_.back());
+      queued_.pop_back();
+      error_ = WriteAll(fd_, {queued.data.get(), queued.size});
+      return error_;
+    }
+  }
   lock.unlock();
   changed_.notify_all();
   return 0;
@@ -54,17 +70,8 @@ void BackgroundWriter::Run() {
     const bool failed = error_ != 0;
     lock.unlock();
 
-    int err = 0;
     // After a failure nothing more is written: the document ends where it failed.
-    for (std::size_t done = 0; !failed && done < block.size;) {
-      const ssize_t n = ::write(fd_, block.data.get() + done, block.size - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        err = n < 0 ? errno : ENOSPC;
-        break;
-      }
-      done += static_cast<std::size_t>(n);
-    }
+    const int err = failed ? 0 : WriteAll(fd_, {block.data.get(), block.size});
 
     lock.lock();
     if (err != 0 && error_ == 0) error_ = err;

@@ -4,6 +4,7 @@
 // Writes full buffers of one open file on a thread of its own, so that the
 // kernel's copy into the page cache overlaps the making of the next lines.
 // The thread starts with the first buffer; small documents never need it.
+// Where no thread can be started, every buffer is written at once instead.
 
 #include <condition_variable>
 #include <cstddef>
@@ -52,6 +53,7 @@ class BackgroundWriter {
   std::vector<Block> spare_;
   bool writing_ = false;
   bool stopping_ = false;
+  bool synchronous_ = false;
   int error_ = 0;
   std::thread thread_;
 };

@@ -5,6 +5,7 @@
 // record counter and an output buffer written out in large blocks.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@
 #include <thread>
 
 #include "support/background_writer.h"
+#include "support/file_error.h"
+#include "support/file_name.h"
 #include "support/run_error.h"
 #include "support/std.h"
 
@@ -29,56 +32,6 @@ using Kalotrax::RunError;
 enum class Mode { Random, Input, Output, Binary, Append };
 
 constexpr std::size_t FlushThreshold = std::size_t{256} * 1024;
-
-struct Cause {
-  int code;
-  QString text;
-};
-
-Cause CauseOf(int err, bool creating) {
-  switch (err) {
-    case ENOENT:
-      return creating ? Cause{Kalotrax::PathNotFound, QStringLiteral("Der Ordner existiert nicht.")}
-                      : Cause{Kalotrax::FileNotFound, QStringLiteral("Die Datei existiert nicht.")};
-    case ENOTDIR:
-      return {Kalotrax::PathNotFound, QStringLiteral("Ein Teil des Pfades ist kein Ordner.")};
-    case EACCES:
-    case EPERM:
-      return {Kalotrax::PermissionDenied, QStringLiteral("Keine Berechtigung.")};
-    case EISDIR:
-      return {Kalotrax::PathFileAccess, QStringLiteral("Der Name bezeichnet einen Ordner.")};
-    case ENOSPC:
-    case EDQUOT:
-      return {Kalotrax::DiskFull, QStringLiteral("Der Datenträger ist voll.")};
-    case EFBIG:
-      return {Kalotrax::DiskFull, QStringLiteral("Die Datei ist zu groß.")};
-    case EROFS:
-      return {Kalotrax::PathFileAccess, QStringLiteral("Das Dateisystem ist schreibgeschützt.")};
-    case ENAMETOOLONG:
-      return {Kalotrax::BadFileNameOrNumber, QStringLiteral("Der Dateiname ist zu lang.")};
-    case ETXTBSY:
-    case EBUSY:
-      return {Kalotrax::PermissionDenied, QStringLiteral("Die Datei wird von einem anderen Programm verwendet.")};
-    case EIO:
-      return {Kalotrax::DeviceIo, QStringLiteral("Ein-/Ausgabefehler des Geräts.")};
-    case EPIPE:
-      return {Kalotrax::DeviceIo, QStringLiteral("Der Empfänger der Ausgabe ist beendet.")};
-    default:
-      return {Kalotrax::PathFileAccess,
-              QStringLiteral("Systemfehler %1 (%2).").arg(err).arg(QString::fromLocal8Bit(std::strerror(err)))};
-  }
-}
-
-[[noreturn]] void Fail(const QString& what, const QString& name, int err, bool creating) {
-  const Cause cause = CauseOf(err, creating);
-  throw RunError(cause.code, QStringLiteral("%1 \"%2\" %3: %4").arg(what.section(QLatin1Char('|'), 0, 0), name,
-                                                                    what.section(QLatin1Char('|'), 1, 1), cause.text));
-}
-
-const QString Create = QStringLiteral("Die Datei|kann nicht angelegt werden");
-const QString Delete = QStringLiteral("Die Datei|kann nicht gelöscht werden");
-const QString Open = QStringLiteral("Die Datei|kann nicht geöffnet werden");
-const QString Write = QStringLiteral("In die Datei|kann nicht geschrieben werden");
 
 class OpenedFile {
  public:
@@ -151,28 +104,18 @@ class OpenedFile {
     if (buffer_.size != 0) Submit();
   }
 
-  // Writes out and closes; the descriptor is gone even when this throws.
-  void Close() {
-    std::optional<RunError> error;
-    try {
-      Flush();
-    } catch (const RunError& e) {
-      error = e;
-    }
-    if (owned_ && fd_ >= 0) {
-      const int rc = ::close(fd_);
-      const int err = errno;
-      fd_ = -1;
-      if (rc != 0 && !error && err != EINTR) {
-        try {
-          Fail(Write, name_, err, false);
-        } catch (const RunError& e) {
-          error = e;
-        }
-      }
-    }
+  // Writes out and closes; the descriptor is gone afterwards in any case.
+  // The first write error not reported before comes back.
+  std::optional<RunError> Close() {
+    int err = 0;
+    if (buffer_.size != 0 && !reported_) err = writer_.Submit(buffer_);
+    if (const int drained = writer_.Drain(); err == 0) err = drained;
+    buffer_.size = 0;
+    if (owned_ && fd_ >= 0 && ::close(fd_) != 0 && err == 0 && errno != EINTR) err = errno;
     fd_ = -1;
-    if (error) throw *error;
+    if (err == 0 || reported_) return std::nullopt;
+    reported_ = true;
+    return WriteError(err);
   }
 
  private:
@@ -191,12 +134,12 @@ class OpenedFile {
     buffer_.size = 0;
     if (reported_) return;
     reported_ = true;
-    if (!owned_) {
-      // An attached descriptor has no file name to show; its name says what it is.
-      const Cause cause = CauseOf(err, false);
-      throw RunError(cause.code, QStringLiteral("In die %1 kann nicht geschrieben werden: %2").arg(name_, cause.text));
-    }
-    Fail(Write, name_, err, false);
+    throw WriteError(err);
+  }
+
+  // An attached descriptor has no file name to show; its name says what it is.
+  RunError WriteError(int err) const {
+    return FileError(owned_ ? FileAction::Write : FileAction::WriteStream, name_, err);
   }
 
   int fd_;
@@ -244,16 +187,7 @@ QByteArray EncodedName(const QString& name) {
   if (name.isEmpty() || name.contains(QChar(0))) {
     throw RunError(Kalotrax::BadFileNameOrNumber, QStringLiteral("Ungültiger Dateiname \"%1\".").arg(name));
   }
-  return name.toLocal8Bit();
-}
-
-int OpenDescriptor(const QString& name, const QByteArray& path, int flags, const QString& what, bool creating) {
-  int fd;
-  do {
-    fd = ::open(path.constData(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) Fail(what, name, errno, creating);
-  return fd;
+  return NameBytes(name);
 }
 
 }  // namespace
@@ -264,7 +198,7 @@ void Close(std::int32_t fileNumber) {
   std::unique_ptr<OpenedFile> file = std::move(it->second);
   Table().erase(it);
   cachedFile = nullptr;
-  file->Close();
+  if (std::optional<RunError> error = file->Close()) throw *error;
 }
 
 namespace {
@@ -279,42 +213,116 @@ void CloseAside(int fd) {
 
 }  // namespace
 
+namespace {
+
+// How often a name is cleared again when something new keeps appearing there.
+constexpr int ClearingAttempts = 8;
+
+const QString BeingWritten = QStringLiteral("Sie wird gerade von einem anderen Lauf geschrieben.");
+
+int OpenRetrying(const char* path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// False when another open description holds the lock. Where the file system
+// has no locks, the run goes on without one.
+bool TakeLock(int fd) {
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 || errno != EWOULDBLOCK;
+}
+
+// The former file of that name opened and locked, so that a run still
+// writing it is found out before its file is deleted; -1 when there is no
+// regular file (what else is there, a link above all, is deleted unopened).
+int LockFormer(const QString& name, const QByteArray& path) {
+  struct stat st{};
+  if (::lstat(path.constData(), &st) != 0) {
+    if (errno == ENOENT) return -1;
+    throw FileError(FileAction::Create, name, errno);
+  }
+  if (S_ISDIR(st.st_mode)) throw FileError(FileAction::Create, name, EISDIR);
+  if (!S_ISREG(st.st_mode)) return -1;
+  const int fd = OpenRetrying(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ELOOP || errno == ENOENT) return -1;  // replaced meanwhile: cleared below
+    throw FileError(FileAction::Create, name, errno);
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  if (!TakeLock(fd)) {
+    ::close(fd);
+    throw FileError(FileAction::Create, name, Kalotrax::PermissionDenied, BeingWritten);
+  }
+  return fd;
+}
+
+}  // namespace
+
 void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode, std::int32_t recordLength) {
-  // Close, create, close and delete: whatever file of that name existed is
-  // gone, and the file opened below is always new and empty.
   Close(fileNumber);
   const QByteArray path = EncodedName(name);
-  // The descriptor of the created file is closed after the delete, and on a
-  // thread of its own: with the last reference the kernel frees the pages
-  // of a former document, hundreds of megabytes perhaps, and that need not
-  // hold up the run.
-  const int former = OpenDescriptor(name, path, O_RDWR | O_CREAT, Create, true);
-  if (::unlink(path.constData()) != 0) {
-    const int err = errno;
-    ::close(former);
-    Fail(Delete, name, err, false);
-  }
-  CloseAside(former);
-
   const QString word = mode.toLower();
-  Mode m;
-  int flags;
+  std::optional<Mode> m;
+  int flags = 0;
   if (word.isEmpty() || word == QLatin1String("random")) {
-    m = Mode::Random, flags = O_RDWR | O_CREAT | O_TRUNC;
+    m = Mode::Random, flags = O_RDWR;
   } else if (word == QLatin1String("input")) {
     m = Mode::Input, flags = O_RDONLY;
   } else if (word == QLatin1String("output")) {
-    m = Mode::Output, flags = O_WRONLY | O_CREAT | O_TRUNC;
+    m = Mode::Output, flags = O_WRONLY;
   } else if (word == QLatin1String("binary")) {
-    m = Mode::Binary, flags = O_RDWR | O_CREAT;
+    m = Mode::Binary, flags = O_RDWR;
   } else if (word == QLatin1String("append")) {
-    m = Mode::Append, flags = O_WRONLY | O_CREAT | O_APPEND;
-  } else {
-    throw RunError(Kalotrax::InvalidArgument, QStringLiteral("Ungültiger Dateimodus \"%1\".").arg(mode));
+    m = Mode::Append, flags = O_WRONLY | O_APPEND;
   }
-  const int fd = OpenDescriptor(name, path, flags, Open, m != Mode::Input);
-  cachedFile = nullptr;
-  Table()[fileNumber] = std::make_unique<OpenedFile>(fd, true, m, recordLength, name);
+
+  // Whatever file of that name existed is gone, and the file opened is new
+  // and empty. A link at the name is deleted, never followed, and the new
+  // file is made only where nothing is: something that appears meanwhile
+  // (a link planted in a shared folder) is cleared again, a few times.
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == ClearingAttempts) throw FileError(FileAction::Create, name, EEXIST);
+    // Held until the new file is locked, so that a second run cannot slip
+    // in between. Closed on a thread of its own: with the last reference the
+    // kernel frees the pages of a former document, hundreds of megabytes
+    // perhaps, and that need not hold up the run.
+    struct Former {
+      int fd;
+      ~Former() {
+        if (fd >= 0) CloseAside(fd);
+      }
+    } const former{LockFormer(name, path)};
+    if (::unlink(path.constData()) != 0 && errno != ENOENT) throw FileError(FileAction::Delete, name, errno);
+    if (!m) throw RunError(Kalotrax::InvalidArgument, QStringLiteral("Ungültiger Dateimodus \"%1\".").arg(mode));
+
+    if (m == Mode::Input) {
+      const int fd = OpenRetrying(path.constData(), flags | O_NOFOLLOW);
+      if (fd < 0) throw FileError(FileAction::Open, name, errno);
+      cachedFile = nullptr;
+      Table()[fileNumber] = std::make_unique<OpenedFile>(fd, true, *m, recordLength, name);
+      return;
+    }
+    const int fd = OpenRetrying(path.constData(), flags | O_CREAT | O_EXCL | O_NOFOLLOW);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) throw FileError(FileAction::Create, name, errno);
+    if (!TakeLock(fd)) {
+      // Another run opened the new file before it was locked; that run goes on.
+      ::close(fd);
+      throw FileError(FileAction::Create, name, Kalotrax::PermissionDenied, BeingWritten);
+    }
+    cachedFile = nullptr;
+    Table()[fileNumber] = std::make_unique<OpenedFile>(fd, true, *m, recordLength, name);
+    return;
+  }
 }
 
 void AttachDescriptor(std::int32_t fileNumber, int fd, const QString& displayName) {

@@ -1,0 +1,15 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Writing all of a block to a descriptor, whatever kind it is.
+
+#include <cstddef>
+#include <string_view>
+
+namespace STD {
+
+// Writes every byte; retries after a signal, waits while a non-blocking
+// descriptor is not ready. Returns 0, or the errno of the failure.
+int WriteAll(int fd, std::string_view bytes);
+
+}  // namespace STD

@@ -1,0 +1,21 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// File names are bytes. A name travels through the program as text in which
+// every byte that is no part of valid UTF-8 stands for itself as one of the
+// 128 characters U+DC80 to U+DCFF (lone surrogates, which valid UTF-8 cannot
+// hold), so any name comes back byte for byte.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace STD {
+
+QString NameFromBytes(QByteArrayView bytes);
+QByteArray NameBytes(QStringView name);
+// Upper case of what reads as characters; a byte standing for itself stays.
+QString NameUpper(QStringView name);
+
+}  // namespace STD
