@@ -2,15 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_app.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,36 +23,103 @@
 #include "cli/dimacs.h"
 #include "cli/json_lines.h"
 #include "cli/pdf.h"
-#include "support/command_line_german.h"
 #include "run/run_driver.h"
+#include "run/stream_lines.h"
+#include "support/command_line_german.h"
+#include "support/descriptor_write.h"
+#include "support/file_error.h"
+#include "support/file_name.h"
+#include "support/std.h"
 
 namespace Kalotrax {
 namespace {
 
-void Print(std::FILE* stream, const QString& line) {
-  const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+const QString StandardOutput = QStringLiteral("Standardausgabe");
+const QString StandardInput = QStringLiteral("Standardeingabe");
+
+// Names in the line go out byte for byte; standard error may be gone.
+void Print(const QString& line) {
+  const QByteArray bytes = STD::NameBytes(line + QLatin1Char('\n'));
+  (void)STD::WriteAll(STDERR_FILENO, {bytes.constData(), static_cast<std::size_t>(bytes.size())});
 }
 
-// Reads a file, or standard input for "-"; returns the German cause of a
-// failure, or an empty text.
-QString ReadInput(const QString& name, QByteArray& bytes) {
-  QFile input;
-  if (name == QLatin1String("-")) {
-    input.open(stdin, QIODevice::ReadOnly);
-  } else {
-    const QFileInfo info(name);
-    if (!info.exists()) return QStringLiteral("Die Datei existiert nicht.");
-    if (info.isDir()) return QStringLiteral("Der Name bezeichnet einen Ordner.");
-    if (!info.isReadable()) return QStringLiteral("Keine Berechtigung.");
-    input.setFileName(name);
-    if (!input.open(QIODevice::ReadOnly)) {
-      return QStringLiteral("Die Datei lässt sich nicht öffnen.");
-    }
+int Fail(const QString& message) {
+  Print(QStringLiteral("kalotrax-cli: ") + message);
+  return 1;
+}
+
+void Write(int fd, const QByteArray& bytes) {
+  (void)STD::WriteAll(fd, {bytes.constData(), static_cast<std::size_t>(bytes.size())});
+}
+
+// The signal that asked the program to end, 0 while none did.
+volatile std::sig_atomic_t endSignal = 0;
+
+extern "C" void NoteEndSignal(int signal) { endSignal = signal; }
+
+// A full pipe or a file-size limit is an error of the write that meets it,
+// and an end signal ends the run at the next step cycle. No restart: a read
+// that waits for input returns when the signal comes.
+void InstallSignalHandlers() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  struct sigaction action {};
+  action.sa_handler = NoteEndSignal;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+QString SignalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return QStringLiteral("SIGINT");
+    case SIGTERM:
+      return QStringLiteral("SIGTERM");
+    case SIGHUP:
+      return QStringLiteral("SIGHUP");
+    default:
+      return QString::number(signal);
   }
-  bytes = input.readAll();
-  if (input.error() != QFileDevice::NoError) return QStringLiteral("Lesefehler.");
-  return QString();
+}
+
+// The input file, or standard input for "-": its descriptor, or -1 with
+// the message in `error`. A folder is refused here, before anything is written.
+int OpenInput(const QString& name, QString& error) {
+  if (name == QLatin1String("-")) return STDIN_FILENO;
+  int fd;
+  do {
+    fd = ::open(STD::NameBytes(name).constData(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  struct stat st {};
+  const int err = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (err == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  error = STD::FileError(STD::FileAction::Read, name, err).message();
+  return -1;
+}
+
+// All of an input file, for the formats read whole (DIMACS); false with
+// the message in `error`.
+bool ReadWhole(const QString& name, QByteArray& bytes, QString& error) {
+  const int fd = OpenInput(name, error);
+  if (fd < 0) return false;
+  bytes.clear();
+  int err = 0;
+  for (;;) {
+    constexpr qsizetype Block = 64 * 1024;
+    const qsizetype at = bytes.size();
+    bytes.resize(at + Block);
+    const ssize_t n = ::read(fd, bytes.data() + at, Block);
+    bytes.resize(at + std::max<qsizetype>(n, 0));
+    if (n > 0) continue;
+    if (n < 0 && errno == EINTR && endSignal == 0) continue;
+    if (n < 0) err = errno;
+    break;
+  }
+  if (fd != STDIN_FILENO) ::close(fd);
+  if (err == 0) return true;
+  error = STD::FileError(STD::FileAction::Read, name, err).message();
+  return false;
 }
 
 // Prints each set's verdict line (or JSON object) as the set ends, so that
@@ -56,11 +127,10 @@ QString ReadInput(const QString& name, QByteArray& bytes) {
 // results.
 class ReportingWindow : public CliWindow {
  public:
-  ReportingWindow(QString text1, QString text2, std::FILE* report, bool json)
-      : CliWindow(std::move(text1), std::move(text2)), report_(report), json_(json) {}
+  ReportingWindow(QString text1, QString text2, int reportFd, QString reportName, bool json)
+      : CliWindow(std::move(text1), std::move(text2)), reportFd_(reportFd), reportName_(std::move(reportName)), json_(json) {}
   ReportingWindow(const ReportingWindow&) = delete;
   ReportingWindow& operator=(const ReportingWindow&) = delete;
-  ~ReportingWindow() override { Flush(); }
 
   void SetDone(int set, const SetOutcome& outcome) override {
     if (json_) {
@@ -72,11 +142,34 @@ class ReportingWindow : public CliWindow {
     if (lines_.size() >= std::size_t{64} * 1024) Flush();
   }
   void Append(const QByteArray& bytes) { lines_.append(bytes.constData(), static_cast<std::size_t>(bytes.size())); }
+  // After a failed write the lines are dropped; the run and its document go on.
   void Flush() {
-    std::fwrite(lines_.data(), 1, lines_.size(), report_);
-    std::fflush(report_);
+    if (reportError_ == 0) reportError_ = STD::WriteAll(reportFd_, lines_);
     lines_.clear();
   }
+  // The message of a failed write of the lines, or the empty text.
+  QString ReportError() const {
+    return reportError_ == 0 ? QString()
+                             : STD::FileError(STD::FileAction::WriteStream, reportName_, reportError_).message();
+  }
+
+  // The clause sets as a stream from `fd`, instead of Text1.
+  void ReadFrom(int fd, const QString& name) {
+    const bool isStream = fd == STDIN_FILENO && name == QLatin1String("-");
+    stream_.emplace(fd, isStream ? StandardInput : name, isStream, [this] {
+      Flush();  // what is done shows before the program waits for more
+      return !Ended();
+    });
+  }
+  LineSource* Lines() override { return stream_ ? &*stream_ : nullptr; }
+
+  // An end signal is a quit: the run stops at the driver's next test.
+  bool Ended() const override {
+    if (endSignal != 0 && endedBy_ == 0) endedBy_ = endSignal;
+    return endedBy_ != 0;
+  }
+  // The signal that ended the run, 0 when none did.
+  int EndedBy() const { return endedBy_; }
 
  private:
   void AppendVerdictLine(int set, const SetOutcome& outcome) {
@@ -99,20 +192,17 @@ class ReportingWindow : public CliWindow {
     lines_ += '\n';
   }
 
-  std::FILE* report_;
+  int reportFd_;
+  QString reportName_;
+  int reportError_ = 0;
   bool json_;
   std::string lines_;
   std::string verdicts_[4];  // each verdict's text, made once
+  std::optional<StreamLines> stream_;
+  mutable int endedBy_ = 0;  // fixed the first time the driver is told
 };
 
-int Fail(const QString& message) {
-  Print(stderr, QStringLiteral("kalotrax-cli: ") + message);
-  return 1;
-}
-
-}  // namespace
-
-int RunCli(int argc, char** argv) {
+int Run(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("kalotrax-cli"));
   QCoreApplication::setApplicationVersion(QStringLiteral(KALOTRAX_VERSION));
@@ -135,7 +225,8 @@ int RunCli(int argc, char** argv) {
       "  kalotrax-cli -o - < mengen.txt            das Dokument auf die Standardausgabe\n"
       "\n"
       "Exit-Status:\n"
-      "  0 der Lauf ist vollständig, 1 ein Fehler hat ihn beendet, 2 falscher Aufruf."));
+      "  0 der Lauf ist vollständig, 1 ein Fehler hat ihn beendet, 2 falscher Aufruf,\n"
+      "  128 + Nummer des Signals, wenn SIGINT, SIGTERM oder SIGHUP ihn beendet hat."));
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
@@ -167,11 +258,14 @@ int RunCli(int argc, char** argv) {
                                QStringLiteral("[DATEI...]"));
 
   const auto usage = [](const QString& message) {
-    Print(stderr, QStringLiteral("kalotrax-cli: ") + message);
-    Print(stderr, QStringLiteral("Hilfe: kalotrax-cli --help"));
+    Print(QStringLiteral("kalotrax-cli: ") + message);
+    Print(QStringLiteral("Hilfe: kalotrax-cli --help"));
     return 2;
   };
-  if (!parser.parse(QCoreApplication::arguments())) return usage(parser.errorText());
+  // Arguments are bytes: a name that is no valid UTF-8 is kept as it is.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << STD::NameFromBytes(argv[i]);
+  if (!parser.parse(arguments)) return usage(parser.errorText());
   if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
   if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
   QStringList files = parser.positionalArguments();
@@ -184,14 +278,11 @@ int RunCli(int argc, char** argv) {
   }
   if (files.isEmpty()) files << QStringLiteral("-");
 
+  InstallSignalHandlers();
   // With --json every end of the run has its last object, also an error.
-  std::FILE* const report = toStdout ? stderr : stdout;
+  const int report = toStdout ? STDERR_FILENO : STDOUT_FILENO;
   const auto failRun = [&](const QString& document, const QString& message) {
-    if (parser.isSet(json)) {
-      const QByteArray line = RunJsonLine(document, QString(), message);
-      std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), report);
-      std::fflush(report);
-    }
+    if (parser.isSet(json)) Write(report, RunJsonLine(document, QString(), message));
     return Fail(message);
   };
 
@@ -201,44 +292,64 @@ int RunCli(int argc, char** argv) {
     QStringList lines;
     for (const QString& name : files) {
       QByteArray bytes;
-      if (const QString cause = ReadInput(name, bytes); !cause.isEmpty()) {
-        return failRun(QString(), QStringLiteral("Die Eingabedatei \"%1\" kann nicht gelesen werden: %2").arg(name, cause));
-      }
+      if (QString error; !ReadWhole(name, bytes, error)) return failRun(QString(), error);
       const DimacsFormula formula = ReadDimacs(bytes, name);
       if (!formula.error.isEmpty()) return failRun(QString(), formula.error);
-      for (const QString& warning : formula.warnings) Print(stderr, QStringLiteral("kalotrax-cli: Warnung: ") + warning);
+      for (const QString& warning : formula.warnings) Print(QStringLiteral("kalotrax-cli: Warnung: ") + warning);
       lines << formula.line;
     }
     text = lines.join(QStringLiteral("\r\n"));
-  } else {
-    const QString& inputName = files.first();
-    QByteArray bytes;
-    if (const QString cause = ReadInput(inputName, bytes); !cause.isEmpty()) {
-      return failRun(QString(), QStringLiteral("Die Eingabedatei \"%1\" kann nicht gelesen werden: %2").arg(inputName, cause));
-    }
-    text = ClauseTextFromBytes(bytes);
   }
 
-  ReportingWindow window(std::move(text), parser.value(output), report, parser.isSet(json));
+  ReportingWindow window(std::move(text), parser.value(output), report,
+                         toStdout ? QStringLiteral("Standardfehlerausgabe") : StandardOutput, parser.isSet(json));
+  if (!parser.isSet(dimacs)) {
+    // Read as a stream: memory does not grow with the number of lines.
+    QString error;
+    const int input = OpenInput(files.first(), error);
+    if (input < 0) return failRun(QString(), error);
+    window.ReadFrom(input, files.first());
+  }
   window.SetWantsModels(parser.isSet(model));
   if (toStdout) window.SetProtocolDescriptor(STDOUT_FILENO);
   RunDriver driver(window);
   driver.Command1Click();
-  window.Flush();
   const QString document = toStdout ? QStringLiteral("-") : window.Text2();
+  if (window.EndedBy() != 0) {
+    // As the window's quit: the document keeps its whole lines, no closing line.
+    STD::CloseAllQuietly();
+    const QString message =
+        QStringLiteral("Der Lauf wurde durch das Signal %1 unterbrochen.").arg(SignalName(window.EndedBy()));
+    if (parser.isSet(json)) window.Append(RunJsonLine(document, QString(), message));
+    window.Flush();
+    Fail(message);
+    return 128 + window.EndedBy();
+  }
+  window.Flush();
   if (!window.Errors().empty()) return failRun(document, window.Errors().front());
 
   PdfResult compiled;
   if (parser.isSet(pdf)) {
     compiled = CompileDocument(window.Text2(), ::isatty(STDERR_FILENO) ? stderr : nullptr);
-    if (!compiled.warning.isEmpty()) Print(stderr, QStringLiteral("kalotrax-cli: Warnung: ") + compiled.warning);
+    if (!compiled.warning.isEmpty()) Print(QStringLiteral("kalotrax-cli: Warnung: ") + compiled.warning);
     if (!compiled.error.isEmpty()) return failRun(document, compiled.error);
   }
   if (parser.isSet(json)) {
     window.Append(RunJsonLine(document, compiled.pdf, QString()));
     window.Flush();
   }
+  if (const QString reported = window.ReportError(); !reported.isEmpty()) return Fail(reported);
   return 0;
+}
+
+}  // namespace
+
+int RunCli(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return Fail(OutOfMemoryMessage());
+  }
 }
 
 }  // namespace Kalotrax

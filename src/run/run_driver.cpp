@@ -3,11 +3,14 @@
 #include "run/run_driver.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "engine/engine.h"
 #include "protocol/protocol.h"
+#include "support/file_name.h"
 #include "support/run_error.h"
 #include "support/std.h"
 #include "support/text_search.h"
@@ -19,26 +22,70 @@ namespace {
 // The index of the next CR LF from `from` on, -1 if none.
 qsizetype NextLineBreak(const QString& text, qsizetype from) { return STD::FindText(text, u"\r\n", from); }
 
+// The normalisation pairs; the first joins line breaks, the others act
+// within a line.
+const QStringList& NormalisationPairs() {
+  static const QStringList pairs = {STD::Repeat(STD::NewLine(), STD::NumText(2)), STD::NewLine(),
+                                    QStringLiteral(" "),                          QString(),
+                                    QStringLiteral(","),                          QStringLiteral(", "),
+                                    QStringLiteral("x"),                          QStringLiteral("X")};
+  return pairs;
+}
+
+const QStringList& LinePairs() {
+  static const QStringList pairs = NormalisationPairs().mid(2);
+  return pairs;
+}
+
+// The lines of the normalised text, whose outer CR LF are cut off.
+class TextLines : public LineSource {
+ public:
+  TextLines(const QString& text, int count) : text_(text), left_(count) {}
+
+  bool Next(QString& line) override {
+    if (left_ <= 0) return false;
+    --left_;
+    // Walking the line breaks in order keeps the cutting linear in the size
+    // of the text; the last line ends where the cut-off CR LF stood.
+    qsizetype end = NextLineBreak(text_, begin_);
+    if (end < 0) end = text_.size();
+    line.resize(end - begin_);
+    std::copy(text_.begin() + begin_, text_.begin() + end, line.begin());
+    begin_ = end + 2;
+    return true;
+  }
+
+ private:
+  const QString& text_;
+  qsizetype begin_ = 0;
+  int left_;
+};
+
+// Nothing before ".TEX" in the last part of the name: the file would be hidden.
+bool NamesNoFile(const QString& name) {
+  return QStringView(name).sliced(name.lastIndexOf(QLatin1Char('/')) + 1) == QLatin1String(".TEX");
+}
+
 }  // namespace
 
 QString NormaliseClauseText(const QString& text1) {
   const QString crlf = STD::NewLine();
-  const QStringList pairs = {STD::Repeat(crlf, STD::NumText(2)), crlf,
-                             QStringLiteral(" "),                QString(),
-                             QStringLiteral(","),                QStringLiteral(", "),
-                             QStringLiteral("x"),                QStringLiteral("X")};
   // Joined in a room of the right size: the text may be megabytes long.
   QString framed;
   framed.reserve(text1.size() + 2 * crlf.size());
   framed.append(crlf).append(text1).append(crlf);
-  return STD::ReplacePairs(std::move(framed), pairs);
+  return STD::ReplacePairs(std::move(framed), NormalisationPairs());
 }
+
+QString OutOfMemoryMessage() { return QStringLiteral("Nicht genügend Arbeitsspeicher für diesen Lauf."); }
+
+QString NormaliseClauseLine(QString line) { return STD::ReplacePairs(std::move(line), LinePairs()); }
 
 QString OutputFileName(const QString& text2) {
   // Only the file's own name is upper-cased: on a case-sensitive file system
   // the folder part must stay as typed.
   const qsizetype slash = text2.lastIndexOf(QLatin1Char('/'));
-  QString name = text2.left(slash + 1) + text2.mid(slash + 1).toUpper();
+  QString name = text2.left(slash + 1) + STD::NameUpper(QStringView(text2).sliced(slash + 1));
   if (!name.endsWith(QLatin1String(".TEX"), Qt::CaseSensitive)) name += QLatin1String(".TEX");
   return name;
 }
@@ -64,7 +111,7 @@ void RunDriver::Run() {
   } catch (const RunError& error) {
     message = error.message();
   } catch (const std::bad_alloc&) {
-    message = QStringLiteral("Nicht genügend Arbeitsspeicher für diesen Lauf.");
+    message = OutOfMemoryMessage();
   }
   // An error ends the run, not the program: the document keeps what was
   // written, and the window is idle again.
@@ -75,15 +122,20 @@ void RunDriver::Run() {
 }
 
 bool RunDriver::RunSets() {
-  const QString crlf = STD::NewLine();
-  QString text = NormaliseClauseText(window_.Text1());
-  const int setCount = STD::CountOf(text, crlf) - 1;
-  // The normalised text begins and ends with CR LF, and each line lies
-  // between two of them. The field shows it without the outer two, cut off
-  // in place so that the window shares the text instead of holding a copy.
-  text.chop(2);
-  text.remove(0, 2);
-  window_.SetText1(text);
+  LineSource* lines = window_.Lines();
+  QString text;
+  std::optional<TextLines> textLines;
+  if (lines == nullptr) {
+    text = NormaliseClauseText(window_.Text1());
+    const int setCount = STD::CountOf(text, STD::NewLine()) - 1;
+    // The normalised text begins and ends with CR LF, and each line lies
+    // between two of them. The field shows it without the outer two, cut off
+    // in place so that the window shares the text instead of holding a copy.
+    text.chop(2);
+    text.remove(0, 2);
+    window_.SetText1(text);
+    lines = &textLines.emplace(text, setCount);
+  }
 
   window_.SetText2(OutputFileName(window_.Text2()));
   engine_->RecordModels(window_.WantsModels());
@@ -91,19 +143,33 @@ bool RunDriver::RunSets() {
   if (window_.ProtocolDescriptor() >= 0) {
     STD::AttachDescriptor(ProtocolFile, window_.ProtocolDescriptor(), QStringLiteral("Standardausgabe"));
   } else {
+    if (NamesNoFile(window_.Text2())) {
+      throw RunError(BadFileNameOrNumber,
+                     QStringLiteral("Der Ausgabename \"%1\" hat vor \".TEX\" keinen Dateinamen.").arg(window_.Text2()));
+    }
     STD::OpenFile(window_.Text2(), ProtocolFile, QStringLiteral("Random"), 1);
   }
   for (const std::string_view line : Protocol::Preamble) STD::PutLine(ProtocolFile, line);
 
-  // Walking the line breaks in order keeps the cutting linear in the size
-  // of the text; the last line ends where the cut-off CR LF stood.
-  qsizetype begin = 0;
-  for (int i = 1; i <= setCount; ++i) {
-    qsizetype end = NextLineBreak(text, begin);
-    if (end < 0) end = text.size();
-    if (!DoSet(i, setCount, QStringView(text).mid(begin, end - begin))) return false;
-    begin = end + 2;
+  // The second line is read ahead: the set headings depend on whether there
+  // is more than one set.
+  bool have = lines->Next(line_);
+  const bool several = have && lines->Next(nextLine_);
+  bool secondRead = several;
+  for (int set = 1; have; ++set) {
+    if (!DoSet(set, several)) return false;
+    if (secondRead) {
+      std::swap(line_, nextLine_);
+      secondRead = false;
+    } else {
+      have = lines->Next(line_);
+    }
+    if (have && set == std::numeric_limits<int>::max()) {
+      throw RunError(Overflow, QStringLiteral("Die Eingabe hat mehr als %1 Klauselmengen.").arg(set));
+    }
   }
+  // Input cut off by the end of the program does not end the run.
+  if (window_.Ended()) return false;
 
   STD::PutLine(ProtocolFile, Protocol::ClosingLine);
   window_.SetCommand1Caption(StartCaption);
@@ -112,14 +178,11 @@ bool RunDriver::RunSets() {
   return true;
 }
 
-bool RunDriver::DoSet(int set, int setCount, QStringView line) {
-  if (setCount > 1) {
+bool RunDriver::DoSet(int set, bool several) {
+  if (several) {
     Protocol::SetHeading(set, heading_);
     STD::PutLine(ProtocolFile, heading_);
   }
-  // The reader consumes its line; this copy keeps its room from line to line.
-  line_.resize(line.size());
-  std::copy(line.begin(), line.end(), line_.begin());
   engine_->ReadClauseSet(line_, set);
   while (window_.CaptionIs(ActiveTitle)) {
     engine_->RemoveTautologies();
@@ -129,7 +192,7 @@ bool RunDriver::DoSet(int set, int setCount, QStringView line) {
     window_.DoEvents(!stepped && window_.CaptionIs(ActiveTitle));
     if (window_.Ended()) return false;
   }
-  if (setCount > 1) STD::PutLine(ProtocolFile, Protocol::SetSpacing);
+  if (several) STD::PutLine(ProtocolFile, Protocol::SetSpacing);
 
   const SetOutcome& outcome = engine_->Outcome();
   if (outcome.verdict != Verdict::Satisfiable && outcome.verdict != Verdict::Unsatisfiable) {

@@ -27,17 +27,24 @@ class RunDriver {
   void Run();
   // False when the program was ended inside the event pump.
   bool RunSets();
-  bool DoSet(int set, int setCount, QStringView line);
+  bool DoSet(int set, bool several);
 
   Window& window_;
   std::unique_ptr<Engine> engine_;  // behind a pointer: the window needs no engine header
-  QString line_;         // the copy of a clause-set line handed to the reader
+  QString line_;         // the clause-set line handed to the reader, which consumes it
+  QString nextLine_;     // the second line, read ahead to know whether there are several
   std::string heading_;  // the set heading, made anew for every set
 };
 
+// The German message for a failed allocation.
+QString OutOfMemoryMessage();
+
 // The four normalisation pairs applied to CR LF + Text1 + CR LF.
 QString NormaliseClauseText(const QString& text1);
-// Text2 in upper case (only after the last "/"), with ".TEX" when missing.
+// The last three pairs, which act within a line, applied to one line.
+QString NormaliseClauseLine(QString line);
+// Text2 in upper case (only after the last "/", and only what reads as
+// characters), with ".TEX" when missing.
 QString OutputFileName(const QString& text2);
 
 }  // namespace Kalotrax

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "run/line_source.h"
 #include "run/run_state.h"
 
 namespace Kalotrax {
@@ -31,6 +32,10 @@ class Window {
   // `stalled`: the step cycle just done found no variable to eliminate while
   // its set is still active, so the set can never change by itself again.
   virtual void DoEvents(bool stalled) = 0;
+
+  // The clause-set lines read as a stream, normalised line by line, instead
+  // of the text of Text1 (the command line's input); null for Text1.
+  virtual LineSource* Lines() { return nullptr; }
 
   // A descriptor to write the document to instead of the named file (the
   // command line's standard output); -1 for the named file.

@@ -1,0 +1,60 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Clause-set lines read from a descriptor a block at a time, so that memory
+// does not grow with the length of the input. Each line comes out as the
+// whole-text path would cut it from the normalised text: UTF-8 decoded with
+// replacement, a lone LF taken for CR LF, one byte order mark at the very
+// start dropped, a run of m empty lines kept as m / 2 of them, and the
+// normalisation pairs that act within a line applied.
+
+#include <QString>
+#include <QStringDecoder>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "run/line_source.h"
+
+namespace Kalotrax {
+
+// The longest input line read; a longer one ends the run before memory runs out.
+inline constexpr std::size_t MaxLineBytes = std::size_t{64} * 1024 * 1024;
+
+class StreamLines : public LineSource {
+ public:
+  // `name` says in messages what is read: a file name, or with `isStream`
+  // the German name of a stream ("Standardeingabe"). `mayWait` is called
+  // before a read that would wait and after a signal; when it returns false
+  // the lines end there (the program is being ended).
+  StreamLines(int fd, QString name, bool isStream, std::function<bool()> mayWait);
+
+  bool Next(QString& line) override;
+
+ private:
+  enum class Raw { Line, End, Stopped };
+  Raw ReadRaw();
+  bool Fill();  // false at the end of the input or when stopped
+  void Decode(QString& line);
+
+  int fd_;
+  QString name_;
+  bool isStream_;
+  std::function<bool()> mayWait_;
+  QStringDecoder decoder_;
+
+  std::string block_;
+  std::size_t at_ = 0;
+  std::size_t filled_ = 0;
+  bool atEnd_ = false;     // the descriptor has no more bytes
+  bool lastRead_ = false;  // the piece after the last LF has been handed out
+  bool stopped_ = false;
+  std::int64_t lineNumber_ = 0;  // of the raw line last read, from 1
+
+  std::string raw_;        // the raw line last read, without its line break
+  bool rawEnded_ = false;  // it ended with a line break
+  bool held_ = false;      // raw_ is a line still to be handed out
+  std::int64_t emptyLines_ = 0;  // empty lines still to be handed out
+};
+
+}  // namespace Kalotrax
