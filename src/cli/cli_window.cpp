@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_window.h"
 
+#include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
 
@@ -66,7 +67,12 @@ QString ClauseTextFromBytes(const QByteArray& bytes) {
     crs += cr;
     return true;
   });
-  if (crs == 0) return QString::fromUtf8(in);  // invalid sequences become U+FFFD
+  // Invalid sequences become U+FFFD; a byte order mark after the first is text.
+  const auto decode = [](QByteArrayView bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return QString(decoder.decode(bytes));
+  };
+  if (crs == 0) return decode(in);
 
   // ASCII, the usual case, is widened straight into the text, which saves a
   // copy of the whole input; anything else is mended as bytes and decoded.
@@ -92,7 +98,7 @@ QString ClauseTextFromBytes(const QByteArray& bytes) {
     if (cr) *out++ = '\r';
     return true;
   });
-  return QString::fromUtf8(mended);
+  return decode(mended);
 }
 
 }  // namespace Kalotrax

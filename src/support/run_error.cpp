@@ -11,9 +11,12 @@ LimitExceeded TooManyLiterals() {
 }
 
 RunError NumberOutOfRange(QStringView number, int set) {
+  // A number of a million digits would make a line of a megabyte.
+  constexpr qsizetype Shown = 20;
+  const QString shown = number.size() <= Shown ? number.toString() : number.first(Shown) + QStringLiteral("…");
   return RunError(Overflow, QStringLiteral("Die Zahl %1 in der Klauselmenge %2 liegt außerhalb des Bereichs von "
                                            "%3 bis %4.")
-                                .arg(number)
+                                .arg(shown)
                                 .arg(set)
                                 .arg(std::numeric_limits<std::int16_t>::min())
                                 .arg(MaxCount));

@@ -7,6 +7,7 @@
 #include "ui/form1.h"
 #include "ui/german_qt_texts.h"
 #include "ui/platform.h"
+#include "ui/quit_on_signals.h"
 
 int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("kalotrax"));
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   Kalotrax::SystemClock clock;
   Kalotrax::SystemProgramEnd end;
   Kalotrax::Form1 form({messageBox, random, clock, end});
+  // As closing the window: the quit procedure, unless it has begun already.
+  Kalotrax::QuitOnSignals quitOnSignals([&form] { form.close(); });
   form.Load();
   form.Show();
   return QApplication::exec();
