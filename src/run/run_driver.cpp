@@ -137,6 +137,13 @@ bool RunDriver::RunSets() {
     lines = &textLines.emplace(text, setCount);
   }
 
+  // The second line is read ahead: the set headings depend on whether there
+  // is more than one set. Read before the document is opened, as the whole
+  // text is, an input that fails at once leaves no document behind.
+  bool have = lines->Next(line_);
+  const bool several = have && lines->Next(nextLine_);
+  bool secondRead = several;
+
   window_.SetText2(OutputFileName(window_.Text2()));
   engine_->RecordModels(window_.WantsModels());
 
@@ -151,11 +158,6 @@ bool RunDriver::RunSets() {
   }
   for (const std::string_view line : Protocol::Preamble) STD::PutLine(ProtocolFile, line);
 
-  // The second line is read ahead: the set headings depend on whether there
-  // is more than one set.
-  bool have = lines->Next(line_);
-  const bool several = have && lines->Next(nextLine_);
-  bool secondRead = several;
   for (int set = 1; have; ++set) {
     if (!DoSet(set, several)) return false;
     if (secondRead) {

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/background_writer.h"
 
+#include <unistd.h>
+
+#include <string_view>
 #include <system_error>
 
 #include "support/descriptor_write.h"
@@ -24,7 +27,7 @@ int BackgroundWriter::Submit(Block& block) {
   if (error_ != 0) return error_;
   if (synchronous_) {
     // No thread to be had: the block is written here, and reused.
-    error_ = WriteAll(fd_, {block.data.get(), block.size});
+    error_ = Write(block);
     block.size = 0;
     return error_;
   }
@@ -44,7 +47,7 @@ int BackgroundWriter::Submit(Block& block) {
       synchronous_ = true;
       Block queued = std::move(queued_.back());
       queued_.pop_back();
-      error_ = WriteAll(fd_, {queued.data.get(), queued.size});
+      error_ = Write(queued);
       return error_;
     }
   }
@@ -71,7 +74,7 @@ void BackgroundWriter::Run() {
     lock.unlock();
 
     // After a failure nothing more is written: the document ends where it failed.
-    const int err = failed ? 0 : WriteAll(fd_, {block.data.get(), block.size});
+    const int err = failed ? 0 : Write(block);
 
     lock.lock();
     if (err != 0 && error_ == 0) error_ = err;
@@ -80,6 +83,22 @@ void BackgroundWriter::Run() {
     writing_ = false;
     changed_.notify_all();
   }
+}
+
+}  // namespace STD
+
+namespace STD {
+
+int BackgroundWriter::Write(const Block& block) {
+  std::size_t done = 0;
+  const int err = WriteAll(fd_, {block.data.get(), block.size}, &done);
+  if (const auto lf = std::string_view(block.data.get(), done).rfind('\n'); lf != std::string_view::npos) {
+    lineEnd_ = offset_ + static_cast<off_t>(lf) + 1;
+  }
+  offset_ += static_cast<off_t>(done);
+  // A write that stopped within a line leaves the file at its last whole one.
+  if (err != 0 && cutToLine_ && lineEnd_ < offset_) (void)::ftruncate(fd_, lineEnd_);
+  return err;
 }
 
 }  // namespace STD

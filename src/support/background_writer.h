@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -27,7 +28,9 @@ struct Block {
 
 class BackgroundWriter {
  public:
-  explicit BackgroundWriter(int fd) : fd_(fd) {}
+  // With `cutToLine`, `fd` is a file of its own, written from its start:
+  // after a failed write it is cut back to its last whole line.
+  BackgroundWriter(int fd, bool cutToLine) : fd_(fd), cutToLine_(cutToLine) {}
   BackgroundWriter(const BackgroundWriter&) = delete;
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
   ~BackgroundWriter();
@@ -43,10 +46,15 @@ class BackgroundWriter {
 
  private:
   void Run();
+  // Writes one block, on the thread or in its place; the errno or 0.
+  int Write(const Block& block);
 
   static constexpr std::size_t MaxQueued = 4;
 
   int fd_;
+  bool cutToLine_;
+  off_t offset_ = 0;   // bytes written so far, by whoever writes
+  off_t lineEnd_ = 0;  // the end of the last whole line written
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Block> queued_;

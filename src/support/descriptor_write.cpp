@@ -9,11 +9,13 @@
 
 namespace STD {
 
-int WriteAll(int fd, std::string_view bytes) {
+int WriteAll(int fd, std::string_view bytes, std::size_t* written) {
+  if (written != nullptr) *written = 0;
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
+      if (written != nullptr) *written += static_cast<std::size_t>(n);
       continue;
     }
     if (n == 0) return ENOSPC;

@@ -9,7 +9,8 @@
 namespace STD {
 
 // Writes every byte; retries after a signal, waits while a non-blocking
-// descriptor is not ready. Returns 0, or the errno of the failure.
-int WriteAll(int fd, std::string_view bytes);
+// descriptor is not ready. Returns 0, or the errno of the failure; the
+// bytes written before it in `written` when asked.
+int WriteAll(int fd, std::string_view bytes, std::size_t* written = nullptr);
 
 }  // namespace STD

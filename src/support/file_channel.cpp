@@ -36,7 +36,7 @@ constexpr std::size_t FlushThreshold = std::size_t{256} * 1024;
 class OpenedFile {
  public:
   OpenedFile(int fd, bool owned, Mode mode, std::int32_t recordLength, QString name)
-      : fd_(fd), owned_(owned), mode_(mode), recordLength_(recordLength), name_(std::move(name)), writer_(fd) {}
+      : fd_(fd), owned_(owned), mode_(mode), recordLength_(recordLength), name_(std::move(name)), writer_(fd, owned) {}
   OpenedFile(const OpenedFile&) = delete;
   OpenedFile& operator=(const OpenedFile&) = delete;
   ~OpenedFile() {

@@ -82,7 +82,8 @@ class TestReader : public QObject {
     QTest::addColumn<QString>("number");
     QTest::newRow("above") << "{X1}, {X32768}" << "32768";
     QTest::newRow("below") << "{-X32769}" << "-32769";
-    QTest::newRow("huge") << "{X99999999999999999999999}" << "99999999999999999999999";
+    // An over-long number is shown by its first 20 characters.
+    QTest::newRow("huge") << "{X99999999999999999999999}" << "Zahl 99999999999999999999… in";
     QTest::newRow("rounds beyond") << "{X32767.5}" << "32767.5";
   }
   void numberOutOfRangeIsAnError() {
