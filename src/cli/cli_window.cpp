@@ -69,7 +69,8 @@ QString ClauseTextFromBytes(const QByteArray& bytes) {
   });
   // Invalid sequences become U+FFFD; a byte order mark after the first is text.
   const auto decode = [](QByteArrayView bytes) {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return QString(decoder.decode(bytes));
   };
   if (crs == 0) return decode(in);

@@ -1,0 +1,133 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line reads its input as a stream, line by line; the window
+// normalises the whole text at once. Both must give the same document.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include "run/stream_lines.h"
+#include "test_util.h"
+
+using namespace Kalotrax;
+
+namespace {
+
+// The command line's window, reading its lines from `fd`.
+class StreamingWindow : public CliWindow {
+ public:
+  StreamingWindow(int fd, const QString& text2)
+      : CliWindow(QString(), text2), lines_(fd, QStringLiteral("Standardeingabe"), true, [] { return true; }) {}
+  LineSource* Lines() override { return &lines_; }
+
+ private:
+  StreamLines lines_;
+};
+
+// A descriptor that reads `bytes`.
+int MemoryFile(const QByteArray& bytes) {
+  const int fd = ::memfd_create("eingabe", MFD_CLOEXEC);
+  if (fd >= 0 && (::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) != bytes.size() ||
+                  ::lseek(fd, 0, SEEK_SET) != 0)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+struct Outcome {
+  QByteArray document;
+  QStringList verdicts;
+  QStringList errors;
+};
+
+Outcome Finish(CliWindow& window, const QString& path) {
+  RunDriver driver(window);
+  driver.Command1Click();
+  Outcome o{TestUtil::ReadAll(path), {}, {}};
+  for (const SetResult& r : window.Results()) o.verdicts << QString::number(r.set) + QLatin1Char(' ') + VerdictText(r);
+  for (const QString& e : window.Errors()) o.errors << e;
+  return o;
+}
+
+// Pieces that meet at line ends and in the normalisation: blanks, commas,
+// x, line breaks of every kind, byte order marks, broken UTF-8.
+QByteArray RandomInput(QRandomGenerator& random) {
+  static const QList<QByteArray> pieces = {
+      "{", "}", ", ", ",", " ", "x", "X", "-", "1", "2", "3", "100", "\t", "\n", "\n", "\r\n", "\r\n", "\r",
+      "\n\n", "\r\n\r\n", " \n", "\r \n", "\xEF\xBB\xBF", "\xff", "\xc3", "\xe2\x82", "\xc3\xa4", "{x1, -x2}",
+  };
+  QByteArray input;
+  const int count = random.bounded(40);
+  for (int i = 0; i < count; ++i) input += pieces[random.bounded(pieces.size())];
+  return input;
+}
+
+}  // namespace
+
+class TestStreamLines : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void sameDocumentAsTheWholeText_data();
+  void sameDocumentAsTheWholeText();
+  void lineTooLong();
+};
+
+void TestStreamLines::sameDocumentAsTheWholeText_data() {
+  QTest::addColumn<QByteArray>("input");
+  QTest::newRow("empty") << QByteArray();
+  QTest::newRow("one line break") << QByteArray("\n");
+  QTest::newRow("runs of empty lines") << QByteArray("{x1}\n\n{x2}\n\n\n{x3}\n\n\n\n{x4}\n\n\n\n\n");
+  QTest::newRow("empty lines at the start") << QByteArray("\r\n\r\n\r\n{x1}");
+  QTest::newRow("blanks only") << QByteArray("   \n{x1}\n  ");
+  QTest::newRow("lone CR") << QByteArray("{x1}\r{x2}\r\r\n\r");
+  QTest::newRow("two byte order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "1\n\xEF\xBB\xBF{x2}");
+  QTest::newRow("a long line") << QByteArray("{x1, x2}, ").repeated(20000) + "{-x1}\n{x2}";
+  QRandomGenerator random(20261224);
+  for (int i = 0; i < 400; ++i) QTest::addRow("random %d", i) << RandomInput(random);
+}
+
+void TestStreamLines::sameDocumentAsTheWholeText() {
+  QFETCH(QByteArray, input);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+
+  CliWindow whole(ClauseTextFromBytes(input), dir.filePath(QStringLiteral("whole")));
+  const Outcome expected = Finish(whole, dir.filePath(QStringLiteral("WHOLE.TEX")));
+
+  const int fd = MemoryFile(input);
+  QVERIFY(fd >= 0);
+  StreamingWindow streamed(fd, dir.filePath(QStringLiteral("streamed")));
+  const Outcome got = Finish(streamed, dir.filePath(QStringLiteral("STREAMED.TEX")));
+  ::close(fd);
+
+  const struct ShowInput {
+    const QByteArray& input;
+    ~ShowInput() {
+      if (QTest::currentTestFailed()) qInfo() << "Eingabe:" << input;
+    }
+  } show{input};
+  QCOMPARE(got.errors, expected.errors);
+  QCOMPARE(got.verdicts, expected.verdicts);
+  QCOMPARE(got.document, expected.document);
+}
+
+// Ends the run before the line is held, naming it; nothing is written.
+void TestStreamLines::lineTooLong() {
+  QTemporaryDir dir;
+  const QByteArray input = "{x1}\n" + QByteArray(static_cast<qsizetype>(MaxLineBytes) + 1, 'x');
+  const int fd = MemoryFile(input);
+  QVERIFY(fd >= 0);
+  StreamingWindow window(fd, dir.filePath(QStringLiteral("lang")));
+  const Outcome o = Finish(window, dir.filePath(QStringLiteral("LANG.TEX")));
+  ::close(fd);
+  QCOMPARE(o.errors, QStringList{QStringLiteral("Die Zeile 2 der Standardeingabe ist länger als 64 MiB.")});
+  QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("LANG.TEX"))));
+}
+
+QTEST_GUILESS_MAIN(TestStreamLines)
+#include "tst_stream_lines.moc"
