@@ -238,31 +238,46 @@ bool TakeLock(int fd) {
   return rc == 0 || errno != EWOULDBLOCK;
 }
 
-// The former file of that name opened and locked, so that a run still
-// writing it is found out before its file is deleted; -1 when there is no
-// regular file (what else is there, a link above all, is deleted unopened).
-int LockFormer(const QString& name, const QByteArray& path) {
+// What is at the name before it is cleared. A regular file is opened and
+// locked, so that a run still writing it is found out before it is deleted;
+// anything else, a link above all, is deleted unopened.
+struct Former {
+  bool exists = false;
+  int fd = -1;
+  Former() = default;
+  Former(const Former&) = delete;
+  Former& operator=(const Former&) = delete;
+  // Closed on a thread of its own: with the last reference the kernel frees
+  // the pages of a former document, hundreds of megabytes perhaps, and that
+  // need not hold up the run.
+  ~Former() {
+    if (fd >= 0) CloseAside(fd);
+  }
+};
+
+void LockFormer(const QString& name, const QByteArray& path, Former& former) {
   struct stat st{};
   if (::lstat(path.constData(), &st) != 0) {
-    if (errno == ENOENT) return -1;
+    if (errno == ENOENT) return;
     throw FileError(FileAction::Create, name, errno);
   }
+  former.exists = true;
   if (S_ISDIR(st.st_mode)) throw FileError(FileAction::Create, name, EISDIR);
-  if (!S_ISREG(st.st_mode)) return -1;
+  if (!S_ISREG(st.st_mode)) return;
   const int fd = OpenRetrying(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
-    if (errno == ELOOP || errno == ENOENT) return -1;  // replaced meanwhile: cleared below
+    if (errno == ELOOP || errno == ENOENT) return;  // replaced meanwhile: cleared all the same
     throw FileError(FileAction::Create, name, errno);
   }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return -1;
+    return;
   }
   if (!TakeLock(fd)) {
     ::close(fd);
     throw FileError(FileAction::Create, name, Kalotrax::PermissionDenied, BeingWritten);
   }
-  return fd;
+  former.fd = fd;
 }
 
 }  // namespace
@@ -291,17 +306,12 @@ void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode,
   // (a link planted in a shared folder) is cleared again, a few times.
   for (int attempt = 0;; ++attempt) {
     if (attempt == ClearingAttempts) throw FileError(FileAction::Create, name, EEXIST);
-    // Held until the new file is locked, so that a second run cannot slip
-    // in between. Closed on a thread of its own: with the last reference the
-    // kernel frees the pages of a former document, hundreds of megabytes
-    // perhaps, and that need not hold up the run.
-    struct Former {
-      int fd;
-      ~Former() {
-        if (fd >= 0) CloseAside(fd);
-      }
-    } const former{LockFormer(name, path)};
-    if (::unlink(path.constData()) != 0 && errno != ENOENT) throw FileError(FileAction::Delete, name, errno);
+    // Held until the new file is locked, so that a second run cannot slip in between.
+    Former former;
+    LockFormer(name, path, former);
+    if (former.exists && ::unlink(path.constData()) != 0 && errno != ENOENT) {
+      throw FileError(FileAction::Delete, name, errno);
+    }
     if (!m) throw RunError(Kalotrax::InvalidArgument, QStringLiteral("Ungültiger Dateimodus \"%1\".").arg(mode));
 
     if (m == Mode::Input) {

@@ -10,7 +10,11 @@
 #include <QString>
 #include <QStringList>
 #include <QtTest>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <functional>
 
 namespace Kalotrax::Reliability {
 
@@ -25,14 +29,22 @@ inline QString CliPath() { return QFileInfo(qEnvironmentVariable("KALOTRAX_CLI")
 
 inline bool IsRoot() { return ::geteuid() == 0; }
 
-// As root, permissions are not checked; `unprivileged` runs the program as
-// the user nobody instead, so that they are.
-inline CliRun RunCli(const QStringList& args, const QByteArray& input, const QString& workDir,
-                     bool unprivileged = false, const QString& stdoutFile = QString()) {
-  QProcess p;
+struct CliOptions {
+  // As root, permissions are not checked; this runs the program as the
+  // user nobody instead, so that they are.
+  bool unprivileged = false;
+  QString stdoutFile;
+  // Runs in the child just before the program starts: limits, descriptors.
+  // Only async-signal-safe calls belong here.
+  std::function<void()> inChild;
+  bool closeInput = true;  // else standard input stays open, the process running on
+};
+
+inline void StartCli(QProcess& p, const QStringList& args, const QString& workDir, const CliOptions& options) {
   p.setWorkingDirectory(workDir);
-  if (!stdoutFile.isEmpty()) p.setStandardOutputFile(stdoutFile);
-  if (unprivileged && IsRoot()) {
+  if (!options.stdoutFile.isEmpty()) p.setStandardOutputFile(options.stdoutFile);
+  if (options.inChild) p.setChildProcessModifier(options.inChild);
+  if (options.unprivileged && IsRoot()) {
     p.setProgram(QStringLiteral("setpriv"));
     p.setArguments(QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                                QStringLiteral("--clear-groups"), CliPath()} +
@@ -42,6 +54,12 @@ inline CliRun RunCli(const QStringList& args, const QByteArray& input, const QSt
     p.setArguments(args);
   }
   p.start();
+}
+
+inline CliRun RunCli(const QStringList& args, const QByteArray& input, const QString& workDir,
+                     const CliOptions& options) {
+  QProcess p;
+  StartCli(p, args, workDir, options);
   CliRun run;
   if (!p.waitForStarted()) return run;
   p.write(input);
@@ -51,6 +69,27 @@ inline CliRun RunCli(const QStringList& args, const QByteArray& input, const QSt
   run.out = p.readAllStandardOutput();
   run.err = p.readAllStandardError();
   return run;
+}
+
+inline CliRun RunCli(const QStringList& args, const QByteArray& input, const QString& workDir,
+                     bool unprivileged = false, const QString& stdoutFile = QString()) {
+  return RunCli(args, input, workDir, CliOptions{unprivileged, stdoutFile, {}});
+}
+
+// Whether a process holds a flock on the file at `path` (from /proc/locks;
+// asking by a lock of one's own would get in the way of the holder).
+inline bool LockHeld(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+  const QByteArray inode = QByteArray::number(static_cast<qulonglong>(st.st_ino));
+  const QByteArray device = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':';
+  QFile locks(QStringLiteral("/proc/locks"));
+  if (!locks.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : locks.readAll().split('\n')) {
+    if (line.contains(" FLOCK ") && line.contains(" " + device + inode + " ")) return true;
+  }
+  return false;
 }
 
 inline QByteArray ReadAll(const QString& path) {

@@ -1,11 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // File faults through kalotrax-cli: each one ends the run with one German
-// line naming the file and the cause, exit status 1, and nothing written
-// anywhere but to the document itself.
+// line naming the file and the cause, exit status 1, a document (if any)
+// that ends at a whole line, and nothing written anywhere but to the
+// document itself.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 #include "reliability/cli_process.h"
 #include "reliability/fault_fixture.h"
@@ -25,13 +31,55 @@ enum class Fault {
   MissingInput,
   InputIsFolder,
   InputNotReadable,
+  TooManyLinks,
+  EmptyName,
+  FolderOnlyName,
+  BeingWritten,
+  EndlessLine,
+  OutOfMemory,
+  FileSizeLimit,
+  StandardOutputClosed,
+  VerdictsToClosedPipe,
+  VerdictsToFullDevice,
 };
+
+// A pipe whose reading end is closed: every write to it fails with EPIPE.
+class ClosedPipe {
+ public:
+  ClosedPipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) == 0) {
+      ::close(fds[0]);
+      writeEnd_ = fds[1];
+    }
+  }
+  ~ClosedPipe() {
+    if (writeEnd_ >= 0) ::close(writeEnd_);
+  }
+  ClosedPipe(const ClosedPipe&) = delete;
+  ClosedPipe& operator=(const ClosedPipe&) = delete;
+  int fd() const { return writeEnd_; }
+
+ private:
+  int writeEnd_ = -1;
+};
+
+bool SanitizedBuild() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;  // the shadow memory of the sanitizer needs more address space than any limit allows
+#else
+  return false;
+#endif
+}
 
 struct Outcome {
   QString skipped;  // why the fault cannot be made here
   CliRun run;
   QString file;  // the file the message must name
+  QString document;  // where a document may be written, empty for nowhere
+  QByteArray written;  // what it holds afterwards
   QStringList changed;  // paths written besides the document
+  bool holderFinished = true;  // the run that held the name went on and completed
 };
 
 // Makes the fault in a fresh folder, runs the program against it and
@@ -49,10 +97,13 @@ Outcome Provoke(Fault fault) {
 
   QStringList args;
   QByteArray input = "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n";
-  bool unprivileged = false;
-  QString stdoutFile;
+  CliOptions options;
+  bool& unprivileged = options.unprivileged;
+  QString& stdoutFile = options.stdoutFile;
   std::unique_ptr<SmallDisk> disk;
   const QString defaultOut = root + QStringLiteral("/out");
+  ClosedPipe closedPipe;
+  QProcess holder;
 
   switch (fault) {
     case Fault::MissingFolder:
@@ -130,12 +181,100 @@ Outcome Provoke(Fault fault) {
       unprivileged = true;
       break;
     }
+    case Fault::TooManyLinks:
+      QFile::link(root + QStringLiteral("/schleife"), root + QStringLiteral("/schleife"));
+      o.file = root + QStringLiteral("/schleife/OUT.TEX");
+      args << QStringLiteral("-o") << root + QStringLiteral("/schleife/out");
+      break;
+    case Fault::EmptyName:
+      o.file = QStringLiteral("\".TEX\"");
+      args << QStringLiteral("-o") << QString();
+      break;
+    case Fault::FolderOnlyName:
+      o.file = root + QStringLiteral("/.TEX");
+      args << QStringLiteral("-o") << root + QLatin1Char('/');
+      break;
+    case Fault::BeingWritten: {
+      // A run on the same name that waits for its third line.
+      o.file = root + QStringLiteral("/OUT.TEX");
+      StartCli(holder, {QStringLiteral("-o"), defaultOut}, cwd, CliOptions{});
+      holder.write("{x1}\n{x2}\n");
+      QElapsedTimer waited;
+      waited.start();
+      while (!LockHeld(o.file) && waited.elapsed() < 20000) QTest::qWait(10);
+      if (!LockHeld(o.file)) {
+        o.skipped = QStringLiteral("der erste Lauf hält keine Sperre");
+        return o;
+      }
+      args << QStringLiteral("-o") << defaultOut;
+      break;
+    }
+    case Fault::EndlessLine:
+      o.file = QStringLiteral("/dev/zero");
+      args << QStringLiteral("-o") << defaultOut << o.file;
+      break;
+    case Fault::OutOfMemory: {
+      if (SanitizedBuild()) {
+        o.skipped = QStringLiteral("unter dem Sanitizer lässt sich der Adressraum nicht begrenzen");
+        return o;
+      }
+      o.file = root + QStringLiteral("/gross.txt");
+      QFile f(o.file);
+      const QByteArray line = QByteArray("{x1}, ").repeated(8 * 1024 * 1024) + "{x2}\n";
+      if (!f.open(QIODevice::WriteOnly) || f.write(line) != line.size()) {
+        o.skipped = QStringLiteral("Eingabedatei nicht anlegbar");
+        return o;
+      }
+      f.close();
+      o.document = root + QStringLiteral("/OUT.TEX");
+      args << QStringLiteral("-o") << defaultOut << o.file;
+      options.inChild = [] {
+        const rlimit limit{200 * 1024 * 1024, 200 * 1024 * 1024};
+        (void)::setrlimit(RLIMIT_AS, &limit);
+      };
+      break;
+    }
+    case Fault::FileSizeLimit:
+      o.file = root + QStringLiteral("/OUT.TEX");
+      args << QStringLiteral("-o") << defaultOut;
+      input = BigInput();
+      options.inChild = [] {
+        const rlimit limit{64 * 1024, 64 * 1024};
+        (void)::setrlimit(RLIMIT_FSIZE, &limit);
+      };
+      break;
+    case Fault::StandardOutputClosed:
+    case Fault::VerdictsToClosedPipe: {
+      o.file = QStringLiteral("Standardausgabe");
+      if (fault == Fault::StandardOutputClosed) {
+        args << QStringLiteral("-o") << QStringLiteral("-");
+      } else {
+        o.document = root + QStringLiteral("/OUT.TEX");
+        args << QStringLiteral("-o") << defaultOut;
+      }
+      const int fd = closedPipe.fd();
+      options.inChild = [fd] { ::dup2(fd, STDOUT_FILENO); };
+      break;
+    }
+    case Fault::VerdictsToFullDevice:
+      o.file = QStringLiteral("Standardausgabe");
+      o.document = root + QStringLiteral("/OUT.TEX");
+      args << QStringLiteral("-o") << defaultOut;
+      stdoutFile = QStringLiteral("/dev/full");
+      break;
   }
+  if (o.document.isEmpty() && o.file.startsWith(root) && o.file.endsWith(QStringLiteral(".TEX"))) o.document = o.file;
 
   const auto before = Snapshot(root);
-  o.run = RunCli(args, input, cwd, unprivileged, stdoutFile);
+  o.run = RunCli(args, input, cwd, options);
   // A new document partly written before a write failed may stay; nothing else.
-  o.changed = Changed(before, Snapshot(root), o.file);
+  o.changed = Changed(before, Snapshot(root), o.document);
+  if (!o.document.isEmpty()) o.written = ReadAll(o.document);
+  if (fault == Fault::BeingWritten) {
+    holder.closeWriteChannel();
+    o.holderFinished = holder.waitForFinished(60000) && holder.exitCode() == 0 &&
+                       ReadAll(o.file).endsWith("\\end{document}\r\n");
+  }
   return o;
 }
 
@@ -152,7 +291,20 @@ void AddRows() {
   QTest::newRow("input missing") << Fault::MissingInput << QStringLiteral("Datei existiert nicht");
   QTest::newRow("input is a folder") << Fault::InputIsFolder << QStringLiteral("Ordner");
   QTest::newRow("input not readable") << Fault::InputNotReadable << QStringLiteral("Berechtigung");
+  QTest::newRow("too many links") << Fault::TooManyLinks << QStringLiteral("zu viele symbolische Verknüpfungen");
+  QTest::newRow("empty name") << Fault::EmptyName << QStringLiteral("keinen Dateinamen");
+  QTest::newRow("folder only") << Fault::FolderOnlyName << QStringLiteral("keinen Dateinamen");
+  QTest::newRow("being written") << Fault::BeingWritten << QStringLiteral("von einem anderen Lauf geschrieben");
+  QTest::newRow("endless line") << Fault::EndlessLine << QStringLiteral("Die Zeile 1 der Eingabedatei");
+  QTest::newRow("out of memory") << Fault::OutOfMemory << QStringLiteral("Nicht genügend Arbeitsspeicher");
+  QTest::newRow("file size limit") << Fault::FileSizeLimit << QStringLiteral("Die Datei ist zu groß.");
+  QTest::newRow("standard output closed") << Fault::StandardOutputClosed << QStringLiteral("Empfänger");
+  QTest::newRow("verdicts to a closed pipe") << Fault::VerdictsToClosedPipe << QStringLiteral("Empfänger");
+  QTest::newRow("verdicts to a full device") << Fault::VerdictsToFullDevice << QStringLiteral("voll");
 }
+
+// Faults of the verdict lines only: the document is still completed.
+bool VerdictsOnly(Fault fault) { return fault == Fault::VerdictsToClosedPipe || fault == Fault::VerdictsToFullDevice; }
 
 }  // namespace
 
@@ -184,11 +336,16 @@ void FileFaults::fault() {
   QStringList lines = QString::fromUtf8(o.run.err).trimmed().split(QLatin1Char('\n'));
   const QString message = lines.takeLast();
   for (const QString& line : lines)
-    QVERIFY2(fault == Fault::StandardOutputFull && line.startsWith(QStringLiteral("Klauselmenge ")), qPrintable(line));
+    QVERIFY2((fault == Fault::StandardOutputFull || fault == Fault::StandardOutputClosed) &&
+                 line.startsWith(QStringLiteral("Klauselmenge ")),
+             qPrintable(line));
   QVERIFY2(message.startsWith(QStringLiteral("kalotrax-cli: ")), qPrintable(message));
   QVERIFY2(message.contains(cause), qPrintable(message));
   QVERIFY2(o.changed.isEmpty(), qPrintable(o.changed.join(QStringLiteral(", "))));
-  QVERIFY2(message.contains(o.file), qPrintable(message));
+  if (fault != Fault::OutOfMemory) QVERIFY2(message.contains(o.file), qPrintable(message));
+  QVERIFY2(o.written.isEmpty() || o.written.endsWith("\r\n"), o.written.right(80).constData());
+  if (VerdictsOnly(fault)) QVERIFY(o.written.endsWith("\\end{document}\r\n"));
+  QVERIFY(o.holderFinished);
 }
 
 // The same wording for two causes would leave the user guessing. (A full
