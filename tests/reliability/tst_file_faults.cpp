@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <QTemporaryDir>
@@ -318,6 +319,10 @@ class FileFaults : public QObject {
   void causesDiffer();
   void notUtf8Input_data();
   void notUtf8Input();
+  void linkAtTheName_data();
+  void linkAtTheName();
+  void racingLinksAreNeverFollowed();
+  void noThreadForTheWriter();
 };
 
 void FileFaults::initTestCase() {
@@ -402,6 +407,136 @@ void FileFaults::notUtf8Input() {
   for (qsizetype i = 0; i < parts.size(); ++i)
     expected << QStringLiteral("Klauselmenge %1: %2").arg(i + 1).arg(parts[i]);
   QCOMPARE(QString::fromUtf8(run.out).trimmed().split(QLatin1Char('\n')), expected);
+}
+
+enum class Planted { DanglingLink, LinkToFile, LinkToFolder, LinkToLink, Fifo };
+
+void FileFaults::linkAtTheName_data() {
+  QTest::addColumn<Planted>("planted");
+  QTest::newRow("dangling link") << Planted::DanglingLink;
+  QTest::newRow("link to a file") << Planted::LinkToFile;
+  QTest::newRow("link to a folder") << Planted::LinkToFolder;
+  QTest::newRow("link to a link") << Planted::LinkToLink;
+  QTest::newRow("named pipe") << Planted::Fifo;
+}
+
+// Whatever is at the name is replaced by the new document; a link is
+// deleted, never followed, and nothing changes where it points.
+void FileFaults::linkAtTheName() {
+  QFETCH(Planted, planted);
+  QTemporaryDir tmp;
+  QVERIFY(tmp.isValid());
+  const QString root = tmp.path();
+  const QString name = root + QStringLiteral("/OUT.TEX");
+  const QString target = root + QStringLiteral("/elsewhere/victim");
+  QVERIFY(QDir().mkpath(root + QStringLiteral("/elsewhere")));
+  switch (planted) {
+    case Planted::DanglingLink:
+      QVERIFY(QFile::link(target, name));
+      break;
+    case Planted::LinkToFile: {
+      QFile victim(target);
+      QVERIFY(victim.open(QIODevice::WriteOnly) && victim.write("keep me\n") == 8);
+      victim.close();
+      QVERIFY(QFile::link(target, name));
+      break;
+    }
+    case Planted::LinkToFolder:
+      QVERIFY(QDir().mkpath(target));
+      QVERIFY(QFile::link(target, name));
+      break;
+    case Planted::LinkToLink:
+      QVERIFY(QFile::link(root + QStringLiteral("/elsewhere/missing"), target));
+      QVERIFY(QFile::link(target, name));
+      break;
+    case Planted::Fifo:
+      QVERIFY(::mkfifo(QFile::encodeName(name).constData(), 0666) == 0);
+      break;
+  }
+  const auto before = Snapshot(root + QStringLiteral("/elsewhere"));
+
+  const CliRun run = RunCli({QStringLiteral("-o"), name}, "{x1}\n", root);
+  QVERIFY2(run.finished, run.err.constData());
+  QCOMPARE(run.exitCode, 0);
+  QVERIFY2(run.err.isEmpty(), run.err.constData());
+  const QFileInfo info(name);
+  QVERIFY(!info.isSymLink());
+  QVERIFY(info.isFile());
+  QVERIFY(ReadAll(name).endsWith("\\end{document}\r\n"));
+  const auto after = Snapshot(root + QStringLiteral("/elsewhere"));
+  QCOMPARE(after, before);
+  if (planted == Planted::LinkToFile) QCOMPARE(ReadAll(target), QByteArray("keep me\n"));
+}
+
+// Another user plants links at the name in a shared folder while runs
+// replace it. Every run either writes its own new file or ends with an
+// error naming it; none ever writes where a link points.
+void FileFaults::racingLinksAreNeverFollowed() {
+  QTemporaryDir tmp;
+  QVERIFY(tmp.isValid());
+  const QString shared = tmp.path() + QStringLiteral("/shared");
+  QVERIFY(MakeFolder(shared, AllRights));
+  QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+  const QString victim = tmp.path() + QStringLiteral("/victim");
+  {
+    QFile f(victim);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("keep me\n") == 8);
+  }
+  const QByteArray name = QFile::encodeName(shared + QStringLiteral("/OUT.TEX"));
+  const QByteArray toVictim = QFile::encodeName(victim);
+  const QByteArray toNothing = QFile::encodeName(tmp.path() + QStringLiteral("/created-through-a-link"));
+
+  const pid_t racer = ::fork();
+  QVERIFY(racer >= 0);
+  if (racer == 0) {
+    // Plants a link whenever the name is free, for as long as it lives.
+    for (unsigned i = 0;; ++i) (void)::symlink((i & 1) != 0 ? toVictim.constData() : toNothing.constData(), name.constData());
+  }
+  int completed = 0;
+  QStringList failures;
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    const CliRun run = RunCli({QStringLiteral("-o"), shared + QStringLiteral("/out")}, "{x1}\n", tmp.path());
+    if (run.finished && run.exitCode == 0) {
+      ++completed;
+    } else if (!run.finished || run.exitCode != 1 || !run.err.contains(name)) {
+      failures << QString::fromUtf8(run.err);
+    }
+  }
+  ::kill(racer, SIGKILL);
+  ::waitpid(racer, nullptr, 0);
+
+  QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+  QVERIFY(completed > 0);
+  QCOMPARE(ReadAll(victim), QByteArray("keep me\n"));
+  QVERIFY(!QFileInfo::exists(QString::fromLocal8Bit(toNothing)));
+}
+
+// Where no thread can be started (a process limit), the document is
+// written all the same: the same bytes as with the writer thread.
+void FileFaults::noThreadForTheWriter() {
+  if (!IsRoot()) QSKIP("die Prozessgrenze eines anderen Benutzers zu setzen braucht root-Rechte");
+  QTemporaryDir tmp;
+  QVERIFY(tmp.isValid());
+  QVERIFY(QFile::setPermissions(tmp.path(), AllRights));
+  const QByteArray input = BigInput() + BigInput();  // more than one block of the writer
+  const CliRun free = RunCli({QStringLiteral("-o"), QStringLiteral("frei")}, input, tmp.path());
+  QCOMPARE(free.exitCode, 0);
+
+  CliOptions options;
+  // The limit counts the processes of the real user, so the program runs as
+  // nobody, with no more than itself allowed; root is never limited.
+  options.inChild = [] {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    const rlimit limit{1, 1};
+    (void)::setrlimit(RLIMIT_NPROC, &limit);
+  };
+  const CliRun limited = RunCli({QStringLiteral("-o"), QStringLiteral("begrenzt")}, input, tmp.path(), options);
+  QVERIFY2(limited.finished, limited.err.constData());
+  QCOMPARE(limited.exitCode, 0);
+  QVERIFY2(limited.err.isEmpty(), limited.err.constData());
+  const QByteArray expected = ReadAll(tmp.filePath(QStringLiteral("FREI.TEX")));
+  QVERIFY(expected.size() > 256 * 1024);
+  QCOMPARE(ReadAll(tmp.filePath(QStringLiteral("BEGRENZT.TEX"))), expected);
 }
 
 QTEST_GUILESS_MAIN(FileFaults)
