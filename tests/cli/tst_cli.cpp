@@ -187,6 +187,32 @@ class TestCli : public QObject {
     QVERIFY(r.out.startsWith("kalotrax-cli "));
   }
 
+  // Names are bytes: neither the output name nor the input path needs to be
+  // UTF-8, and upper-casing leaves alone what it cannot read.
+  void namesAreBytes() {
+    QTemporaryDir here;
+    QVERIFY(here.isValid());
+    // Through the shell, so that the names reach the program as the bytes they are.
+    const auto shell = [&here](const QString& script, const QStringList& args = {}) {
+      QProcess p;
+      p.setWorkingDirectory(here.path());
+      p.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script} + args);
+      p.waitForFinished(60000);
+      return std::tuple{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    };
+    const auto [exitCode, out, err] = shell(
+        QStringLiteral("printf '{x1}\\n' > \"$(printf 'in\\377.txt')\" && "
+                       "exec \"$0\" -o \"$(printf 'a\\376')\" \"$(printf 'in\\377.txt')\""),
+        {qEnvironmentVariable("KALOTRAX_CLI")});
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(out, QByteArray("Klauselmenge 1: erfüllbar\n"));
+    QCOMPARE(std::get<1>(shell(QStringLiteral("printf '%s|' *"))), QByteArray("A\xfe.TEX|in\xff.txt|"));
+    // A message names such a file as it is.
+    const auto missing = shell(QStringLiteral("exec \"$0\" \"$(printf 'fehlt\\377')\""), {qEnvironmentVariable("KALOTRAX_CLI")});
+    QVERIFY2(std::get<2>(missing).contains("\"fehlt\xff\" kann nicht gelesen werden"), std::get<2>(missing).constData());
+    shell(QStringLiteral("rm -f -- *"));  // names Qt cannot remove
+  }
+
   void helpAndVersion() {
     const Result help = RunCli(dir_.path(), {"--help"});
     QCOMPARE(help.exitCode, 0);
