@@ -13,7 +13,7 @@ LimitExceeded TooManyLiterals() {
 RunError NumberOutOfRange(QStringView number, int set) {
   // A number of a million digits would make a line of a megabyte.
   constexpr qsizetype Shown = 20;
-  const QString shown = number.size() <= Shown ? number.toString() : number.first(Shown) + QStringLiteral("…");
+  const QString shown = number.size() <= Shown ? number.toString() : number.first(Shown).toString() + QStringLiteral("…");
   return RunError(Overflow, QStringLiteral("Die Zahl %1 in der Klauselmenge %2 liegt außerhalb des Bereichs von "
                                            "%3 bis %4.")
                                 .arg(shown)
