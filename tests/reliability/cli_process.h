@@ -37,13 +37,19 @@ struct CliOptions {
   // Runs in the child just before the program starts: limits, descriptors.
   // Only async-signal-safe calls belong here.
   std::function<void()> inChild;
-  bool closeInput = true;  // else standard input stays open, the process running on
+  // Added to the environment, NAME=value.
+  QStringList environment;
 };
 
 inline void StartCli(QProcess& p, const QStringList& args, const QString& workDir, const CliOptions& options) {
   p.setWorkingDirectory(workDir);
   if (!options.stdoutFile.isEmpty()) p.setStandardOutputFile(options.stdoutFile);
   if (options.inChild) p.setChildProcessModifier(options.inChild);
+  if (!options.environment.isEmpty()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : options.environment) env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    p.setProcessEnvironment(env);
+  }
   if (options.unprivileged && IsRoot()) {
     p.setProgram(QStringLiteral("setpriv"));
     p.setArguments(QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
@@ -73,7 +79,7 @@ inline CliRun RunCli(const QStringList& args, const QByteArray& input, const QSt
 
 inline CliRun RunCli(const QStringList& args, const QByteArray& input, const QString& workDir,
                      bool unprivileged = false, const QString& stdoutFile = QString()) {
-  return RunCli(args, input, workDir, CliOptions{unprivileged, stdoutFile, {}});
+  return RunCli(args, input, workDir, CliOptions{unprivileged, stdoutFile, {}, {}});
 }
 
 // Whether a process holds a flock on the file at `path` (from /proc/locks;

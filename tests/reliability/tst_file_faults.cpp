@@ -532,6 +532,8 @@ void FileFaults::noThreadForTheWriter() {
     const rlimit limit{1, 1};
     (void)::setrlimit(RLIMIT_NPROC, &limit);
   };
+  // The leak checker needs a thread of its own at the end.
+  options.environment << QStringLiteral("ASAN_OPTIONS=detect_leaks=0");
   const CliRun limited = RunCli({QStringLiteral("-o"), QStringLiteral("begrenzt")}, input, tmp.path(), options);
   QVERIFY2(limited.finished, limited.err.constData());
   QCOMPARE(limited.exitCode, 0);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "reliability/cli_process.h"
 #include "reliability/fault_fixture.h"
 #include "ui/fake_platform.h"
 
@@ -20,13 +21,14 @@ using namespace Kalotrax::Testing;
 
 namespace {
 
-enum class Fault { MissingFolder, FolderNotWritable, OutputIsFolder, DiskFull };
+enum class Fault { MissingFolder, FolderNotWritable, OutputIsFolder, DiskFull, EmptyName, FolderOnlyName, BeingWritten };
 
 // As root, permissions are not checked: the click runs with the effective
 // user nobody, which the saved root user can take back.
 class AsNobody {
  public:
-  AsNobody() : active_(::geteuid() == 0 && ::setegid(65534) == 0 && ::seteuid(65534) == 0) {}
+  explicit AsNobody(bool wanted = true)
+      : active_(wanted && ::geteuid() == 0 && ::setegid(65534) == 0 && ::seteuid(65534) == 0) {}
   ~AsNobody() {
     if (active_ && ::seteuid(0) == 0) (void)::setegid(0);
   }
@@ -54,6 +56,10 @@ void WindowFaults::fault_data() {
   QTest::newRow("folder not writable") << Fault::FolderNotWritable << QStringLiteral("Berechtigung");
   QTest::newRow("output is a folder") << Fault::OutputIsFolder << QStringLiteral("einen Ordner");
   QTest::newRow("disk full") << Fault::DiskFull << QStringLiteral("voll");
+  QTest::newRow("empty name") << Fault::EmptyName << QStringLiteral("keinen Dateinamen");
+  QTest::newRow("folder only") << Fault::FolderOnlyName << QStringLiteral("keinen Dateinamen");
+  QTest::newRow("being written by the command line")
+      << Fault::BeingWritten << QStringLiteral("von einem anderen Lauf geschrieben");
 }
 
 void WindowFaults::fault() {
@@ -68,6 +74,7 @@ void WindowFaults::fault() {
   QString text2;
   QString file;
   std::unique_ptr<SmallDisk> disk;
+  QProcess holder;
   switch (fault) {
     case Fault::MissingFolder:
       text2 = root + QStringLiteral("/fehlt/out");
@@ -92,6 +99,23 @@ void WindowFaults::fault() {
       text2 = root + QStringLiteral("/voll/out");
       file = root + QStringLiteral("/voll/OUT.TEX");
       break;
+    case Fault::EmptyName:
+      text2 = QString();
+      file = QStringLiteral("\".TEX\"");
+      break;
+    case Fault::FolderOnlyName:
+      text2 = root + QLatin1Char('/');
+      file = root + QStringLiteral("/.TEX");
+      break;
+    case Fault::BeingWritten:
+      // A command line on the same name that waits for its third line.
+      text2 = root + QStringLiteral("/out");
+      file = root + QStringLiteral("/OUT.TEX");
+      StartCli(holder, {QStringLiteral("-o"), text2}, root, CliOptions{});
+      holder.write("{x1}\n{x2}\n");
+      for (int i = 0; i < 2000 && !LockHeld(file); ++i) QTest::qWait(10);
+      QVERIFY(LockHeld(file));
+      break;
   }
 
   FakePlatform fake;
@@ -114,7 +138,8 @@ void WindowFaults::fault() {
   });
   const auto before = Snapshot(root);
   {
-    const AsNobody nobody;
+    // The other run's file is root's: as nobody the window could not even open it.
+    const AsNobody nobody(fault != Fault::BeingWritten);
     QTest::mouseClick(command1, Qt::LeftButton);
   }
 
@@ -126,6 +151,12 @@ void WindowFaults::fault() {
   QCOMPARE(command1->text(), StartCaption);
   const QStringList changed = Changed(before, Snapshot(root), file);
   QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QStringLiteral(", "))));
+  if (fault == Fault::BeingWritten) {
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(60000));
+    QCOMPARE(holder.exitCode(), 0);
+    QVERIFY(ReadAll(file).endsWith("\\end{document}\r\n"));
+  }
 }
 
 QTEST_MAIN(WindowFaults)

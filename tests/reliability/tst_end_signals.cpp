@@ -1,0 +1,135 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Signals that ask the programs to end. The command line ends its run as a
+// cancel would, at the next step cycle, keeps every set it reported in the
+// document and exits with 128 + the signal; the window runs its quit procedure.
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
+#include "reliability/cli_process.h"
+
+using namespace Kalotrax::Reliability;
+
+namespace {
+
+// Whether process `pid` has its own handler for `signal` (from /proc).
+bool Catches(qint64 pid, int signal) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (!line.startsWith("SigCgt:")) continue;
+    bool ok = false;
+    const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+    return ok && (mask & (1ULL << (signal - 1))) != 0;
+  }
+  return false;
+}
+
+// Waits for `ready`, at most `ms` milliseconds.
+template <typename Ready>
+bool WaitFor(Ready ready, int ms = 20000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!ready()) {
+    if (timer.elapsed() > ms) return false;
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+}  // namespace
+
+class EndSignals : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void commandLine_data();
+  void commandLine();
+  void window_data();
+  void window();
+};
+
+void EndSignals::commandLine_data() {
+  QTest::addColumn<int>("signal");
+  QTest::addColumn<bool>("waitingForInput");
+  QTest::newRow("SIGINT during the steps") << SIGINT << false;
+  QTest::newRow("SIGTERM during the steps") << SIGTERM << false;
+  QTest::newRow("SIGHUP while waiting for input") << SIGHUP << true;
+}
+
+void EndSignals::commandLine() {
+  QFETCH(int, signal);
+  QFETCH(bool, waitingForInput);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString document = dir.filePath(QStringLiteral("OUT.TEX"));
+  QStringList args = {QStringLiteral("-o"), QStringLiteral("out")};
+  if (!waitingForInput) {
+    // Far more sets than can be done before the signal comes.
+    QFile input(dir.filePath(QStringLiteral("viele.txt")));
+    QVERIFY(input.open(QIODevice::WriteOnly));
+    QVERIFY(input.write(QByteArray("{x1, x2}, {-x1, x2}, {x1, -x2}, {-x1, -x2}\n").repeated(300000)) > 0);
+    input.close();
+    args << input.fileName();
+  }
+
+  QProcess p;
+  StartCli(p, args, dir.path(), CliOptions{});
+  QVERIFY(p.waitForStarted());
+  QVERIFY(WaitFor([&] { return Catches(p.processId(), signal); }));
+  if (waitingForInput) {
+    p.write("{x1}\n{-x2}\n{x3}, {-x3}\n");
+    QVERIFY(WaitFor([&] {
+      p.waitForReadyRead(10);
+      return p.peek(1 << 16).count('\n') == 3;
+    }));
+  } else {
+    QVERIFY(WaitFor([&] { return QFileInfo::exists(document); }));
+  }
+  ::kill(static_cast<pid_t>(p.processId()), signal);
+  QVERIFY(p.waitForFinished(60000));
+
+  QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(p.exitCode(), 128 + signal);
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  QVERIFY2(err.startsWith(QStringLiteral("kalotrax-cli: Der Lauf wurde durch das Signal ")) &&
+               err.endsWith(QStringLiteral(" unterbrochen.\n")) && err.count(QLatin1Char('\n')) == 1,
+           qPrintable(err));
+  const QByteArray verdicts = p.readAllStandardOutput();
+  const QByteArray written = ReadAll(document);
+  QVERIFY(written.endsWith("\r\n"));
+  QVERIFY(!written.contains("\\end{document}"));
+  // Every set reported is in the document to its end, and no other set ended there.
+  QCOMPARE(written.count("\\vspace{1cm}\r\n"), verdicts.count('\n'));
+  if (waitingForInput) QCOMPARE(verdicts.count('\n'), 3);
+}
+
+void EndSignals::window_data() {
+  QTest::addColumn<int>("signal");
+  QTest::newRow("SIGTERM") << SIGTERM;
+  QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+// The window ends through its quit procedure (exit status 0), here while
+// its start-up confirmation waits for an answer.
+void EndSignals::window() {
+  QFETCH(int, signal);
+  const QString program = qEnvironmentVariable("KALOTRAX_WINDOW");
+  if (program.isEmpty()) QSKIP("ohne Fensterprogramm gebaut");
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  p.start(program, {});
+  QVERIFY(p.waitForStarted());
+  QVERIFY(WaitFor([&] { return Catches(p.processId(), signal); }));
+  ::kill(static_cast<pid_t>(p.processId()), signal);
+  QVERIFY(p.waitForFinished(20000));
+  QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(p.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(EndSignals)
+#include "tst_end_signals.moc"
