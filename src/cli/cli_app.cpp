@@ -106,7 +106,7 @@ bool ReadWhole(const QString& name, QByteArray& bytes, QString& error) {
   bytes.clear();
   int err = 0;
   for (;;) {
-    constexpr qsizetype Block = 64 * 1024;
+    constexpr qsizetype Block = qsizetype{64} * 1024;
     const qsizetype at = bytes.size();
     bytes.resize(at + Block);
     const ssize_t n = ::read(fd, bytes.data() + at, Block);
@@ -148,7 +148,7 @@ class ReportingWindow : public CliWindow {
     lines_.clear();
   }
   // The message of a failed write of the lines, or the empty text.
-  QString ReportError() const {
+  QString LinesWriteError() const {
     return reportError_ == 0 ? QString()
                              : STD::FileError(STD::FileAction::WriteStream, reportName_, reportError_).message();
   }
@@ -338,7 +338,7 @@ int Run(int argc, char** argv) {
     window.Append(RunJsonLine(document, compiled.pdf, QString()));
     window.Flush();
   }
-  if (const QString reported = window.ReportError(); !reported.isEmpty()) return Fail(reported);
+  if (const QString reported = window.LinesWriteError(); !reported.isEmpty()) return Fail(reported);
   return 0;
 }
 

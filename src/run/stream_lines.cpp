@@ -75,7 +75,7 @@ StreamLines::Raw StreamLines::ReadRaw() {
       throw RunError(OutOfRange, QStringLiteral("Die Zeile %1 %2 ist länger als %3 MiB.")
                                      .arg(lineNumber_)
                                      .arg(where)
-                                     .arg(MaxLineBytes / (1024 * 1024)));
+                                     .arg(MaxLineBytes / (std::size_t{1024} * 1024)));
     }
     raw_.append(from, take);
     at_ += take;
