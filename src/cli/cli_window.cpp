@@ -26,8 +26,8 @@ QString ModelText(const std::vector<Assignment>& model) {
   return text;
 }
 
-QString VerdictText(const SetResult& result) {
-  switch (result.verdict) {
+QString VerdictWord(Verdict verdict) {
+  switch (verdict) {
     case Verdict::Satisfiable:
       return QStringLiteral("erfüllbar");
     case Verdict::Unsatisfiable:
@@ -37,7 +37,12 @@ QString VerdictText(const SetResult& result) {
     case Verdict::Stopped:
       break;
   }
-  return QStringLiteral("abgebrochen (%1)").arg(result.reason);
+  return QStringLiteral("abgebrochen");
+}
+
+QString VerdictText(const SetResult& result) {
+  const QString word = VerdictWord(result.verdict);
+  return result.verdict == Verdict::Stopped ? QStringLiteral("%1 (%2)").arg(word, result.reason) : word;
 }
 
 QString ClauseTextFromBytes(const QByteArray& bytes) {

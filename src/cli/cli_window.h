@@ -66,7 +66,9 @@ class CliWindow : public Window {
   bool wantsModels_ = false;
 };
 
-// "erfüllbar", "unerfüllbar", "unentschieden", "abgebrochen (...)"
+// "erfüllbar", "unerfüllbar", "unentschieden", "abgebrochen"
+QString VerdictWord(Verdict verdict);
+// The same, "abgebrochen (...)" with the reason
 QString VerdictText(const SetResult& result);
 // "X1=1, X2=0, X4=1"
 QString ModelText(const std::vector<Assignment>& model);

@@ -6,22 +6,10 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include "cli/cli_window.h"
+
 namespace Kalotrax {
 namespace {
-
-QString VerdictWord(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::Satisfiable:
-      return QStringLiteral("erfüllbar");
-    case Verdict::Unsatisfiable:
-      return QStringLiteral("unerfüllbar");
-    case Verdict::Undecided:
-      return QStringLiteral("unentschieden");
-    case Verdict::Stopped:
-      break;
-  }
-  return QStringLiteral("abgebrochen");
-}
 
 QJsonValue TextOrNull(const QString& text) { return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text); }
 

@@ -102,8 +102,10 @@ class TestPdf : public QObject {
 
     QTemporaryDir dir;
     QTemporaryDir tools;
+    QTemporaryDir temp;  // the program's temporary folders go here, and must go
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("buf_size"));
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
     if (setting == QLatin1String("no pdflatex")) env.insert(QStringLiteral("PATH"), tools.path());
     if (setting == QLatin1String("broken class")) {
       // A class of the same name found first: a real TeX error in the preamble.
@@ -123,6 +125,7 @@ class TestPdf : public QObject {
       QVERIFY2(QString::fromUtf8(r.err).startsWith(err), r.err.constData());
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), left);
+    QCOMPARE(QDir(temp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     if (shown.isEmpty()) return;
     const QString text = PdfText(dir.filePath(QStringLiteral("P.PDF")));
     for (const QString& s : shown) QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" fehlt in:\n") + text.left(2000)));
