@@ -134,10 +134,29 @@ class ReportingWindow : public CliWindow {
 
   void SetDone(int set, const SetOutcome& outcome) override {
     if (json_) {
-      const QByteArray line = SetJsonLine(set, outcome, WantsModels());
-      lines_.append(line.constData(), static_cast<std::size_t>(line.size()));
+      Append(SetJsonLine(set, outcome, WantsModels()));
     } else {
-      AppendVerdictLine(set, outcome);
+      const Verdict verdict = outcome.verdict;
+      std::string& text = verdicts_[static_cast<int>(verdict)];
+      if (text.empty() || verdict == Verdict::Stopped) {
+        text = VerdictText(SetResult{set, verdict, outcome.reason, {}}).toStdString();
+      }
+      // Made in place: one line per set, tens of thousands of them.
+      constexpr std::string_view head = "Klauselmenge ";
+      const std::size_t at = lines_.size();
+      lines_.resize(at + head.size() + 12 + 2 + text.size() + 1);
+      char* p = std::copy(head.begin(), head.end(), lines_.data() + at);
+      p = std::to_chars(p, p + 12, set).ptr;
+      *p++ = ':';
+      *p++ = ' ';
+      p = std::copy(text.begin(), text.end(), p);
+      if (!outcome.model.empty()) {
+        lines_.resize(static_cast<std::size_t>(p - lines_.data()));
+        AppendModel(outcome.model);
+      } else {
+        *p++ = '\n';
+        lines_.resize(static_cast<std::size_t>(p - lines_.data()));
+      }
     }
     if (lines_.size() >= std::size_t{64} * 1024) Flush();
   }
@@ -172,24 +191,8 @@ class ReportingWindow : public CliWindow {
   int EndedBy() const { return endedBy_; }
 
  private:
-  void AppendVerdictLine(int set, const SetOutcome& outcome) {
-    const Verdict verdict = outcome.verdict;
-    std::string& text = verdicts_[static_cast<int>(verdict)];
-    if (text.empty() || verdict == Verdict::Stopped) {
-      text = VerdictText(SetResult{set, verdict, outcome.reason, {}}).toStdString();
-    }
-    // Made in place: one line per set, tens of thousands of them.
-    constexpr std::string_view head = "Klauselmenge ";
-    const std::size_t at = lines_.size();
-    lines_.resize(at + head.size() + 12 + 2 + text.size() + 1);
-    char* p = std::copy(head.begin(), head.end(), lines_.data() + at);
-    p = std::to_chars(p, p + 12, set).ptr;
-    *p++ = ':';
-    *p++ = ' ';
-    p = std::copy(text.begin(), text.end(), p);
-    lines_.resize(static_cast<std::size_t>(p - lines_.data()));
-    if (!outcome.model.empty()) lines_ += (QStringLiteral(" mit ") + ModelText(outcome.model)).toStdString();
-    lines_ += '\n';
+  void AppendModel(const std::vector<Assignment>& model) {
+    Append((QStringLiteral(" mit ") + ModelText(model) + QLatin1Char('\n')).toUtf8());
   }
 
   int reportFd_;
