@@ -333,7 +333,16 @@ int Run(int argc, char** argv) {
 
   PdfResult compiled;
   if (parser.isSet(pdf)) {
-    compiled = CompileDocument(window.Text2(), ::isatty(STDERR_FILENO) ? stderr : nullptr);
+    compiled = CompileDocument(window.Text2(), ::isatty(STDERR_FILENO) ? stderr : nullptr,
+                               [] { return endSignal != 0; });
+    if (compiled.interrupted) {
+      const QString message = QStringLiteral("pdflatex wurde durch das Signal %1 unterbrochen; %2 bleibt erhalten.")
+                                  .arg(SignalName(endSignal), window.Text2());
+      if (parser.isSet(json)) window.Append(RunJsonLine(document, QString(), message));
+      window.Flush();
+      Fail(message);
+      return 128 + endSignal;
+    }
     if (!compiled.warning.isEmpty()) Print(QStringLiteral("kalotrax-cli: Warnung: ") + compiled.warning);
     if (!compiled.error.isEmpty()) return failRun(document, compiled.error);
   }

@@ -155,7 +155,7 @@ QString BesideDocument(const QString& texName, const QString& suffix) {
   return base + suffix;
 }
 
-PdfResult CompileDocument(const QString& texName, std::FILE* progress) {
+PdfResult CompileDocument(const QString& texName, std::FILE* progress, const std::function<bool()>& interrupted) {
   PdfResult result;
   const QString kept = QStringLiteral(" %1 bleibt erhalten.").arg(texName);
   const QString pdflatex = QStandardPaths::findExecutable(QStringLiteral("pdflatex"));
@@ -202,7 +202,15 @@ PdfResult CompileDocument(const QString& texName, std::FILE* progress) {
   {
     PageCounter pages(progress);
     // The terminal output is read as it comes, or a long run would fill the pipe.
-    while (!tex.waitForFinished(200)) pages.Take(tex.readAll());
+    while (!tex.waitForFinished(200)) {
+      pages.Take(tex.readAll());
+      if (interrupted()) {
+        tex.kill();
+        tex.waitForFinished(-1);
+        result.interrupted = true;
+        return result;
+      }
+    }
     pages.Take(tex.readAll());
   }
 
@@ -210,8 +218,13 @@ PdfResult CompileDocument(const QString& texName, std::FILE* progress) {
   const QString pdf = work.filePath(Job + QStringLiteral(".pdf"));
   if (tex.exitStatus() != QProcess::NormalExit || tex.exitCode() != 0) {
     const QString errorLine = FirstErrorLine(log);
-    result.error = errorLine.isEmpty() ? QStringLiteral("pdflatex endete mit dem Status %1.").arg(tex.exitCode())
-                                       : TexFailure(errorLine, longest, bufSize);
+    if (!errorLine.isEmpty()) {
+      result.error = TexFailure(errorLine, longest, bufSize);
+    } else if (tex.exitStatus() != QProcess::NormalExit) {
+      result.error = QStringLiteral("pdflatex wurde beendet, bevor das PDF fertig war.");
+    } else {
+      result.error = QStringLiteral("pdflatex endete mit dem Status %1.").arg(tex.exitCode());
+    }
     const QString logName = BesideDocument(texName, QStringLiteral(".LOG"));
     if (CopyWhole(log, logName).isEmpty()) result.error += QStringLiteral(" Das Protokoll von TeX steht in %1.").arg(logName);
     result.error += kept;

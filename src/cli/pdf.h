@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdio>
+#include <functional>
 
 namespace Kalotrax {
 
@@ -12,6 +13,7 @@ struct PdfResult {
   QString pdf;      // the PDF written; empty when none
   QString error;    // German; empty when pdflatex succeeded
   QString warning;  // German, e.g. a document without pages
+  bool interrupted = false;  // pdflatex was stopped on request
 };
 
 // NAME.TEX -> NAME.PDF (or another suffix for the log).
@@ -21,7 +23,9 @@ QString BesideDocument(const QString& texName, const QString& suffix);
 // with TeX's line buffer raised to the document's longest line, and moves
 // the PDF next to the document; after a TeX error its log goes there as
 // NAME.LOG. Leaves nothing else behind. `progress`: where a line counting
-// the pages goes while TeX writes them, or nullptr.
-PdfResult CompileDocument(const QString& texName, std::FILE* progress);
+// the pages goes while TeX writes them, or nullptr. `interrupted` is asked
+// while pdflatex runs; when it answers true, pdflatex is stopped and no PDF
+// is written.
+PdfResult CompileDocument(const QString& texName, std::FILE* progress, const std::function<bool()>& interrupted);
 
 }  // namespace Kalotrax

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+#include <csignal>
 
 #include "test_util.h"
 
@@ -39,9 +40,9 @@ QString PdfText(const QString& pdf) {
   return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_C);
 }
 
-QByteArray FiveThousandClauses() {
+QByteArray Clauses(int count) {
   QByteArray input;
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < count; ++i) {
     if (i > 0) input += ", ";
     input += "{x1, x" + QByteArray::number(10 + i % 31) + ", -x" + QByteArray::number(41 + i % 30) + ", x" +
              QByteArray::number(71 + i % 29) + "}";
@@ -73,7 +74,7 @@ class TestPdf : public QObject {
     QTest::newRow("two sets") << QByteArray("{x1}, {-x1}\n{x2}\n") << "" << 0 << "" << texAndPdf
                               << QStringList{"Erfüllbarkeit", "1. Klauselmenge", "2. Klauselmenge",
                                              "Daher ist sie unerfüllbar.", "Daher ist sie erfüllbar."};
-    QTest::newRow("5000 clauses, no buf_size given") << FiveThousandClauses() << "no buf_size" << 0 << "" << texAndPdf
+    QTest::newRow("5000 clauses, no buf_size given") << Clauses(5000) << "no buf_size" << 0 << "" << texAndPdf
                                                      << QStringList{"Erfüllbarkeit", "Daher ist sie erfüllbar."};
     QTest::newRow("pdflatex missing") << QByteArray("{x1}") << "no pdflatex" << 1
                                       << "kalotrax-cli: pdflatex wurde nicht gefunden. Unter Debian installieren: sudo "
@@ -143,13 +144,47 @@ class TestPdf : public QObject {
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("WEB.PDF"))).size() > 0);
   }
 
+  // An end signal while pdflatex works stops it: no PDF, no temporary folder,
+  // the document kept.
+  void endSignalStopsPdflatex() {
+    QTemporaryDir dir;
+    QTemporaryDir temp;
+    QFile input(dir.filePath(QStringLiteral("in.txt")));
+    QVERIFY(input.open(QIODevice::WriteOnly));
+    input.write(Clauses(20000));
+    input.close();
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("KALOTRAX_CLI"), {"--pdf", "--json", "-o", "p", "in.txt"});
+    p.closeWriteChannel();
+    // pdflatex has begun once its log is there.
+    const auto texRuns = [&temp] {
+      for (const QString& sub : QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFile::exists(temp.filePath(sub + QStringLiteral("/protokoll.log")))) return true;
+      return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(texRuns(), 120000);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 128 + SIGTERM);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+             QStringLiteral("kalotrax-cli: pdflatex wurde durch das Signal SIGTERM unterbrochen; P.TEX bleibt erhalten.\n"));
+    const QByteArrayList lines = p.readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(QJsonDocument::fromJson(lines.last()).object().value(QStringLiteral("pdf")), QJsonValue(QJsonValue::Null));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"in.txt", "P.TEX"}));
+    QCOMPARE(QDir(temp.path()).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot), QStringList());
+  }
+
   // On a terminal a line counts the pages as TeX writes them; elsewhere
   // standard error stays quiet.
   void progressOnATerminal() {
     QTemporaryDir dir;
     QFile input(dir.filePath(QStringLiteral("in.txt")));
     QVERIFY(input.open(QIODevice::WriteOnly));
-    input.write(FiveThousandClauses());
+    input.write(Clauses(5000));
     input.close();
     QProcess p;
     p.setWorkingDirectory(dir.path());
