@@ -323,6 +323,7 @@ class FileFaults : public QObject {
   void linkAtTheName();
   void racingLinksAreNeverFollowed();
   void noThreadForTheWriter();
+  void standardOutputNotReady();
 };
 
 void FileFaults::initTestCase() {
@@ -541,6 +542,48 @@ void FileFaults::noThreadForTheWriter() {
   const QByteArray expected = ReadAll(tmp.filePath(QStringLiteral("FREI.TEX")));
   QVERIFY(expected.size() > 256 * 1024);
   QCOMPARE(ReadAll(tmp.filePath(QStringLiteral("BEGRENZT.TEX"))), expected);
+}
+
+// A non-blocking standard output whose reader is slow is waited for: the
+// whole document arrives, as from a run into a file.
+void FileFaults::standardOutputNotReady() {
+  QTemporaryDir tmp;
+  QVERIFY(tmp.isValid());
+  const QByteArray input = BigInput();
+  const CliRun reference = RunCli({QStringLiteral("-o"), QStringLiteral("datei")}, input, tmp.path());
+  QCOMPARE(reference.exitCode, 0);
+  const QByteArray expected = ReadAll(tmp.filePath(QStringLiteral("DATEI.TEX")));
+  QVERIFY(expected.size() > 2 * 65536);  // more than the pipe holds
+
+  int fds[2];
+  QVERIFY(::pipe2(fds, O_CLOEXEC) == 0);
+  QVERIFY(::fcntl(fds[1], F_SETFL, O_NONBLOCK) == 0);
+  const int writeEnd = fds[1];
+  QProcess p;
+  StartCli(p, {QStringLiteral("-o"), QStringLiteral("-")}, tmp.path(),
+           CliOptions{false, QString(), [writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); }, {}});
+  const bool started = p.waitForStarted();
+  ::close(writeEnd);
+  if (!started) ::close(fds[0]);
+  QVERIFY(started);
+  p.write(input);
+  p.closeWriteChannel();
+  QTest::qWait(200);  // the pipe fills meanwhile
+  QByteArray received;
+  for (;;) {
+    char block[65536];
+    const ssize_t n = ::read(fds[0], block, sizeof block);
+    if (n > 0) {
+      received.append(block, n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(fds[0]);
+  QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(60000));
+  QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(p.exitCode(), 0);
+  QCOMPARE(received, expected);
 }
 
 QTEST_GUILESS_MAIN(FileFaults)

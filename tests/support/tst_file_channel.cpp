@@ -120,6 +120,24 @@ class TestFileChannel : public QObject {
     QVERIFY2(message.endsWith(cause), qPrintable(message));
   }
 
+  // A second open of a name being written is refused, by number or by
+  // program; the first goes on and keeps its document.
+  void nameBeingWrittenIsRefused() {
+    const QString path = dir_.filePath(QStringLiteral("LOCK.TEX"));
+    STD::OpenFile(path, 1, QStringLiteral("Random"), 1);
+    STD::PutLine(1, std::string_view("erster"));
+    QString message;
+    QCOMPARE(ErrorCode([&] { STD::OpenFile(path, 2, QStringLiteral("Random"), 1); }, &message), 70);
+    QVERIFY2(message.contains(path) && message.endsWith(QStringLiteral("von einem anderen Lauf geschrieben.")),
+             qPrintable(message));
+    STD::PutLine(1, std::string_view("weiter"));
+    STD::CloseAll();
+    QCOMPARE(ReadAll(path), QByteArray("erster\r\nweiter\r\n"));
+    STD::OpenFile(path, 2, QStringLiteral("Random"), 1);  // free again once closed
+    STD::CloseAll();
+    QCOMPARE(ReadAll(path), QByteArray());
+  }
+
   void emptyNameIsInvalid() { QCOMPARE(ErrorCode([] { STD::OpenFile(QString(), 1, QString(), 1); }), 52); }
 };
 
