@@ -211,10 +211,6 @@ void CloseAside(int fd) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // How often a name is cleared again when something new keeps appearing there.
 constexpr int ClearingAttempts = 8;
 
