@@ -201,7 +201,8 @@ PdfResult CompileDocument(const QString& texName, std::FILE* progress, const std
   }
   {
     PageCounter pages(progress);
-    // The terminal output is read as it comes, or a long run would fill the pipe.
+    // TeX's terminal output is taken as it comes: it shows the pages, and
+    // is not kept (a long run writes megabytes of it).
     while (!tex.waitForFinished(200)) {
       pages.Take(tex.readAll());
       if (interrupted()) {
