@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The settings of kalotrax-web, read from its command line.
+
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace Kalotrax {
+
+struct WebOptions {
+  std::string listen = "127.0.0.1";
+  int port = 8080;                         // 0: any free port
+  int jobs = 1;                            // runs at the same time
+  int queue = 16;                          // runs waiting beyond those
+  std::chrono::milliseconds timeout{10'000};  // per run
+  std::size_t maxBody = std::size_t{1} << 20;
+  std::chrono::milliseconds keep{30 * 60'000};  // how long documents stay
+  std::string cli;                         // absolute path of kalotrax-cli
+};
+
+// What the command line asked for: settings to serve with, or a text to
+// print and an exit status (help, version, wrong usage).
+struct WebCommandLine {
+  std::optional<WebOptions> options;
+  QString text;
+  int exitStatus = 0;
+};
+
+// `arguments` as QCoreApplication::arguments() gives them; `ownFolder` is
+// where kalotrax-cli is looked for first.
+WebCommandLine ParseWebCommandLine(const QStringList& arguments, const QString& ownFolder);
+
+}  // namespace Kalotrax
