@@ -3,6 +3,7 @@
 #include "web/web_server.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +176,12 @@ WebServer::WebServer(WebOptions options)
   server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server_.set_payload_max_length(options_.maxBody);
   server_.set_keep_alive_timeout(2);
+  // The library's default adds SO_REUSEPORT, with which a second server on
+  // the same port would share its connections instead of failing to start.
+  server_.set_socket_options([](int socket) {
+    const int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   server_.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
 
   const auto staticFile = [](const std::string& body, const char* type) {
@@ -190,7 +197,9 @@ WebServer::WebServer(WebOptions options)
   server_.Get("/kalotrax.css", staticFile(style_, "text/css; charset=utf-8"));
   server_.Get("/kalotrax.js", staticFile(script_, "text/javascript; charset=utf-8"));
   server_.Get("/kalotrax.svg", staticFile(icon_, "image/svg+xml"));
-  server_.Post("/api/run", [this](const httplib::Request& q, httplib::Response& r) { Run(q, r); });
+  server_.Post("/api/run", [this](const httplib::Request& q, httplib::Response& r, const httplib::ContentReader& c) {
+    Run(q, r, c);
+  });
   server_.Get(R"(/documents/([^/]+)/([^/]+))",
               [this](const httplib::Request& q, httplib::Response& r) { Document(q, r); });
 
@@ -239,9 +248,26 @@ bool WebServer::Serve() { return server_.listen_after_bind(); }
 
 void WebServer::Stop() { server_.stop(); }
 
-void WebServer::Run(const httplib::Request& request, httplib::Response& response) {
+void WebServer::Run(const httplib::Request& request, httplib::Response& response,
+                    const httplib::ContentReader& content) {
   response.set_header("Cache-Control", "no-store");
   note.sets = 0;
+  if (request.is_multipart_form_data()) {
+    return Refuse(response, 415, QStringLiteral("Bitte die Klauselmengen als text/plain senden."));
+  }
+  // Read here, so that the limit holds for a body sent in chunks too.
+  std::string body;
+  bool tooLarge = false;
+  const bool read = content([&](const char* data, std::size_t length) {
+    tooLarge = length > options_.maxBody - body.size();
+    if (!tooLarge) body.append(data, length);
+    return !tooLarge;
+  });
+  if (tooLarge || response.status == 413) {
+    response.set_header("Connection", "close");
+    return Refuse(response, 413, StatusText(413, options_.maxBody));
+  }
+  if (!read) return Refuse(response, 400, QStringLiteral("Die Eingabe kam nicht vollständig an."));
   const std::string name = request.has_param("name") ? request.get_param_value("name") : std::string("AUSGABE");
   if (!PlainName(name)) {
     return Refuse(response, 400,
@@ -261,7 +287,7 @@ void WebServer::Run(const httplib::Request& request, httplib::Response& response
     return Refuse(response, 503, StatusText(503, options_.maxBody));
   }
   const std::string folder = store_.NewFolder();
-  if (folder.empty() || !WriteAll(folder + "/" + InputFile, request.body)) {
+  if (folder.empty() || !WriteAll(folder + "/" + InputFile, body)) {
     if (!folder.empty()) DocumentStore::Discard(folder);
     response.set_header("Retry-After", RetryAfter(options_.timeout));
     return Refuse(response, 503, QStringLiteral("Der Server kann die Eingabe gerade nicht ablegen."));

@@ -32,7 +32,7 @@ class WebServer {
   void Stop();
 
  private:
-  void Run(const httplib::Request& request, httplib::Response& response);
+  void Run(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& content);
   void Document(const httplib::Request& request, httplib::Response& response);
 
   const WebOptions options_;

@@ -1,0 +1,324 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Kalotrax developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""kalotrax-web through its API: the real server, the real kalotrax-cli, the real pdflatex."""
+
+import concurrent.futures
+import json
+import random
+import re
+import socket
+import subprocess
+import tempfile
+import time
+import unittest
+
+from web_fixture import CLI, HEAVY, TWO_SETS, WEB, Server, cli_run, satisfies
+
+LOG_LINE = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \d{3} [A-Z]+ \S+ (\d+|-) ms Mengen=(\d+|-)$")
+VERDICTS = {"erfüllbar", "unerfüllbar", "unentschieden"}
+
+
+def verdict_lines(answer):
+    """The answer's sets in the command line's words."""
+    lines = []
+    for s in answer["sets"]:
+        text = s["verdict"] + (" (%s)" % s["reason"] if s.get("reason") else "")
+        lines.append("Klauselmenge %d: %s" % (s["number"], text))
+    return lines
+
+
+def random_sets(rng):
+    lines = []
+    for _ in range(rng.randint(1, 3)):
+        clauses = []
+        for _ in range(rng.randint(1, 6)):
+            lits = {rng.choice("-+") + str(rng.randint(1, 5)) for _ in range(rng.randint(1, 3))}
+            clauses.append("{" + ", ".join(l.replace("+", "x").replace("-", "-x") for l in lits) + "}")
+        lines.append(", ".join(clauses))
+    return "\n".join(lines) + "\n"
+
+
+class TwoSetExample(unittest.TestCase):
+    def test_answer_documents_and_log(self):
+        with Server() as server, tempfile.TemporaryDirectory() as folder:
+            status, headers, answer = server.run(TWO_SETS, "?name=bericht")
+            self.assertEqual(status, 200)
+            self.assertTrue(headers["content-type"].startswith("application/json"))
+            self.assertIsNone(answer["error"])
+            self.assertEqual([(s["number"], s["verdict"]) for s in answer["sets"]],
+                             [(1, "erfüllbar"), (2, "unerfüllbar")])
+            self.assertTrue(satisfies(answer["sets"][0]["model"], TWO_SETS.splitlines()[0]))
+            self.assertRegex(answer["tex"], r"^/documents/[0-9a-f]{32}/BERICHT\.TEX$")
+            self.assertEqual(answer["pdf"], answer["tex"][:-4] + ".PDF")
+
+            lines, document = cli_run(TWO_SETS, "bericht", folder)
+            self.assertEqual(verdict_lines(answer), lines)
+            status, headers, tex = server.request("GET", answer["tex"])
+            self.assertEqual((status, headers["content-type"]), (200, "text/x-tex"))
+            self.assertEqual(tex, document)
+            status, headers, pdf = server.request("GET", answer["pdf"])
+            self.assertEqual((status, headers["content-type"]), (200, "application/pdf"))
+            self.assertTrue(pdf.startswith(b"%PDF"))
+
+            status, headers, page = server.request("GET", "/")
+            self.assertEqual(status, 200)
+            for needle in (b'id="saetze"', b'id="start"', b'id="ergebnisse"', b'id="pdf"', b'lang="de"'):
+                self.assertIn(needle, page)
+            self.assertEqual(server.stop(), 0)
+        # One line per request, and nothing left behind.
+        self.assertEqual(len(server.log), 4, server.log)
+        for line in server.log:
+            self.assertRegex(line, LOG_LINE)
+        self.assertTrue(server.log[0].endswith("Mengen=2"), server.log[0])
+        self.assertEqual(server.left, [])
+
+
+class Parameters(unittest.TestCase):
+    CASES = [
+        # query, status, document name or None, with PDF
+        ("", 200, "AUSGABE.TEX", True),
+        ("?pdf=0", 200, "AUSGABE.TEX", False),
+        ("?name=Blatt_3.loesung&pdf=1", 200, "BLATT_3.LOESUNG.TEX", True),
+        ("?name=x.tex&pdf=0", 200, "X.TEX", False),
+        ("?name=", 400, None, False),
+        ("?name=../etc", 400, None, False),
+        ("?name=a%2Fb", 400, None, False),
+        ("?name=.versteckt", 400, None, False),
+        ("?name=-o", 400, None, False),
+        ("?name=%C3%9Cbung", 400, None, False),
+        ("?name=" + "a" * 65, 400, None, False),
+        ("?pdf=ja", 400, None, False),
+    ]
+
+    def test_cases(self):
+        with Server() as server:
+            for query, status, name, pdf in self.CASES:
+                with self.subTest(query=query):
+                    got, _, answer = server.run("{x1}\n", query)
+                    self.assertEqual(got, status)
+                    if name is None:
+                        self.assertEqual(answer["sets"], [])
+                        self.assertIsNone(answer["tex"])
+                        self.assertRegex(answer["error"], r"Name|pdf")
+                        continue
+                    self.assertTrue(answer["tex"].endswith("/" + name), answer["tex"])
+                    self.assertEqual(answer["pdf"] is not None, pdf)
+
+
+class Parallel(unittest.TestCase):
+    def test_64_requests_each_right(self):
+        rng = random.Random(14)
+        inputs = [random_sets(rng) for _ in range(64)]
+        with Server("--jobs", "4", "--queue", "64") as server, tempfile.TemporaryDirectory() as folder:
+            expected = [cli_run(text, "lauf", folder) for text in inputs]
+            with concurrent.futures.ThreadPoolExecutor(64) as pool:
+                answers = list(pool.map(lambda i: server.run(inputs[i], "?name=lauf&pdf=%d" % (i % 2)),
+                                        range(64)))
+            for i, ((status, _, answer), (lines, document)) in enumerate(zip(answers, expected)):
+                with self.subTest(request=i):
+                    self.assertEqual(status, 200)
+                    self.assertIsNone(answer["error"])
+                    self.assertEqual(verdict_lines(answer), lines)
+                    for s, line in zip(answer["sets"], inputs[i].splitlines()):
+                        if s["verdict"] == "erfüllbar":
+                            self.assertTrue(satisfies(s["model"], line))
+                    self.assertEqual(server.request("GET", answer["tex"])[2], document)
+                    if i % 2:
+                        self.assertTrue(server.request("GET", answer["pdf"])[2].startswith(b"%PDF"))
+                    else:
+                        self.assertIsNone(answer["pdf"])
+            self.assertEqual(len({a[2]["tex"] for a in answers}), 64)
+
+
+class Limits(unittest.TestCase):
+    def test_body_size(self):
+        cases = [  # bytes, sent in chunks, status
+            (1000, False, 200),
+            (1001, False, 413),
+            (1001, True, 413),
+            (50_000, False, 413),
+        ]
+        with Server("--max-body", "1000") as server:
+            for size, chunked, status in cases:
+                with self.subTest(size=size, chunked=chunked):
+                    body = ("{x1}, " * size)[:size].encode()
+                    if chunked:
+                        body = iter([body[:500], body[500:]])
+                    got, headers, raw = server.request("POST", "/api/run?pdf=0", body,
+                                                       {"Content-Type": "text/plain"})
+                    self.assertEqual(got, status)
+                    answer = json.loads(raw)
+                    if status == 413:
+                        self.assertEqual(answer["sets"], [])
+                        self.assertIn("höchstens 1000 Bytes", answer["error"])
+            self.assertTrue(server.alive())
+
+    def test_busy_server_answers_503(self):
+        with Server("--jobs", "1", "--queue", "1", "--timeout", "3") as server:
+            with concurrent.futures.ThreadPoolExecutor(5) as pool:
+                answers = list(pool.map(lambda _: server.run(HEAVY), range(5)))
+            statuses = sorted(a[0] for a in answers)
+            self.assertIn(503, statuses)
+            self.assertLessEqual(statuses.count(200), 2)
+            self.assertEqual(statuses.count(200) + statuses.count(503), 5)
+            for status, headers, answer in answers:
+                if status == 503:
+                    self.assertEqual(headers["retry-after"], "3")
+                    self.assertIn("ausgelastet", answer["error"])
+                    self.assertEqual(answer["sets"], [])
+
+    def test_time_limit(self):
+        with Server("--timeout", "1") as server:
+            started = time.monotonic()
+            status, _, answer = server.run(HEAVY)
+            self.assertLess(time.monotonic() - started, 30)
+            self.assertEqual(status, 200)
+            self.assertIn("Zeitgrenze von 1 Sekunde", answer["error"])
+            self.assertIsNone(answer["tex"])
+            self.assertIsNone(answer["pdf"])
+            self.assertEqual([s["number"] for s in answer["sets"]], list(range(1, len(answer["sets"]) + 1)))
+            for s in answer["sets"]:
+                self.assertTrue(s["verdict"].startswith("abgebrochen"), s)
+            # Stopped with everything it started, and its folder is gone.
+            self.assertEqual(server.run_folders(), [])
+            self.assertEqual(server.run("{x1}\n", "?pdf=0")[0], 200)
+            self.assertEqual(subprocess.run(["pgrep", "-f", "pdflatex.*" + server.tmp.name]).returncode, 1)
+
+
+class AnyBody(unittest.TestCase):
+    def test_200_random_bodies(self):
+        rng = random.Random(200)
+        alphabet = b"{}xX-0123456789,.; \t\r\n"
+        bodies = [b"", b"\xff\xfe\x00", b"\x00" * 100, "{x1}, {-x1}\u00e4\u20ac".encode("utf-16")]
+        while len(bodies) < 200:
+            kind = len(bodies) % 3
+            n = rng.randint(0, 3000)
+            if kind == 0:
+                bodies.append(bytes(rng.randrange(256) for _ in range(n)))
+            elif kind == 1:
+                bodies.append(bytes(rng.choice(alphabet) for _ in range(n)))
+            else:
+                bodies.append(random_sets(rng).encode() + bytes(rng.randrange(128, 256) for _ in range(5)))
+        with Server("--jobs", "4") as server:
+            with concurrent.futures.ThreadPoolExecutor(8) as pool:
+                answers = list(pool.map(lambda b: server.run(b, "?pdf=0"), bodies))
+            for i, (status, headers, answer) in enumerate(answers):
+                with self.subTest(body=i):
+                    self.assertEqual(status, 200)
+                    self.assertEqual(set(answer), {"sets", "tex", "pdf", "error"})
+                    for s in answer["sets"]:
+                        self.assertTrue(s["verdict"] in VERDICTS or s["verdict"].startswith("abgebrochen"))
+            self.assertTrue(server.alive())
+            self.assertEqual(server.request("GET", "/")[0], 200)
+
+    def test_broken_requests(self):
+        cases = [
+            b"GARBAGE\r\n\r\n",
+            b"GET / HTTP/1.1\r\nHost: x\r\nX: " + b"a" * 20000 + b"\r\n\r\n",
+            b"POST /api/run HTTP/1.1\r\nHost: x\r\nContent-Length: zwei\r\n\r\n",
+            b"POST /api/run HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999999999999999\r\n\r\n",
+            b"GET /" + b"a" * 10000 + b" HTTP/1.1\r\nHost: x\r\n\r\n",
+            bytes(random.Random(5).randrange(256) for _ in range(4000)),
+        ]
+        with Server() as server:
+            for raw in cases:
+                with self.subTest(request=raw[:40]):
+                    with socket.create_connection(("127.0.0.1", server.port), timeout=30) as s:
+                        s.sendall(raw)
+                        s.shutdown(socket.SHUT_WR)
+                        reply = b""
+                        while chunk := s.recv(65536):
+                            reply += chunk
+                    if reply:
+                        status = int(reply.split(b" ", 2)[1])
+                        self.assertTrue(400 <= status < 500, reply[:200])
+                    self.assertTrue(server.alive())
+            self.assertEqual(server.request("GET", "/")[0], 200)
+
+
+class Documents(unittest.TestCase):
+    def test_only_a_runs_own_files(self):
+        with Server() as server:
+            _, _, alpha = server.run("{x1}\n", "?name=alpha")
+            _, _, beta = server.run("{x2}\n", "?name=beta&pdf=0")
+            a = alpha["tex"].split("/")[2]
+            b = beta["tex"].split("/")[2]
+            cases = [  # path, status
+                (alpha["tex"], 200),
+                (alpha["pdf"], 200),
+                ("/documents/%s/BETA.TEX" % a, 404),
+                ("/documents/%s/ALPHA.TEX" % b, 404),
+                ("/documents/%s/eingabe.txt" % a, 404),
+                ("/documents/%s/ALPHA.LOG" % a, 404),
+                ("/documents/%s/alpha.tex" % a, 404),
+                ("/documents/%s/ALPHA.TEX" % a.upper(), 404),
+                ("/documents/%s/ALPHA.TEX" % a[:-1], 404),
+                ("/documents/%032x/ALPHA.TEX" % random.getrandbits(128), 404),
+                ("/documents/%s/" % a, 404),
+                ("/documents/%s" % a, 404),
+                ("/documents/%s/ALPHA.TEX/" % a, 404),
+                ("/documents/%s/../%s/BETA.TEX" % (a, b), 404),
+                ("/documents/%s/%%2e%%2e%%2f%s%%2fBETA.TEX" % (a, b), 404),
+                ("/documents/%s/..%%2F..%%2F..%%2Fetc%%2Fpasswd" % a, 404),
+                ("/documents/../../etc/passwd", 404),
+                ("/documents/%s/.." % a, 404),
+                ("/documents/%s/." % a, 404),
+                ("/documents/%s//ALPHA.TEX" % a, 404),
+                ("/documents/%s/ALPHA.TEX%%00.PDF" % a, 404),
+                ("/api/run", 404),
+                ("/index.html", 404),
+            ]
+            for path, status in cases:
+                with self.subTest(path=path):
+                    got, headers, body = server.request("GET", path)
+                    self.assertEqual(got, status)
+                    if status == 404:
+                        self.assertIn("Nicht gefunden.", body.decode())
+
+    def test_deleted_after_keep(self):
+        with Server("--keep", "0.02") as server:  # 1.2 seconds
+            _, _, answer = server.run("{x1}\n", "?pdf=0")
+            self.assertEqual(len(server.run_folders()), 1)
+            deadline = time.monotonic() + 30
+            while server.request("GET", answer["tex"])[0] == 200 and time.monotonic() < deadline:
+                time.sleep(0.2)
+            self.assertEqual(server.request("GET", answer["tex"])[0], 404)
+            while server.run_folders() and time.monotonic() < deadline:
+                time.sleep(0.2)
+            self.assertEqual(server.run_folders(), [])
+
+
+class CommandLine(unittest.TestCase):
+    def test_help_and_wrong_usage(self):
+        done = subprocess.run([WEB, "--help"], capture_output=True, text=True, timeout=30)
+        self.assertEqual(done.returncode, 0)
+        for option in ("--listen", "--port", "--jobs", "--timeout", "--max-body", "--keep", "Aufruf:"):
+            self.assertIn(option, done.stdout)
+        cases = [  # arguments, part of the message
+            (["--port", "70000"], "--port"),
+            (["--jobs", "0"], "--jobs"),
+            (["--timeout", "-1"], "--timeout"),
+            (["--keep", "bald"], "--keep"),
+            (["--max-body", "0"], "--max-body"),
+            (["--cli", "/nicht/da"], "--cli"),
+            (["--unbekannt"], "Unbekannte Option"),
+            (["überzählig"], "Unerwartetes Argument"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                done = subprocess.run([WEB, *arguments], capture_output=True, text=True, timeout=30)
+                self.assertEqual(done.returncode, 2)
+                self.assertIn(message, done.stderr)
+                self.assertIn("Hilfe: kalotrax-web --help", done.stderr)
+
+    def test_port_in_use(self):
+        with Server() as server:
+            done = subprocess.run([WEB, "--port", str(server.port), "--cli", CLI],
+                                  capture_output=True, text=True, timeout=30)
+            self.assertEqual(done.returncode, 1)
+            self.assertIn("lässt sich nicht hören", done.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
