@@ -5,7 +5,7 @@ BUILD     ?= build
 BUILDTYPE ?= Debug
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test cli sanitize fuzz bench install package clean tidy
+.PHONY: all deps build run web test cli sanitize fuzz bench install package clean tidy
 
 all: build
 
@@ -20,6 +20,11 @@ build: deps $(BUILD)/build.ninja
 
 run: build
 	$(BUILD)/src/ui/kalotrax
+
+# The web page on http://127.0.0.1:8080/ (WEB_ARGS=--port 9000 and so on).
+WEB_ARGS ?=
+web: build
+	$(BUILD)/src/web/kalotrax-web $(WEB_ARGS)
 
 test:
 	@scripts/install-deps.sh test

@@ -69,8 +69,7 @@ WebCommandLine ParseWebCommandLine(const QStringList& arguments, const QString& 
                                 QStringLiteral("Port (Vorgabe: 8080; 0 wählt einen freien Port und nennt ihn)."),
                                 QStringLiteral("N"), QString::number(defaults.port));
   const QCommandLineOption jobs(QStringLiteral("jobs"),
-                                QStringLiteral("So viele Läufe gleichzeitig (Vorgabe: die Zahl der Kerne, hier %1).")
-                                    .arg(cores),
+                                QStringLiteral("So viele Läufe gleichzeitig (Vorgabe: die Zahl der Kerne)."),
                                 QStringLiteral("N"), QString::number(cores));
   const QCommandLineOption queue(QStringLiteral("queue"),
                                  QStringLiteral("So viele Läufe dürfen darüber hinaus warten; weitere werden mit "

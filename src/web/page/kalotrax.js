@@ -13,6 +13,10 @@ const VERDICTS = [
 
 const $ = (id) => document.getElementById(id);
 
+// The server's addresses start at its root; the page may sit under a prefix
+// of a reverse proxy, so they are taken relative to the page.
+const here = (path) => "." + path;
+
 function element(tag, className, text) {
   const node = document.createElement(tag);
   if (className) node.className = className;
@@ -60,13 +64,13 @@ function showDocuments(answer) {
   links.replaceChildren();
   if (answer.tex) {
     const tex = element("a", "", "LaTeX-Quelltext (" + answer.tex.split("/").pop() + ")");
-    tex.href = answer.tex;
+    tex.href = here(answer.tex);
     tex.download = answer.tex.split("/").pop();
     links.append(tex);
   }
   if (answer.pdf) {
     const pdf = element("a", "", "PDF in neuem Fenster");
-    pdf.href = answer.pdf;
+    pdf.href = here(answer.pdf);
     pdf.target = "_blank";
     pdf.rel = "noopener";
     links.append(pdf);
@@ -76,7 +80,7 @@ function showDocuments(answer) {
   const frame = $("pdf");
   const note = $("pdf-hinweis");
   if (answer.pdf) {
-    frame.src = answer.pdf;
+    frame.src = here(answer.pdf);
     frame.hidden = false;
     note.hidden = true;
   } else {
@@ -107,7 +111,7 @@ async function run() {
   status.textContent = $("mit-pdf").checked ? "Der Test läuft, danach wird das PDF gesetzt …" : "Der Test läuft …";
   showError("");
   try {
-    const response = await fetch("/api/run?" + query, {
+    const response = await fetch("api/run?" + query, {
       method: "POST",
       headers: { "Content-Type": "text/plain; charset=utf-8" },
       body: text,
