@@ -116,6 +116,7 @@ ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits) {
   arguments.emplace_back("--");
   arguments.push_back(request.input);
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 

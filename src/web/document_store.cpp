@@ -31,7 +31,7 @@ std::string NewDocumentId() {
 DocumentStore::DocumentStore(const std::string& parent, std::chrono::milliseconds keep) : keep_(keep) {
   std::string pattern = parent + "/kalotrax-web-XXXXXX";
   if (::mkdtemp(pattern.data()) != nullptr) root_ = pattern;
-  if (Valid()) sweeper_ = std::jthread([this](std::stop_token stop) { Sweep(std::move(stop)); });
+  if (Valid()) sweeper_ = std::jthread([this](const std::stop_token& stop) { Sweep(stop); });
 }
 
 DocumentStore::~DocumentStore() {
@@ -83,7 +83,7 @@ void DocumentStore::RemoveExpired(Clock::time_point now) {
   for (const std::string& folder : expired) Discard(folder);
 }
 
-void DocumentStore::Sweep(std::stop_token stop) {
+void DocumentStore::Sweep(const std::stop_token& stop) {
   // A tenth of the keeping time late at most, and never busy.
   const auto interval = std::clamp<std::chrono::milliseconds>(keep_ / 10, std::chrono::milliseconds(100),
                                                               std::chrono::milliseconds(30'000));

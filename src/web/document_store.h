@@ -47,7 +47,7 @@ class DocumentStore {
     std::vector<std::string> files;
     Clock::time_point expires;
   };
-  void Sweep(std::stop_token stop);
+  void Sweep(const std::stop_token& stop);
   void RemoveExpired(Clock::time_point now);
 
   std::string root_;

@@ -172,7 +172,7 @@ WebServer::WebServer(WebOptions options)
       script_(ResourceText(QStringLiteral("kalotrax.js"))),
       icon_(ResourceText(QStringLiteral("kalotrax.svg"))) {
   // Each waiting run holds a thread; the library owns the pool it is given.
-  const auto threads = static_cast<std::size_t>(options_.jobs + options_.queue + SpareThreads);
+  const std::size_t threads = static_cast<std::size_t>(options_.jobs) + static_cast<std::size_t>(options_.queue) + SpareThreads;
   server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server_.set_payload_max_length(options_.maxBody);
   server_.set_keep_alive_timeout(2);
@@ -221,7 +221,7 @@ WebServer::WebServer(WebOptions options)
   }));
   // Whatever went wrong inside, the client is told to come back, not that
   // the server broke.
-  server_.set_exception_handler([this](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+  server_.set_exception_handler([this](const httplib::Request&, httplib::Response& response, const std::exception_ptr&) {
     Refuse(response, 503, QStringLiteral("Der Server konnte die Anfrage gerade nicht bearbeiten."));
     response.set_header("Retry-After", RetryAfter(options_.timeout));
   });
@@ -302,7 +302,7 @@ void WebServer::Run(const httplib::Request& request, httplib::Response& response
   std::vector<std::string> files;
   for (const QString& file : {answer.document, answer.pdf}) {
     const std::string plain = file.toStdString();
-    if (!plain.empty() && PlainName(plain) && std::filesystem::is_regular_file(folder + "/" + plain, ignored)) {
+    if (!plain.empty() && PlainName(plain) && std::filesystem::is_regular_file(std::filesystem::path(folder) / plain, ignored)) {
       files.push_back(plain);
     }
   }

@@ -63,7 +63,7 @@ function showDocuments(answer) {
   const links = $("dokumente");
   links.replaceChildren();
   if (answer.tex) {
-    const tex = element("a", "", "LaTeX-Quelltext (" + answer.tex.split("/").pop() + ")");
+    const tex = element("a", "", "LaTeX: " + answer.tex.split("/").pop());
     tex.href = here(answer.tex);
     tex.download = answer.tex.split("/").pop();
     links.append(tex);
