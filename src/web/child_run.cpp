@@ -30,6 +30,13 @@ constexpr std::chrono::milliseconds DrainAfterKill{2000};
 // What a run may print: a JSON line per set, a few hundred thousand sets.
 constexpr std::size_t MaxOutput = std::size_t{64} << 20;
 constexpr std::size_t ErrorTail = 4096;
+// The address sanitizer reserves terabytes of address space at start: its
+// builds of kalotrax-cli cannot run under the limit.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool LimitAddressSpace = false;
+#else
+constexpr bool LimitAddressSpace = true;
+#endif
 
 class Fd {
  public:
@@ -152,9 +159,7 @@ ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits) {
     ::setrlimit(RLIMIT_CPU, &cpu);
     ::setrlimit(RLIMIT_FSIZE, &fileSize);
     ::setrlimit(RLIMIT_CORE, &noCore);
-#ifndef __SANITIZE_ADDRESS__  // the sanitizer reserves terabytes of address space up front
-    ::setrlimit(RLIMIT_AS, &addressSpace);
-#endif
+    if (LimitAddressSpace) ::setrlimit(RLIMIT_AS, &addressSpace);
     if (::chdir(request.folder.c_str()) == 0) ::execve(argv[0], argv.data(), environ);
     ::_exit(127);
   }
