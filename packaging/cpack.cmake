@@ -38,7 +38,9 @@ eliminates the variables X1 to X99 in order, by resolution or as a pure
 literal, until no clause is left or the empty clause appears.
 
 The package holds the window (kalotrax) and the command line (kalotrax-cli);
-both write the same document. LaTeX is needed to translate it.")
+both write the same document. LaTeX is needed to translate it. The web
+server (kalotrax-web) offers the same run as a page in the browser, with the
+PDF beside the verdicts; its systemd unit is installed but not enabled.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -47,7 +47,7 @@ cmp "$work/installed/verdicts" "$work/built/verdicts"
 grep -q 'unerfüllbar' "$work/installed/verdicts" || fail "kein Ergebnis von kalotrax-cli"
 
 echo "== manual pages"
-for program in kalotrax kalotrax-cli; do
+for program in kalotrax kalotrax-cli kalotrax-web; do
   page=$(man -w "$program") || fail "man -w $program findet keine Seite"
   [ "$page" = "/usr/share/man/man1/$program.1.gz" ] || fail "man -w $program: $page"
   man --warnings -E UTF-8 -l -Tutf8 -Z "$page" > /dev/null
@@ -60,6 +60,13 @@ for icon in scalable/apps/kalotrax.svg 16x16/apps/kalotrax.png 48x48/apps/kalotr
   [ -s "/usr/share/icons/hicolor/$icon" ] || fail "Symbol fehlt: $icon"
 done
 
+echo "== the web server's unit, installed and not enabled"
+unit=/usr/lib/systemd/system/kalotrax-web.service
+[ -s "$unit" ] || fail "fehlt: $unit"
+grep -q '^ExecStart=/usr/bin/kalotrax-web ' "$unit" || fail "$unit startet nicht /usr/bin/kalotrax-web"
+if command -v systemd-analyze > /dev/null; then systemd-analyze verify "$unit"; fi
+[ ! -e /etc/systemd/system/multi-user.target.wants/kalotrax-web.service ] || fail "kalotrax-web.service ist aktiviert"
+
 echo "== kalotrax --help and --version without a display"
 help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/kalotrax --help)
 grep -q '^Aufruf: /usr/bin/kalotrax \[Optionen\]' <<< "$help" || fail "kalotrax --help: $help"
@@ -68,7 +75,8 @@ shown=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/kalotrax -
 
 echo "== dpkg -r kalotrax"
 $sudo dpkg -r kalotrax
-for left in /usr/bin/kalotrax /usr/bin/kalotrax-cli /usr/share/man/man1/kalotrax.1.gz /usr/share/doc/kalotrax; do
+for left in /usr/bin/kalotrax /usr/bin/kalotrax-cli /usr/bin/kalotrax-web /usr/share/man/man1/kalotrax.1.gz \
+            /usr/lib/systemd/system/kalotrax-web.service /usr/share/doc/kalotrax; do
   [ ! -e "$left" ] || fail "nach dpkg -r noch da: $left"
 done
 trap 'rm -rf "$work"' EXIT
