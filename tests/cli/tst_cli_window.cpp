@@ -17,6 +17,8 @@ class TestCliWindow : public QObject {
     QTest::newRow("lone CR stays") << QByteArray("a\rb") << "a\rb";
     QTest::newRow("CR CR LF") << QByteArray("a\r\r\n") << "a\r\r\n";
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF{x1}") << "{x1}";
+    QTest::newRow("a second one is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "1") << QString(QChar(0xFEFF)) + "1";
+    QTest::newRow("cut sequence at the end") << QByteArray("1\xC3") << QString("1") + QChar(0xFFFD);
     QTest::newRow("umlaut") << QByteArray("\xC3\xA4\n") << QString::fromUtf8("\xC3\xA4\r\n");
     QTest::newRow("invalid byte before LF") << QByteArray("\xFF\n") << QString(QChar(0xFFFD)) + "\r\n";
     QTest::newRow("empty") << QByteArray() << "";
