@@ -97,7 +97,10 @@ int BackgroundWriter::Write(const Block& block) {
   }
   offset_ += static_cast<off_t>(done);
   // A write that stopped within a line leaves the file at its last whole one.
-  if (err != 0 && cutToLine_ && lineEnd_ < offset_) (void)::ftruncate(fd_, lineEnd_);
+  if (err != 0 && cutToLine_ && lineEnd_ < offset_) {
+    // Best effort: the write error already ends the run and is what is reported.
+    [[maybe_unused]] const int cut = ::ftruncate(fd_, lineEnd_);
+  }
   return err;
 }
 
