@@ -269,7 +269,8 @@ int Run(int argc, char** argv) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << STD::NameFromBytes(argv[i]);
   if (!parser.parse(arguments)) return usage(parser.errorText());
-  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+  // --help-all comes with the help option; with no Qt options of its own to add, it is the same help.
+  if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) parser.showHelp(0);
   if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
   QStringList files = parser.positionalArguments();
   const bool toStdout = parser.value(output) == QLatin1String("-");

@@ -220,6 +220,12 @@ class TestCli : public QObject {
     for (const char* shown : {"--output <NAME>", "--pdf", "--dimacs", "--modell", "--json", "Beispiele:",
                               "kalotrax-cli --dimacs a.cnf b.cnf", "erfüllbar mit X1=1"})
       QVERIFY2(help.out.contains(shown), shown);
+    // The help that Qt's help option also offers shows the help, not a run on standard input.
+    QTemporaryDir here;
+    const Result helpAll = RunCli(here.path(), {"--help-all"});
+    QCOMPARE(helpAll.exitCode, 0);
+    QVERIFY(helpAll.out.contains("Aufruf:"));
+    QVERIFY(QDir(here.path()).isEmpty());
     const Result version = RunCli(dir_.path(), {"--version"});
     QCOMPARE(version.exitCode, 0);
     QVERIFY(version.out.startsWith("kalotrax-cli "));
