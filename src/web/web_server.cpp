@@ -155,6 +155,8 @@ std::string RetryAfter(std::chrono::milliseconds timeout) {
 
 }  // namespace
 
+bool Listener::WidenBacklog() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
+
 bool PlainName(const std::string& name) {
   if (name.empty() || name.size() > 64 || name.front() == '.' || name.front() == '-') return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
@@ -235,7 +237,7 @@ QString WebServer::Bind() {
   if (page_.empty() || style_.empty() || script_.empty()) return QStringLiteral("Die Seite fehlt im Programm.");
   const bool bound = options_.port == 0 ? (port_ = server_.bind_to_any_port(options_.listen)) > 0
                                         : server_.bind_to_port(options_.listen, options_.port);
-  if (!bound) {
+  if (!bound || !server_.WidenBacklog()) {
     return QStringLiteral("Auf %1, Port %2 lässt sich nicht hören (Adresse falsch oder Port belegt).")
         .arg(QString::fromStdString(options_.listen))
         .arg(options_.port);

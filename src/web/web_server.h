@@ -15,6 +15,14 @@
 
 namespace Kalotrax {
 
+// The library listens with a backlog of 5: a course pressing Start at once
+// overflows it, and connections beyond it are dropped or reset.
+class Listener : public httplib::Server {
+ public:
+  // Linux takes a second listen() on a listening socket as its new backlog.
+  bool WidenBacklog();
+};
+
 class WebServer {
  public:
   explicit WebServer(WebOptions options);
@@ -43,7 +51,7 @@ class WebServer {
   std::string script_;
   std::string icon_;
   int port_ = 0;
-  httplib::Server server_;  // last: its threads use everything above
+  Listener server_;  // last: its threads use everything above
 };
 
 // A plain file name for a run's documents: 1 to 64 of A-Z a-z 0-9 . _ -,
