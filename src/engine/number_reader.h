@@ -4,6 +4,7 @@
 // The characters of a clause-set line as the reader sees them, and the
 // reading of the number of one piece, fed character by character.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -30,9 +31,9 @@ inline constexpr std::array<CharKind, 128> AsciiKinds = [] {
   return k;
 }();
 
-// Only ASCII characters have a part in the reading; lower case changes no
-// other character into one of them.
-inline CharKind KindOf(char16_t u) { return u < AsciiKinds.size() ? AsciiKinds[u] : CharKind::Other; }
+// Only ASCII characters have a part in the reading (DEL is Other too); lower
+// case changes no other character into one of them.
+inline CharKind KindOf(char16_t u) { return AsciiKinds[std::min<char16_t>(u, 127)]; }
 
 // The number at the start of a piece. Blanks, x and braces are passed over
 // wherever they stand; then come an optional sign, digits, optionally a point

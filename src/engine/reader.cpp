@@ -38,25 +38,17 @@ Piece ReadPiece(const char16_t* c, const char16_t* end, NumberReader& number) {
   for (; c != end; ++c) {
     const char16_t u = *c;
     const CharKind kind = KindOf(u);
-    switch (kind) {
-      case CharKind::Close:
-      case CharKind::Comma:
-        piece.end = c;
-        return piece;
-      case CharKind::X:
-      case CharKind::Open:
-        break;
-      case CharKind::Blank:
-        piece.blank = true;
-        break;
-      case CharKind::Digit:
-      case CharKind::Point:
-      case CharKind::Sign:
-      case CharKind::Other:
-        piece.solid = true;
-        number.Take(kind, u);
-        break;
+    // In the order of how often they come.
+    if (kind == CharKind::Digit || kind == CharKind::Sign || kind == CharKind::Point || kind == CharKind::Other) {
+      piece.solid = true;
+      number.Take(kind, u);
+    } else if (kind == CharKind::Blank) {
+      piece.blank = true;
+    } else if (kind == CharKind::Comma || kind == CharKind::Close) {
+      piece.end = c;
+      return piece;
     }
+    // X and "{" are passed over.
   }
   piece.end = end;
   return piece;
