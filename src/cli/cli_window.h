@@ -25,12 +25,12 @@ class CliWindow : public Window {
 
   QString Caption() const override { return caption_; }
   void SetCaption(const QString& c) override { caption_ = c; }
-  bool CaptionIs(const QString& c) const override { return SameCharacters(caption_, c) || caption_ == c; }
+  bool CaptionIs(const QString& c) const override { return caption_ == c; }
   QString Command1Caption() const override { return command1_; }
   // The reader sets "&Abbrechen" for every set; kept as it is, the text's
   // shared count is not touched tens of thousands of times.
   void SetCommand1Caption(const QString& c) override {
-    if (!SameCharacters(command1_, c)) command1_ = c;
+    if (command1_ != c) command1_ = c;
   }
   QString Text1() const override { return text1_; }
   void SetText1(const QString& t) override { text1_ = t; }
@@ -50,12 +50,6 @@ class CliWindow : public Window {
   const std::vector<QString>& Errors() const { return errors_; }
 
  private:
-  // The captions are set from a few constants, and a copy shares the
-  // characters of its original: that settles most comparisons at once.
-  static bool SameCharacters(const QString& a, const QString& b) {
-    return a.constData() == b.constData() && a.size() == b.size();
-  }
-
   QString caption_ = IdleTitle;
   QString command1_ = StartCaption;
   QString text1_;

@@ -53,8 +53,9 @@ class Engine {
   // resolvents would not fit the list.
   bool FindPolarities();
   void MakeResolvents(int k);
-  // The resolvents of clause `a`, marked, with each of its partners.
-  void AddResolvents(const MarkedClause& a, const Klausel& clause, std::span<const std::int16_t> partners);
+  // The resolvents of clause `i`, marked as `a`, with each of its partners.
+  // `plain`: clause i is no tautology.
+  void AddResolvents(std::int16_t i, const MarkedClause& a, bool plain, std::span<const std::int16_t> partners);
 
   // Ends the set as a cancel would, for a limit of the clause model.
   void Stop(const QString& reason);
@@ -75,7 +76,6 @@ class Engine {
   std::size_t longest_ = 0;       // the most literals of a clause holding the variable
   ResolutionMarks marks_;
   std::vector<Literal> resolvent_;  // the resolvent being made
-  std::vector<Klausel> resolvents_; // made aside, appended once the step can no longer stop
 };
 
 }  // namespace Kalotrax

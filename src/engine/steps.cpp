@@ -127,9 +127,9 @@ bool Engine::NextVariable() {
 
 // Adds, for every pair i < j of clauses holding the variable with opposite
 // signs, the union of both without the variable's literals; then deletes the
-// clauses that held it. Pairs are met by i, then by j. The resolvents are
-// made aside first, so that a limit stops the set before anything is written
-// or changed.
+// clauses that held it. Pairs are met by i, then by j. The paragraph is
+// written once the resolvents are made, so that a limit stops the set
+// before anything is written.
 void Engine::ResolveVariable() {
   const int k = std::abs(int{currentVar_});
   const std::int16_t n = clauses_.ClauseCount();
@@ -140,7 +140,7 @@ void Engine::ResolveVariable() {
   try {
     MakeResolvents(k);
   } catch (const LimitExceeded& limit) {
-    resolvents_.clear();
+    clauses_.DeleteWhere([n](std::int16_t i, const Klausel&) { return i >= n; });
     Stop(limit.reason());
     return;
   }
@@ -149,8 +149,6 @@ void Engine::ResolveVariable() {
   trail_.Resolution(k, clauses_, n);
   clauses_.DeleteWhere(
       [&](std::int16_t i, const Klausel&) { return i < n && sign_[static_cast<std::size_t>(i)] != 0; });
-  for (Klausel& resolvent : resolvents_) clauses_.AddClause(std::move(resolvent));
-  resolvents_.clear();
   PutClauses();
 }
 
@@ -177,8 +175,6 @@ bool Engine::FindPolarities() {
 void Engine::MakeResolvents(int k) {
   // Clause i without the variable, then what its partner adds: one resolvent.
   if (resolvent_.size() < 2 * longest_) resolvent_.resize(2 * longest_);
-  resolvents_.clear();
-  const auto list = clauses_.begin();
   for (std::size_t i = 0; i < sign_.size(); ++i) {
     const std::int16_t r = sign_[i];
     if (r == 0) continue;
@@ -186,16 +182,20 @@ void Engine::MakeResolvents(int k) {
     const auto& opposite = r > 0 ? negative_ : positive_;
     const auto from = std::upper_bound(opposite.begin(), opposite.end(), static_cast<std::int16_t>(i));
     if (from == opposite.end()) continue;
-    const MarkedClause a(marks_, k, list[static_cast<std::ptrdiff_t>(i)], resolvent_.data());
-    AddResolvents(a, list[static_cast<std::ptrdiff_t>(i)], std::span(from, opposite.end()));
+    const Klausel& a = clauses_.Clauses(static_cast<std::int16_t>(i));
+    const bool plain = !a.Eins();
+    const MarkedClause marked(marks_, k, a, resolvent_.data());
+    AddResolvents(static_cast<std::int16_t>(i), marked, plain, std::span(from, opposite.end()));
   }
 }
 
-void Engine::AddResolvents(const MarkedClause& a, const Klausel& clause, std::span<const std::int16_t> partners) {
-  const auto list = clauses_.begin();
+// The list grows as the resolvents are added, so its clauses are looked up
+// anew for each of them; what is needed of clause i is in `a`.
+void Engine::AddResolvents(std::int16_t i, const MarkedClause& a, bool plain, std::span<const std::int16_t> partners) {
   Literal* const head = resolvent_.data();
-  const bool headPlain = !clause.Eins();
   for (const std::int16_t j : partners) {
+    // Both below n, so the checks of Clauses would be wasted here.
+    const auto list = clauses_.begin();
     const Klausel& b = list[j];
     // A clause holds no literal twice, so only clause i's are looked up.
     Literal* end = a.HeadEnd();
@@ -208,8 +208,8 @@ void Engine::AddResolvents(const MarkedClause& a, const Klausel& clause, std::sp
     }
     // Two clauses without a tautology give one only through such a pair.
     std::optional<bool> eins;
-    if (headPlain && !b.Eins()) eins = (crossed & ResolutionMarks::Negates) != 0;
-    resolvents_.emplace_back().AddDistinct(std::span<const Literal>(head, end), eins);
+    if (plain && !b.Eins()) eins = (crossed & ResolutionMarks::Negates) != 0;
+    clauses_.AddClause(std::span<const Literal>(head, end), list[i], b, eins);
   }
 }
 

@@ -25,10 +25,12 @@ class ClauseList {
     // spare slot is an empty clause again.
     return clauses_.emplace_back(std::move(spare_));
   }
-  // AddClause and the Add of every literal of `clause` in one: appends it.
-  Klausel& AddClause(Klausel&& clause) {
+  // AddClause of a resolvent of the clauses `a` and `b`, which may be
+  // clauses of this list, filled in the same step (see Klausel).
+  Klausel& AddClause(std::span<const Literal> literals, const Klausel& a, const Klausel& b, std::optional<bool> eins) {
     CheckRoom();
-    return clauses_.emplace_back(std::move(clause));
+    // The new clause is made before the clauses move to a larger room.
+    return clauses_.emplace_back(literals, a, b, eins);
   }
   void DeleteClause(std::int16_t index);
   // The batched DeleteClause: deletes every clause for which

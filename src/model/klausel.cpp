@@ -15,6 +15,18 @@ const QString Position = QStringLiteral("Literalposition");
 
 }  // namespace
 
+Klausel::Klausel(std::span<const Literal> literals, const Klausel& a, const Klausel& b, std::optional<bool> eins)
+    : variables_(a.variables_ | b.variables_),
+      size_(static_cast<std::uint16_t>(literals.size())),
+      eins_(static_cast<std::int8_t>(eins ? int{*eins} : -1)) {
+  if (literals.size() > Inline) {
+    if (literals.size() > MaxCount) throw TooManyLiterals();
+    heap_ = std::make_unique_for_overwrite<Literal[]>(size_);
+    capacity_ = size_;
+  }
+  std::memcpy(Data(), literals.data(), size_ * sizeof(Literal));
+}
+
 Klausel::Klausel(const Klausel& other)
     : variables_(other.variables_), size_(other.size_), spare_(other.spare_), eins_(other.eins_) {
   if (size_ > Inline) {

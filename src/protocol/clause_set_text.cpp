@@ -12,6 +12,16 @@ namespace Kalotrax {
 namespace {
 
 constexpr std::string_view ParBreak = "$\\par $";
+// A break follows a literal that is not the last of its clause once more
+// than this many literals stand since the last break ...
+constexpr int LiteralsBeforeBreakInClause = 15;
+// ... and a clause separator once more than this many stand.
+constexpr int LiteralsBeforeBreakAtSeparator = 11;
+// What ClauseSetText may put behind the text in the same room.
+constexpr std::size_t MaxAfter = 16;
+// Besides its literals, the text of a clause holds its braces, a separator
+// and up to two breaks; this covers them, and the end of the whole text.
+constexpr std::size_t ClauseFrame = 16;
 
 // A literal's text followed by "},\:". The last literal of a clause keeps
 // only the "}" of it.
@@ -84,7 +94,8 @@ void ClauseSetText(const ClauseList& clauses, TextSink& sink, std::string_view a
   char* limit = nullptr;
   // Room for the text of a clause of `literals` literals at its longest.
   const auto room = [&](std::size_t literals) {
-    const std::size_t need = literals * (MaxLiteral + 1) + 2 * ParBreak.size() + 16 + sizeof(LongText::text);
+    const std::size_t need =
+        literals * (MaxLiteral + 1) + 2 * ParBreak.size() + std::max(ClauseFrame, MaxAfter) + sizeof(LongText::text);
     if (static_cast<std::size_t>(limit - p) >= need) return;
     if (start != nullptr) sink.Commit(static_cast<std::size_t>(p - start));
     const std::span<char> more = sink.Room(need);
@@ -109,7 +120,7 @@ void ClauseSetText(const ClauseList& clauses, TextSink& sink, std::string_view a
       const Literal* l = literals.data();
       for (const Literal* const lastLiteral = l + count - 1; l != lastLiteral; ++l) {
         p = PutLiteral(p, *l, texts);
-        if (++counter > 15) {
+        if (++counter > LiteralsBeforeBreakInClause) {
           put(ParBreak);
           counter = 0;
         }
@@ -122,14 +133,14 @@ void ClauseSetText(const ClauseList& clauses, TextSink& sink, std::string_view a
       break;
     }
     put("\\},\\:");
-    if (counter > 11) {
+    if (counter > LiteralsBeforeBreakAtSeparator) {
       put(ParBreak);
       counter = 0;
     }
   }
   room(0);  // its spare room holds the end and what comes after
   put("\\}$\r\n");
-  if (!after.empty()) put(after.substr(0, 16));
+  if (!after.empty()) put(after.substr(0, MaxAfter));
   sink.Commit(static_cast<std::size_t>(p - start));
 }
 

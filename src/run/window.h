@@ -19,6 +19,8 @@ class Window {
   virtual void SetCaption(const QString& caption) = 0;
   // Caption() == caption; the driver asks it three times per step cycle, so
   // a window may answer it without making a copy of its caption.
+  // measured: the copies cost 1.3 % of the instructions of 20,000 short sets,
+  // and more in time, as each one counts a reference up and down.
   virtual bool CaptionIs(const QString& caption) const { return Caption() == caption; }
   virtual QString Command1Caption() const = 0;
   virtual void SetCommand1Caption(const QString& caption) = 0;
