@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "cli/cli_window.h"
+#include "expected_document.h"
 #include "run/run_driver.h"
 
 namespace TestUtil {
@@ -31,18 +32,6 @@ inline QByteArray ReadAll(const QString& path) {
   return f.readAll();
 }
 
-inline const char* const Preamble =
-    "\\documentclass{article}\n"
-    "\\usepackage[german]{babel}\n"
-    "\\setlength{\\parindent}{0cm}\n"
-    "\\setlength{\\oddsidemargin}{0cm}\n"
-    "\\setlength{\\evensidemargin}{0cm}\n"
-    "\\setlength{\\textwidth}{16cm}\n"
-    "\\newcommand{\\schritt}{\\par\\vspace{5mm}\\addtocounter{countschritt}{1}$\\arabic{countschritt}$. "
-    "Schritt\\par\\nopagebreak}\n"
-    "\\newcounter{countschritt}\n"
-    "\\begin{document}\n";
-
 // One whole run of the driver through the command line's window.
 struct Run {
   QTemporaryDir dir;
@@ -56,8 +45,6 @@ struct Run {
     driver.Command1Click();
     document = ReadAll(window.Text2());
   }
-  // The document without its preamble.
-  QByteArray Body() const { return document.mid(Crlf(Preamble).size()); }
 };
 
 }  // namespace TestUtil

@@ -48,7 +48,7 @@ class TestCli : public QObject {
     const Result r = RunCli(dir_.path(), {"-o", "out", "empty.txt"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QByteArray());
-    QCOMPARE(ReadAll(dir_.filePath("OUT.TEX")), Crlf(TestUtil::Preamble) + "\\end{document}\r\n");
+    QCOMPARE(ReadAll(dir_.filePath("OUT.TEX")), Expected::Preamble + Expected::ClosingLine);
   }
 
   void unixLineEndsAndVerdicts() {

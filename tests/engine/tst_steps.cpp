@@ -4,13 +4,7 @@
 
 #include "engine_fixture.h"
 
-using TestUtil::Crlf;
-
-namespace {
-
-QByteArray Rendered(const char* formula) { return QByteArray(formula) + "\r\n\r\n"; }
-
-}  // namespace
+#include "expected_document.h"
 
 class TestSteps : public QObject {
   Q_OBJECT
@@ -20,15 +14,10 @@ class TestSteps : public QObject {
     QTest::addColumn<Clauses>("before");
     QTest::addColumn<Clauses>("after");
     QTest::addColumn<QByteArray>("written");
-    QTest::newRow("worked example") << Clauses{{1, -1}, {2, 3, -2}, {4}} << Clauses{{4}}
-                                    << Crlf("\\schritt\nDie Klauseln, in denen ein Literal und seine Negierung "
-                                            "vorkommen, werden entfernt, da diese Klauseln immer erf\"ullt sind:\n\n"
-                                            "$\\{\\{X_{4}\\}\\}$\n\n");
+    QTest::newRow("tautologies go, the rest stays") << Clauses{{1, -1}, {2, 3, -2}, {4}} << Clauses{{4}}
+                                                    << Expected::Tautologies("$\\{\\{X_{4}\\}\\}$");
     QTest::newRow("nothing to remove writes nothing") << Clauses{{1}, {1}, {}} << Clauses{{1}, {1}, {}} << QByteArray();
-    QTest::newRow("all tautologies") << Clauses{{1, -1}, {-2, 2}} << Clauses{}
-                                     << Crlf("\\schritt\nDie Klauseln, in denen ein Literal und seine Negierung "
-                                             "vorkommen, werden entfernt, da diese Klauseln immer erf\"ullt sind:\n\n"
-                                             "$\\{\\}$\n\n");
+    QTest::newRow("all tautologies") << Clauses{{1, -1}, {-2, 2}} << Clauses{} << Expected::Tautologies("$\\{\\}$");
   }
   void removeTautologies() {
     QFETCH(Clauses, before);
@@ -72,7 +61,8 @@ class TestSteps : public QObject {
     QTest::addColumn<Clauses>("before");
     QTest::addColumn<int>("variable");
     QTest::addColumn<Clauses>("after");
-    QTest::newRow("worked example") << Clauses{{1, 2}, {7}, {-1, 3}, {-1, -2}, {1, 8}} << 1
+    QTest::newRow("pairs by i then j, clauses without it stay first")
+        << Clauses{{1, 2}, {7}, {-1, 3}, {-1, -2}, {1, 8}} << 1
                                     << Clauses{{7}, {2, 3}, {2, -2}, {3, 8}, {-2, 8}};
     QTest::newRow("default input") << Clauses{{1, -2, 3}, {-4, 2}, {-2, -1}} << 1 << Clauses{{-4, 2}, {-2, 3}};
     QTest::newRow("empty resolvent") << Clauses{{1}, {-1}} << 1 << Clauses{{}};
@@ -101,16 +91,28 @@ class TestSteps : public QObject {
     QVERIFY(written.endsWith("\\}$\r\n\r\n"));
   }
 
-  void resolutionBeyondTheClauseLimitStops() {
+  void resolutionBeyondALimitStops_data() {
+    QTest::addColumn<Clauses>("clauses");
+    QTest::addColumn<QString>("reason");
+    Clauses pairs;
+    for (int i = 0; i < 182; ++i) pairs << QList<int>{1, 2 + i % 90} << QList<int>{-1, -(2 + i % 90)};
+    QTest::newRow("more resolvents than the list takes") << pairs << "mehr als 32767 Klauseln";
+    // The third resolvent, of two clauses of 16,400 literals, is too long.
+    QList<int> positive{1}, negative{-1};
+    for (int l = 2; l <= 16400; ++l) positive << l, negative << -l;
+    QTest::newRow("a resolvent longer than a clause takes")
+        << Clauses{{1, 5}, {-1, 6}, positive, negative} << "mehr als 32767 Literale in einer Klausel";
+  }
+  void resolutionBeyondALimitStops() {
+    QFETCH(Clauses, clauses);
+    QFETCH(QString, reason);
     EngineFixture f;
     f.window.SetCaption(Kalotrax::ActiveTitle);
-    Clauses clauses;
-    for (int i = 0; i < 182; ++i) clauses << QList<int>{1, 2 + i % 90} << QList<int>{-1, -(2 + i % 90)};
     f.Load(clauses);
     f.engine.SetCurrentVar(1);
     f.engine.ResolveVariable();
     QCOMPARE(f.engine.Outcome().verdict, Kalotrax::Verdict::Stopped);
-    QCOMPARE(f.engine.Outcome().reason, QStringLiteral("mehr als 32767 Klauseln"));
+    QCOMPARE(f.engine.Outcome().reason, reason);
     QCOMPARE(f.window.Caption(), Kalotrax::IdleTitle);
     QCOMPARE(f.Held(), clauses);
     QVERIFY(f.Written().isEmpty());
@@ -120,35 +122,25 @@ class TestSteps : public QObject {
     QTest::addColumn<Clauses>("before");
     QTest::addColumn<int>("variable");
     QTest::addColumn<Clauses>("after");
-    QTest::addColumn<QByteArray>("sentence");
-    QTest::addColumn<QByteArray>("formula");
+    QTest::addColumn<QByteArray>("written");
     QTest::newRow("positive") << Clauses{{4}, {1, 2}, {-3, 1}} << 1 << Clauses{{4}}
-                              << QByteArray("Das Literal $X_{1}$ kommt nur positiv vor. Daher muss die Variable $X_{1}$ "
-                                            "nur auf den Wert 1 gesetzt werden")
-                              << Rendered("$\\{\\{X_{4}\\}\\}$");
+                              << Expected::PureLiteral(1, true, "$\\{\\{X_{4}\\}\\}$");
     QTest::newRow("negative") << Clauses{{-2, 5}, {3}, {-2}} << -2 << Clauses{{3}}
-                              << QByteArray("Das Literal $X_{2}$ kommt nur negativ vor. Daher muss die Variable $X_{2}$ "
-                                            "nur auf den Wert 0 gesetzt werden")
-                              << Rendered("$\\{\\{X_{3}\\}\\}$");
+                              << Expected::PureLiteral(2, false, "$\\{\\{X_{3}\\}\\}$");
     QTest::newRow("in every clause") << Clauses{{5, 1}, {5}} << 5 << Clauses{}
-                                     << QByteArray("Das Literal $X_{5}$ kommt nur positiv vor.") << Rendered("$\\{\\}$");
+                                     << Expected::PureLiteral(5, true, "$\\{\\}$");
   }
   void removePureLiteral() {
     QFETCH(Clauses, before);
     QFETCH(int, variable);
     QFETCH(Clauses, after);
-    QFETCH(QByteArray, sentence);
-    QFETCH(QByteArray, formula);
+    QFETCH(QByteArray, written);
     EngineFixture f;
     f.Load(before);
     f.engine.SetCurrentVar(static_cast<std::int16_t>(variable));
     f.engine.RemovePureLiteral();
     QCOMPARE(f.Held(), after);
-    const QByteArray written = f.Written();
-    QVERIFY(written.startsWith("\\schritt\r\n" + sentence));
-    QVERIFY(written.contains(" gesetzt werden, damit alle Klauseln, in der dieses Literal vorkommt, erf\"ullt sind. "
-                             "Diese Klauseln k\"onnen dann entfernt werden:\r\n\r\n"));
-    QVERIFY(written.endsWith(formula));
+    QCOMPARE(f.Written(), written);
   }
 
   void nextVariable_data() {
@@ -157,9 +149,9 @@ class TestSteps : public QObject {
     QTest::addColumn<int>("currentVar");
     QTest::addColumn<Clauses>("after");
     QTest::addColumn<bool>("stepped");
-    QTest::newRow("worked example, first call") << Clauses{{-2, 4}, {2, 5}, {4, -5}} << 0 << -2
+    QTest::newRow("first variable in both signs resolved") << Clauses{{-2, 4}, {2, 5}, {4, -5}} << 0 << -2
                                                 << Clauses{{4, -5}, {4, 5}} << true;
-    QTest::newRow("worked example, second call") << Clauses{{4, -5}, {4, 5}} << -2 << 4 << Clauses{} << true;
+    QTest::newRow("one sign after the last variable: pure") << Clauses{{4, -5}, {4, 5}} << -2 << 4 << Clauses{} << true;
     QTest::newRow("absent numbers passed over") << Clauses{{9}, {7, 9}} << 0 << 7 << Clauses{{9}} << true;
     QTest::newRow("lowest clause fixes the sign") << Clauses{{-1, 2}, {1}} << 0 << -1 << Clauses{{2}} << true;
     QTest::newRow("opposite sign in the last clause") << Clauses{{3}, {3, 4}, {-3}} << 0 << 3 << Clauses{{}, {4}} << true;

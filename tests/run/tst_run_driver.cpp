@@ -7,59 +7,9 @@
 using Kalotrax::Verdict;
 using TestUtil::Crlf;
 using TestUtil::CrlfText;
-using TestUtil::Preamble;
 using TestUtil::Run;
 
 namespace {
-
-const char* const DefaultRoad =
-    "Die Klauselmenge\n\n"
-    "$\\{\\{X_{1},\\:\\neg X_{2},\\:X_{3}\\},\\:\\{\\neg X_{4},\\:X_{2}\\},\\:\\{\\neg X_{2},\\:\\neg X_{1}\\}\\}$\n\n"
-    "wird mit Hilfe des Kalotrax' auf Erf\"ullbarkeit getestet.\n\n"
-    "\\schritt\n"
-    "Das Literal $X_{1}$ kommt in einigen Klauseln positiv und in anderen negiert vor. Durch die Resolution folgt "
-    "nun:\n\n"
-    "$\\{\\{\\neg X_{4},\\:X_{2}\\},\\:\\{\\neg X_{2},\\:X_{3}\\}\\}$\n\n"
-    "\\schritt\n"
-    "Das Literal $X_{2}$ kommt in einigen Klauseln positiv und in anderen negiert vor. Durch die Resolution folgt "
-    "nun:\n\n"
-    "$\\{\\{\\neg X_{4},\\:X_{3}\\}\\}$\n\n"
-    "\\schritt\n"
-    "Das Literal $X_{3}$ kommt nur positiv vor. Daher muss die Variable $X_{3}$ nur auf den Wert 1 gesetzt werden, "
-    "damit alle Klauseln, in der dieses Literal vorkommt, erf\"ullt sind. Diese Klauseln k\"onnen dann entfernt "
-    "werden:\n\n"
-    "$\\{\\}$\n\n"
-    "\\schritt\n"
-    "Die Klauselmenge enth\"alt keine Klauseln mehr. Daher ist sie erf\"ullbar.\n"
-    "\\end{document}\n";
-
-const char* const TwoSetsExample =
-    "\\par\\setcounter{countschritt}{0}\n"
-    "\\textbf{1. Klauselmenge}\\par\\nopagebreak\n"
-    "Die Klauselmenge\n\n"
-    "$\\{\\{X_{1}\\},\\:\\{\\neg X_{1}\\}\\}$\n\n"
-    "wird mit Hilfe des Kalotrax' auf Erf\"ullbarkeit getestet.\n\n"
-    "\\schritt\n"
-    "Das Literal $X_{1}$ kommt in einigen Klauseln positiv und in anderen negiert vor. Durch die Resolution folgt "
-    "nun:\n\n"
-    "$\\{\\{\\}\\}$\n\n"
-    "\\schritt\n"
-    "Die Klauselmenge enth\"alt die leere Klausel (bzw. Menge). Daher ist sie unerf\"ullbar.\n"
-    "\\vspace{1cm}\n"
-    "\\par\\setcounter{countschritt}{0}\n"
-    "\\textbf{2. Klauselmenge}\\par\\nopagebreak\n"
-    "Die Klauselmenge\n\n"
-    "$\\{\\{X_{2}\\}\\}$\n\n"
-    "wird mit Hilfe des Kalotrax' auf Erf\"ullbarkeit getestet.\n\n"
-    "\\schritt\n"
-    "Das Literal $X_{2}$ kommt nur positiv vor. Daher muss die Variable $X_{2}$ nur auf den Wert 1 gesetzt werden, "
-    "damit alle Klauseln, in der dieses Literal vorkommt, erf\"ullt sind. Diese Klauseln k\"onnen dann entfernt "
-    "werden:\n\n"
-    "$\\{\\}$\n\n"
-    "\\schritt\n"
-    "Die Klauselmenge enth\"alt keine Klauseln mehr. Daher ist sie erf\"ullbar.\n"
-    "\\vspace{1cm}\n"
-    "\\end{document}\n";
 
 QList<Verdict> Verdicts(const Kalotrax::CliWindow& w) {
   QList<Verdict> out;
@@ -76,7 +26,7 @@ class TestRunDriver : public QObject {
   void normalise_data() {
     QTest::addColumn<QString>("text1");
     QTest::addColumn<QString>("normalised");
-    QTest::newRow("worked example") << CrlfText("{x1, -x2}\n{x3}\n") << CrlfText("\n{X1, -X2}\n{X3}\n");
+    QTest::newRow("x upper-cased, blank after comma") << CrlfText("{x1, -x2}\n{x3}\n") << CrlfText("\n{X1, -X2}\n{X3}\n");
     QTest::newRow("empty") << "" << "\r\n";
     QTest::newRow("one blank line goes") << CrlfText("{x1}\n\n{x2}") << CrlfText("\n{X1}\n{X2}\n");
     QTest::newRow("two blank lines leave one") << CrlfText("{x1}\n\n\n{x2}") << CrlfText("\n{X1}\n\n{X2}\n");
@@ -137,29 +87,31 @@ class TestRunDriver : public QObject {
 
   void emptyRunIsPreambleAndClosingLine() {
     Run run{QString()};
-    QCOMPARE(run.document, Crlf(Preamble) + "\\end{document}\r\n");
+    QCOMPARE(run.document, Expected::Preamble + Expected::ClosingLine);
     QVERIFY(run.window.Text2().endsWith(QLatin1String("/AUSGABE.TEX")));
   }
 
-  void defaultInputRoad() {
+  void defaultInputIsSatisfiableInFourSteps() {
     Run run(CrlfText("{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n"));
-    QCOMPARE(run.Body(), Crlf(DefaultRoad));
+    QCOMPARE(run.document, Expected::DefaultInputDocument());
     QCOMPARE(run.window.Text1(), QStringLiteral("{X1, -X2, X3}, {-X4, X2}, {-X2, -X1}"));
     QCOMPARE(Verdicts(run.window), QList<Verdict>{Verdict::Satisfiable});
   }
 
-  void twoSetsExample() {
+  void severalSetsHaveHeadingsAndSpacing() {
     Run run(CrlfText("{x1}, {-x1}\n{x2}"));
-    QCOMPARE(run.Body(), Crlf(TwoSetsExample));
+    using namespace Expected;
+    QCOMPARE(run.document, Preamble + Heading(1) + Introduction("$\\{\\{X_{1}\\},\\:\\{\\neg X_{1}\\}\\}$") +
+                               Resolution(1, "$\\{\\{\\}\\}$") + Unsatisfiable + SetSpacing + Heading(2) +
+                               Introduction("$\\{\\{X_{2}\\}\\}$") + PureLiteral(2, true, "$\\{\\}$") + Satisfiable +
+                               SetSpacing + ClosingLine);
     QCOMPARE(Verdicts(run.window), (QList<Verdict>{Verdict::Unsatisfiable, Verdict::Satisfiable}));
   }
 
   void emptySetIsSatisfiable() {
     Run run(CrlfText("{x1}\n\n\n{x2}"));
-    QVERIFY(run.document.contains(Crlf("\\textbf{2. Klauselmenge}\\par\\nopagebreak\nDie Klauselmenge\n\n$\\{\\}$\n\n"
-                                       "wird mit Hilfe des Kalotrax' auf Erf\"ullbarkeit getestet.\n\n\\schritt\n"
-                                       "Die Klauselmenge enth\"alt keine Klauseln mehr. Daher ist sie erf\"ullbar.\n"
-                                       "\\vspace{1cm}\n")));
+    QVERIFY(run.document.contains(Expected::Heading(2) + Expected::Introduction("$\\{\\}$") + Expected::Satisfiable +
+                                  Expected::SetSpacing));
   }
 
   void undecidedSetEndsLikeACancel() {

@@ -62,16 +62,16 @@ class TestFileChannel : public QObject {
   void inputModeFindsNoFile() {
     const QString path = dir_.filePath(QStringLiteral("IN.TEX"));
     WriteFile(path, "data");
-    QCOMPARE(ErrorCode([&] { STD::OpenFile(path, 1, QStringLiteral("input"), 1); }), 53);
+    QCOMPARE(ErrorCode([&] { STD::OpenFile(path, 1, QStringLiteral("input"), 1); }), Kalotrax::FileNotFound);
     QVERIFY(!QFile::exists(path));
   }
 
   void unknownModeFailsAfterDeleting() {
     const QString path = dir_.filePath(QStringLiteral("MODE.TEX"));
     WriteFile(path, "data");
-    QCOMPARE(ErrorCode([&] { STD::OpenFile(path, 1, QStringLiteral("sequential"), 1); }), 5);
+    QCOMPARE(ErrorCode([&] { STD::OpenFile(path, 1, QStringLiteral("sequential"), 1); }), Kalotrax::InvalidArgument);
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(ErrorCode([] { STD::PutLine(1, std::string_view("x")); }), 52);
+    QCOMPARE(ErrorCode([] { STD::PutLine(1, std::string_view("x")); }), Kalotrax::BadFileNameOrNumber);
   }
 
   void putTextWritesRecordsInSequence() {
@@ -103,9 +103,9 @@ class TestFileChannel : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("folder missing") << "nicht-da/F.TEX" << 76 << "Der Ordner existiert nicht.";
-    QTest::newRow("name is a folder") << "ORDNER.TEX" << 75 << "Der Name bezeichnet einen Ordner.";
-    QTest::newRow("path through a file") << "DATEI/F.TEX" << 76 << "Ein Teil des Pfades ist kein Ordner.";
+    QTest::newRow("folder missing") << "nicht-da/F.TEX" << int(Kalotrax::PathNotFound) << "Der Ordner existiert nicht.";
+    QTest::newRow("name is a folder") << "ORDNER.TEX" << int(Kalotrax::PathFileAccess) << "Der Name bezeichnet einen Ordner.";
+    QTest::newRow("path through a file") << "DATEI/F.TEX" << int(Kalotrax::PathNotFound) << "Ein Teil des Pfades ist kein Ordner.";
   }
   void fileErrorsNameFileAndCause() {
     QFETCH(QString, name);
@@ -127,7 +127,7 @@ class TestFileChannel : public QObject {
     STD::OpenFile(path, 1, QStringLiteral("Random"), 1);
     STD::PutLine(1, std::string_view("erster"));
     QString message;
-    QCOMPARE(ErrorCode([&] { STD::OpenFile(path, 2, QStringLiteral("Random"), 1); }, &message), 70);
+    QCOMPARE(ErrorCode([&] { STD::OpenFile(path, 2, QStringLiteral("Random"), 1); }, &message), Kalotrax::PermissionDenied);
     QVERIFY2(message.contains(path) && message.endsWith(QStringLiteral("von einem anderen Lauf geschrieben.")),
              qPrintable(message));
     STD::PutLine(1, std::string_view("weiter"));
@@ -138,7 +138,7 @@ class TestFileChannel : public QObject {
     QCOMPARE(ReadAll(path), QByteArray());
   }
 
-  void emptyNameIsInvalid() { QCOMPARE(ErrorCode([] { STD::OpenFile(QString(), 1, QString(), 1); }), 52); }
+  void emptyNameIsInvalid() { QCOMPARE(ErrorCode([] { STD::OpenFile(QString(), 1, QString(), 1); }), Kalotrax::BadFileNameOrNumber); }
 };
 
 QTEST_GUILESS_MAIN(TestFileChannel)

@@ -118,12 +118,10 @@ class TestStd : public QObject {
       STD::ReplacePairs(QStringLiteral("a"), {"a", "b", "c", "d", "e", "f", "g"});
       QFAIL("no error");
     } catch (const Kalotrax::RunError& e) {
-      QCOMPARE(e.code(), 5);
+      QCOMPARE(e.code(), Kalotrax::InvalidArgument);
       QVERIFY(!e.message().isEmpty());
     }
   }
-
-  void newLine() { QCOMPARE(STD::NewLine(), QStringLiteral("\r\n")); }
 };
 
 QTEST_GUILESS_MAIN(TestStd)

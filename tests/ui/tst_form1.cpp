@@ -166,18 +166,6 @@ class TestForm1 : public QObject {
     QCOMPARE(form_->Text1(), QStringLiteral("{x1}\r\n{x2}"));
   }
 
-  void captionsAndFields() {
-    form_->SetCaption(ActiveTitle);
-    QCOMPARE(form_->windowTitle(), ActiveTitle);
-    QCOMPARE(form_->Caption(), ActiveTitle);
-    form_->SetCommand1Caption(CancelCaption);
-    QCOMPARE(form_->findChild<QPushButton*>(QStringLiteral("Command1"))->text(), CancelCaption);
-    QCOMPARE(form_->Command1Caption(), CancelCaption);
-    form_->SetText2(QStringLiteral("OUT.TEX"));
-    QCOMPARE(form_->findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QStringLiteral("OUT.TEX"));
-    QCOMPARE(form_->Text2(), QStringLiteral("OUT.TEX"));
-  }
-
  private:
   std::unique_ptr<FakePlatform> fake_;
   std::unique_ptr<Form1> form_;

@@ -11,37 +11,14 @@
 #include <QtTest>
 #include <memory>
 
+#include "expected_document.h"
 #include "fake_platform.h"
 
 using namespace Kalotrax;
 using namespace Kalotrax::Testing;
+using namespace Expected;
 
 namespace {
-
-const QByteArray Preamble =
-    "\\documentclass{article}\r\n"
-    "\\usepackage[german]{babel}\r\n"
-    "\\setlength{\\parindent}{0cm}\r\n"
-    "\\setlength{\\oddsidemargin}{0cm}\r\n"
-    "\\setlength{\\evensidemargin}{0cm}\r\n"
-    "\\setlength{\\textwidth}{16cm}\r\n"
-    "\\newcommand{\\schritt}{\\par\\vspace{5mm}\\addtocounter{countschritt}{1}$\\arabic{countschritt}$. "
-    "Schritt\\par\\nopagebreak}\r\n"
-    "\\newcounter{countschritt}\r\n"
-    "\\begin{document}\r\n";
-
-QByteArray Introduction(const QByteArray& formula) {
-  return "Die Klauselmenge\r\n\r\n" + formula +
-         "\r\n\r\nwird mit Hilfe des Kalotrax' auf Erf\"ullbarkeit getestet.\r\n\r\n";
-}
-
-QByteArray Heading(int set) {
-  return "\\par\\setcounter{countschritt}{0}\r\n\\textbf{" + QByteArray::number(set) +
-         ". Klauselmenge}\\par\\nopagebreak\r\n";
-}
-
-const QByteArray Satisfiable =
-    "\\schritt\r\nDie Klauselmenge enth\"alt keine Klauseln mehr. Daher ist sie erf\"ullbar.\r\n";
 
 QByteArray ReadFile(const QString& name) {
   QFile file(name);
@@ -83,7 +60,7 @@ class TestForm1Run : public QObject {
     dir_.reset();
   }
 
-  void defaultInput() {
+  void defaultInputRunsToItsDocument() {
     QTest::mouseClick(Button("Command1"), Qt::LeftButton);
 
     QCOMPARE(form_->Text1(), QStringLiteral("{X1, -X2, X3}, {-X4, X2}, {-X2, -X1}"));
@@ -91,24 +68,7 @@ class TestForm1Run : public QObject {
     QCOMPARE(Button("Command1")->text(), QStringLiteral("&Start"));
     QCOMPARE(form_->windowTitle(), QStringLiteral("Kalotrax"));
     QVERIFY(fake_->end.codes.empty());
-    QCOMPARE(ReadFile(QStringLiteral("AUSGABE.TEX")),
-             Preamble +
-                 Introduction("$\\{\\{X_{1},\\:\\neg X_{2},\\:X_{3}\\},\\:\\{\\neg X_{4},\\:X_{2}\\},"
-                              "\\:\\{\\neg X_{2},\\:\\neg X_{1}\\}\\}$") +
-                 "\\schritt\r\n"
-                 "Das Literal $X_{1}$ kommt in einigen Klauseln positiv und in anderen negiert vor. "
-                 "Durch die Resolution folgt nun:\r\n\r\n"
-                 "$\\{\\{\\neg X_{4},\\:X_{2}\\},\\:\\{\\neg X_{2},\\:X_{3}\\}\\}$\r\n\r\n"
-                 "\\schritt\r\n"
-                 "Das Literal $X_{2}$ kommt in einigen Klauseln positiv und in anderen negiert vor. "
-                 "Durch die Resolution folgt nun:\r\n\r\n"
-                 "$\\{\\{\\neg X_{4},\\:X_{3}\\}\\}$\r\n\r\n"
-                 "\\schritt\r\n"
-                 "Das Literal $X_{3}$ kommt nur positiv vor. Daher muss die Variable $X_{3}$ nur auf "
-                 "den Wert 1 gesetzt werden, damit alle Klauseln, in der dieses Literal vorkommt, "
-                 "erf\"ullt sind. Diese Klauseln k\"onnen dann entfernt werden:\r\n\r\n"
-                 "$\\{\\}$\r\n\r\n" +
-                 Satisfiable + "\\end{document}\r\n");
+    QCOMPARE(ReadFile(QStringLiteral("AUSGABE.TEX")), DefaultInputDocument());
   }
 
   // The first set can never be decided; a click on "&Abbrechen" ends it, and
@@ -128,19 +88,10 @@ class TestForm1Run : public QObject {
     // Waiting for the click, not spinning: a spinning loop makes thousands.
     QVERIFY2(form_->stalledCycles < 20, qPrintable(QString::number(form_->stalledCycles)));
     QCOMPARE(ReadFile(QStringLiteral("AUSGABE.TEX")),
-             Preamble + Heading(1) + Introduction("$\\{\\{X_{100}\\}\\}$") + "\\vspace{1cm}\r\n" +
-                 Heading(2) + Introduction("$\\{\\{X_{1}\\}\\}$") +
-                 "\\schritt\r\nDas Literal $X_{1}$ kommt nur positiv vor. Daher muss die Variable "
-                 "$X_{1}$ nur auf den Wert 1 gesetzt werden, damit alle Klauseln, in der dieses "
-                 "Literal vorkommt, erf\"ullt sind. Diese Klauseln k\"onnen dann entfernt "
-                 "werden:\r\n\r\n$\\{\\}$\r\n\r\n" +
-                 Satisfiable + "\\vspace{1cm}\r\n" + Heading(3) +
-                 Introduction("$\\{\\{\\neg X_{2}\\}\\}$") +
-                 "\\schritt\r\nDas Literal $X_{2}$ kommt nur negativ vor. Daher muss die Variable "
-                 "$X_{2}$ nur auf den Wert 0 gesetzt werden, damit alle Klauseln, in der dieses "
-                 "Literal vorkommt, erf\"ullt sind. Diese Klauseln k\"onnen dann entfernt "
-                 "werden:\r\n\r\n$\\{\\}$\r\n\r\n" +
-                 Satisfiable + "\\vspace{1cm}\r\n\\end{document}\r\n");
+             Preamble + Heading(1) + Introduction("$\\{\\{X_{100}\\}\\}$") + SetSpacing + Heading(2) +
+                 Introduction("$\\{\\{X_{1}\\}\\}$") + PureLiteral(1, true, "$\\{\\}$") + Satisfiable + SetSpacing +
+                 Heading(3) + Introduction("$\\{\\{\\neg X_{2}\\}\\}$") + PureLiteral(2, false, "$\\{\\}$") +
+                 Satisfiable + SetSpacing + ClosingLine);
   }
 
   // Quitting while a set runs: the program ends once, from inside the run,

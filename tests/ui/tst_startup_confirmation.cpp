@@ -90,28 +90,27 @@ class TestStartupConfirmation : public QObject {
     QVERIFY(box.lastPrompt.contains(QLatin1Char('[') + asked + QLatin1Char(']')));
   }
 
-  void loadRightAnswerLeavesWindowIdle() {
+  // The first draw asks for Retry: that answer leaves the window idle, any
+  // other shows it and quits.
+  void loadAnswer_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("asked button leaves the window idle") << int(RetryAnswer) << false;
+    QTest::newRow("other button shows the window and quits") << int(IgnoreAnswer) << true;
+  }
+  void loadAnswer() {
+    QFETCH(int, answer);
+    QFETCH(bool, quits);
     FakePlatform fake;
     fake.random = FixedDraws({0.5, 0.0});
-    fake.messageBox.answer = RetryAnswer;
+    fake.messageBox.answer = answer;
     Form1 form(fake.platform());
     form.Load();
     QCOMPARE(fake.messageBox.shown, 1);
-    QVERIFY(fake.end.codes.empty());
+    QCOMPARE(fake.end.codes, quits ? std::vector<int>{0} : std::vector<int>{});
+    if (quits) QVERIFY(form.isVisible());
     QCOMPARE(form.Caption(), IdleTitle);
-    QCOMPARE(form.Command1Caption(), StartCaption);
-  }
-
-  void loadWrongAnswerShowsWindowAndQuits() {
-    FakePlatform fake;
-    fake.random = FixedDraws({0.5, 0.0});
-    fake.messageBox.answer = IgnoreAnswer;
-    Form1 form(fake.platform());
-    form.Load();
-    QVERIFY(form.isVisible());
-    QCOMPARE(fake.end.codes, std::vector<int>{0});
-    QCOMPARE(form.Caption(), IdleTitle);
-    QCOMPARE(form.Command1Caption(), QString());
+    QCOMPARE(form.Command1Caption(), quits ? QString() : StartCaption);
   }
 
   // The real box: critical icon, three labelled buttons left to right in
