@@ -64,6 +64,8 @@ class CliWindow : public Window {
 QString VerdictWord(Verdict verdict);
 // The same, "abgebrochen (...)" with the reason
 QString VerdictText(const SetResult& result);
+// The verdict alone: "erfüllbar", "unerfüllbar", "unentschieden", "abgebrochen".
+QString VerdictWord(Verdict verdict);
 // "X1=1, X2=0, X4=1"
 QString ModelText(const std::vector<Assignment>& model);
 

@@ -50,7 +50,8 @@ QString CheckBytes(const QByteArray& doc) {
 // cancel at arbitrary points of a run.
 constexpr std::int64_t DocumentBudget = std::int64_t{4} * 1024 * 1024;
 
-class PatientUser : public CliWindow {
+// The command line's window with a user who cancels every set past the budget.
+class CancelsPastBudget : public CliWindow {
  public:
   using CliWindow::CliWindow;
   void DoEvents(bool stalled) override {
@@ -179,7 +180,7 @@ int CountOfVerdict(const std::vector<SetResult>& results, Verdict v) {
 
 QString CheckRun(const QByteArray& bytes, const QString& outputBase) {
   const QString text1 = ClauseTextFromBytes(bytes);
-  PatientUser window(text1, outputBase);
+  CancelsPastBudget window(text1, outputBase);
   window.SetWantsModels(true);
   RunDriver driver(window);
   driver.Command1Click();
