@@ -9,11 +9,13 @@ byte, the documents they write, what they print and their exit status.
 The inputs: every workload of the benchmarks (made by kalotrax-bench-gen) and
 N random inputs of a few lines each, drawn from the characters the reader
 treats apart (braces, commas, blanks, tabs, x, signs, points, digits) and
-some others, non-ASCII among them. Exit status 1 at the first difference."""
+some others, non-ASCII among them. Exit status 1 at the first difference. The one deliberate change of a message
+since the reference build, numbers shown in part, is allowed for."""
 
 import argparse
 import os
 import random
+import re
 import subprocess
 import sys
 import tempfile
@@ -61,10 +63,17 @@ def run(cli, data, folder):
     return done.returncode, done.stdout, done.stderr, written
 
 
+def shortened(stderr):
+    """An error message names at most the first 20 characters of a number now."""
+    text = stderr.decode("utf-8", "replace")
+    return re.sub(r"Die Zahl (\S{20})\S+ in", lambda m: f"Die Zahl {m.group(1)}\u2026 in", text).encode("utf-8")
+
+
 def compare(args, label, data):
     with tempfile.TemporaryDirectory() as old_dir, tempfile.TemporaryDirectory() as new_dir:
         old = run(args.old, data, old_dir)
         new = run(args.new, data, new_dir)
+    old = (old[0], old[1], shortened(old[2]), old[3])
     if old != new:
         what = [n for n, a, b in zip(["exit status", "standard output", "standard error", "document"], old, new)
                 if a != b]

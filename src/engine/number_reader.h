@@ -70,6 +70,36 @@ class NumberReader {
     }
     TakeRest(kind, u);
   }
+  // What a piece held, as TakePiece saw it.
+  struct Piece {
+    const char16_t* end;  // the comma or "}" that ends it, or the end of the line
+    bool blank;           // a blank
+    bool solid;           // a character that is neither a blank nor passed over
+  };
+  // Take for each character from `c` on, up to the comma or "}" that ends
+  // the piece, or `end`.
+  // measured: without a branch for the digits and what is passed over, the
+  // lines of the reading-bound workload are read in a tenth less time.
+  Piece TakePiece(const char16_t* c, const char16_t* end) {
+    std::uint8_t seen = 0;
+    for (; c != end; ++c) {
+      const char16_t u = *c;
+      const std::uint8_t flags = AsciiFlags[std::min<char16_t>(u, 127)];
+      seen |= flags;
+      if ((flags & (Ends | Special)) != 0) {
+        if ((flags & Ends) != 0) break;
+        Take(KindOf(u), u);
+      } else if (state_ == State::Short && digits_ < ShortDigits) {
+        // A digit, a blank, x or "{": only a digit counts, without a branch.
+        const bool digit = (flags & Digit) != 0;
+        whole_ = digit ? whole_ * 10 + (u - u'0') : whole_;
+        digits_ += digit ? 1 : 0;
+      } else {
+        Take(KindOf(u), u);
+      }
+    }
+    return Piece{c, (seen & Blank) != 0, (seen & Solid) != 0};
+  }
   // The literal read into `literal`; false when the value has no 16-bit form.
   // (Not an optional: its parts, stored apart and loaded as one, stall the pipeline.)
   bool Result(Literal& literal) const {
@@ -84,6 +114,34 @@ class NumberReader {
 
  private:
   static constexpr int ShortDigits = 6;  // read as a whole number: fits 32 bits
+  // What TakePiece needs to know of a character, made from its kind.
+  static constexpr std::uint8_t Ends = 1, Special = 2, Blank = 4, Solid = 8, Digit = 16;
+  static constexpr std::array<std::uint8_t, 128> AsciiFlags = [] {
+    std::array<std::uint8_t, 128> f{};
+    for (std::size_t u = 0; u < f.size(); ++u) {
+      switch (AsciiKinds[u]) {
+        case CharKind::Other:
+        case CharKind::Point:
+        case CharKind::Sign:
+          f[u] = Special | Solid;
+          break;
+        case CharKind::Blank:
+          f[u] = Blank;
+          break;
+        case CharKind::Close:
+        case CharKind::Comma:
+          f[u] = Ends;
+          break;
+        case CharKind::Digit:
+          f[u] = Solid | Digit;
+          break;
+        case CharKind::X:
+        case CharKind::Open:
+          break;
+      }
+    }
+    return f;
+  }();
   enum class State : std::uint8_t { Short, Long, Stopped };
 
   void TakeRest(CharKind kind, char16_t u);

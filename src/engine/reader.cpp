@@ -23,38 +23,6 @@ namespace {
 
 [[noreturn]] void ThrowTooManyLiterals() { throw TooManyLiterals(); }
 
-// Where a piece ends, and what it holds: a blank, a character that is
-// neither a blank nor passed over.
-struct Piece {
-  const char16_t* end = nullptr;
-  bool blank = false;
-  bool solid = false;
-};
-
-// Feeds `number` up to the comma or "}" that ends the piece, or the end of
-// the line.
-Piece ReadPiece(const char16_t* c, const char16_t* end, NumberReader& number) {
-  Piece piece;
-  for (; c != end; ++c) {
-    const char16_t u = *c;
-    const CharKind kind = KindOf(u);
-    // In the order of how often they come.
-    if (kind == CharKind::Digit || kind == CharKind::Sign || kind == CharKind::Point || kind == CharKind::Other) {
-      piece.solid = true;
-      number.Take(kind, u);
-    } else if (kind == CharKind::Blank) {
-      piece.blank = true;
-    } else if (kind == CharKind::Comma || kind == CharKind::Close) {
-      piece.end = c;
-      return piece;
-    }
-    // X and "{" are passed over.
-  }
-  piece.end = end;
-  return piece;
-}
-
-
 }  // namespace
 
 inline void Engine::AddLiteral(const NumberReader& number, int setNumber) {
@@ -112,7 +80,7 @@ const char16_t* Engine::ReadClauseText(const char16_t* c, const char16_t* end, i
   for (;;) {
     NumberReader& number = number_;
     number.Reset();
-    const Piece piece = ReadPiece(c, end, number);
+    const NumberReader::Piece piece = number.TakePiece(c, end);
     c = piece.end;
     if (c == end || *c != u',') {
       // The last piece: a literal when it holds a character that counts (a
