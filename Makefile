@@ -21,9 +21,11 @@ build: deps $(BUILD)/build.ninja
 run: build
 	$(BUILD)/src/ui/kalotrax
 
-# The web page on http://127.0.0.1:8080/ (WEB_ARGS=--port 9000 and so on).
+# The web page on http://127.0.0.1:8080/ (WEB_ARGS=--port 9000 and so on),
+# with pdflatex for its PDFs.
 WEB_ARGS ?=
 web: build
+	@scripts/install-deps.sh web
 	$(BUILD)/src/web/kalotrax-web $(WEB_ARGS)
 
 test:

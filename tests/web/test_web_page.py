@@ -19,7 +19,7 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import WebDriverWait
 
-from web_fixture import Server
+from web_fixture import HEAVY, Server
 
 
 def browser(profile):
@@ -38,7 +38,7 @@ def browser(profile):
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = Server()
+        cls.server = Server("--timeout", "2")
         cls.profile = tempfile.TemporaryDirectory()
         cls.driver = browser(cls.profile.name)
 
@@ -98,6 +98,19 @@ class Page(unittest.TestCase):
         error = WebDriverWait(self.driver, 30).until(expected_conditions.visibility_of_element_located((By.ID, "fehler")))
         self.assertIn("kein einfacher Dateiname", error.text)
         self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#ergebnisse li:not(.leer)"), [])
+
+    def test_a_run_going_and_the_time_limit(self):
+        field = self.open()
+        # Too long to type: set as a paste would.
+        self.driver.execute_script("arguments[0].value = arguments[1]", field, HEAVY)
+        self.driver.find_element(By.ID, "start").click()
+        status = self.driver.find_element(By.ID, "status")
+        self.assertIn("läuft", status.text)
+        self.assertFalse(self.driver.find_element(By.ID, "start").is_enabled())
+        error = WebDriverWait(self.driver, 60).until(expected_conditions.visibility_of_element_located((By.ID, "fehler")))
+        self.assertIn("Zeitgrenze von 2 Sekunden", error.text)
+        self.assertTrue(self.driver.find_element(By.ID, "start").is_enabled())
+        self.assertFalse(self.driver.find_element(By.ID, "pdf").is_displayed())
 
     def test_screenshot_after_a_run(self):
         target = os.environ.get("KALOTRAX_SCREENSHOT")
