@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 The Kalotrax developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build and the tests need, when missing.
-# Usage: install-deps.sh [build|test|gui|bench|fuzz|install|package]...
+# Usage: install-deps.sh [build|test|gui|web|bench|fuzz|install|package]...
 set -euo pipefail
 
 declare -A sets=(
