@@ -5,6 +5,7 @@
 
 import concurrent.futures
 import json
+import os
 import random
 import re
 import socket
@@ -104,6 +105,17 @@ class Parameters(unittest.TestCase):
                         continue
                     self.assertTrue(answer["tex"].endswith("/" + name), answer["tex"])
                     self.assertEqual(answer["pdf"] is not None, pdf)
+
+
+class WithoutPdflatex(unittest.TestCase):
+    def test_document_kept_and_the_packages_named(self):
+        with tempfile.TemporaryDirectory() as empty, Server(env=dict(os.environ, PATH=empty)) as server:
+            status, _, answer = server.run(TWO_SETS)
+            self.assertEqual(status, 200)
+            self.assertEqual(len(answer["sets"]), 2)
+            self.assertIsNone(answer["pdf"])
+            self.assertIn("texlive-latex-base", answer["error"])
+            self.assertEqual(server.request("GET", answer["tex"])[0], 200)
 
 
 class Parallel(unittest.TestCase):

@@ -48,9 +48,9 @@ def satisfies(model, line):
 class Server:
     """kalotrax-web with `args`, in a TMPDIR of its own; stopped with SIGTERM."""
 
-    def __init__(self, *args):
+    def __init__(self, *args, env=None):
         self.tmp = tempfile.TemporaryDirectory(prefix="kalotrax-web-test-")
-        env = dict(os.environ, TMPDIR=self.tmp.name)
+        env = dict(env or os.environ, TMPDIR=self.tmp.name)
         self.process = subprocess.Popen([WEB, "--port", "0", *args], stderr=subprocess.PIPE, env=env)
         first = self.process.stderr.readline().decode()
         match = re.search(r"bereit auf http://127\.0\.0\.1:(\d+)/", first)
