@@ -31,6 +31,9 @@ constexpr int SpareThreads = 8;
 constexpr auto JsonType = "application/json; charset=utf-8";
 constexpr auto TextType = "text/plain; charset=utf-8";
 const std::string InputFile = "eingabe.txt";
+// How much of a body beyond --max-body is read and dropped before the
+// connection is given up.
+constexpr std::size_t DrainBeyondLimit = std::size_t{64} << 20;
 
 // What the log line of the request being answered on this thread says
 // beyond the request itself.
@@ -254,21 +257,24 @@ void WebServer::Run(const httplib::Request& request, httplib::Response& response
                     const httplib::ContentReader& content) {
   response.set_header("Cache-Control", "no-store");
   note.sets = 0;
-  if (request.is_multipart_form_data()) {
-    return Refuse(response, 415, QStringLiteral("Bitte die Klauselmengen als text/plain senden."));
-  }
-  // Read here, so that the limit holds for a body sent in chunks too.
+  // Read here, so that the limit holds for a body sent in chunks too. What
+  // lies beyond the limit is read and dropped (up to a bound), so that the
+  // connection stays in step for the answer.
   std::string body;
-  bool tooLarge = false;
-  const bool read = content([&](const char* data, std::size_t length) {
-    tooLarge = length > options_.maxBody - body.size();
-    if (!tooLarge) body.append(data, length);
-    return !tooLarge;
-  });
-  if (tooLarge || response.status == 413) {
-    response.set_header("Connection", "close");
+  std::size_t received = 0;
+  const std::size_t drainLimit = options_.maxBody + DrainBeyondLimit;
+  const auto receive = [&](const char* data, std::size_t length) {
+    received += std::min(length, drainLimit);
+    if (received <= options_.maxBody) body.append(data, length);
+    return received <= drainLimit;
+  };
+  const bool multipart = request.is_multipart_form_data();
+  const bool read = multipart ? content([](const httplib::MultipartFormData&) { return true; }, receive)
+                              : content(receive);
+  if (received > options_.maxBody || response.status == 413) {
     return Refuse(response, 413, StatusText(413, options_.maxBody));
   }
+  if (multipart) return Refuse(response, 415, QStringLiteral("Bitte die Klauselmengen als text/plain senden."));
   if (!read) return Refuse(response, 400, QStringLiteral("Die Eingabe kam nicht vollständig an."));
   const std::string name = request.has_param("name") ? request.get_param_value("name") : std::string("AUSGABE");
   if (!PlainName(name)) {

@@ -145,26 +145,38 @@ class Parallel(unittest.TestCase):
 
 class Limits(unittest.TestCase):
     def test_body_size(self):
-        cases = [  # bytes, sent in chunks, status
-            (1000, False, 200),
-            (1001, False, 413),
-            (1001, True, 413),
-            (50_000, False, 413),
+        cases = [  # bytes, how it is sent, status
+            (1000, "plain", 200),
+            (1001, "plain", 413),
+            (1001, "chunks", 413),
+            (50_000, "plain", 413),
+            (50_000, "chunks", 413),
+            (200, "form", 415),
         ]
         with Server("--max-body", "1000") as server:
-            for size, chunked, status in cases:
-                with self.subTest(size=size, chunked=chunked):
+            for size, how, status in cases:
+                with self.subTest(size=size, how=how):
                     body = ("{x1}, " * size)[:size].encode()
-                    if chunked:
-                        body = iter([body[:500], body[500:]])
-                    got, headers, raw = server.request("POST", "/api/run?pdf=0", body,
-                                                       {"Content-Type": "text/plain"})
+                    headers = {"Content-Type": "text/plain"}
+                    if how == "chunks":
+                        body = iter([body[i:i + 500] for i in range(0, len(body), 500)])
+                    elif how == "form":
+                        headers = {"Content-Type": "multipart/form-data; boundary=XyZ"}
+                        body = b"--XyZ\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\n" + body + b"\r\n--XyZ--\r\n"
+                    got, _, raw = server.request("POST", "/api/run?pdf=0", body, headers)
                     self.assertEqual(got, status)
                     answer = json.loads(raw)
                     if status == 413:
                         self.assertEqual(answer["sets"], [])
                         self.assertIn("höchstens 1000 Bytes", answer["error"])
+                    if status == 415:
+                        self.assertIn("text/plain", answer["error"])
             self.assertTrue(server.alive())
+            server.stop()
+        # What was sent beyond the limit was not taken for further requests.
+        self.assertEqual(len(server.log), len(cases), server.log)
+        for line in server.log:
+            self.assertRegex(line, r" POST /api/run ")
 
     def test_busy_server_answers_503(self):
         with Server("--jobs", "1", "--queue", "1", "--timeout", "3") as server:
