@@ -24,6 +24,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// After the request to end, how long the run may take to write what it has.
+constexpr std::chrono::milliseconds EndingGrace{1000};
 // After the kill, how long the pipes may stay open (a grandchild that left
 // the process group) before the answer is given without them.
 constexpr std::chrono::milliseconds DrainAfterKill{2000};
@@ -173,13 +175,15 @@ ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits) {
   std::size_t printed = 0;
   bool timedOut = false;
   bool tooMuch = false;
-  Clock::time_point killedAt{};
-  const Clock::time_point deadline = Clock::now() + limits.time;
-  const auto stop = [&](bool& cause) {
-    cause = true;
+  // Running until the deadline; then asked to end (it stops at its next
+  // step cycle and writes what it has); then killed with its whole group.
+  enum class Phase { Running, Ending, Killed } phase = Phase::Running;
+  Clock::time_point phaseEnds = Clock::now() + limits.time;
+  const auto killGroup = [&] {
     ::kill(-pid, SIGKILL);
     ::kill(pid, SIGKILL);
-    killedAt = Clock::now();
+    phase = Phase::Killed;
+    phaseEnds = Clock::now() + DrainAfterKill;
   };
 
   std::array<char, 65536> buffer{};
@@ -187,14 +191,19 @@ ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits) {
     std::array<pollfd, 2> fds{pollfd{outRead.Get(), POLLIN, 0}, pollfd{errRead.Get(), POLLIN, 0}};
     if (fds[0].fd < 0 && fds[1].fd < 0) break;
     const Clock::time_point now = Clock::now();
-    const bool killed = timedOut || tooMuch;
-    if (!killed && now >= deadline) {
-      stop(timedOut);
+    if (now >= phaseEnds) {
+      if (phase == Phase::Killed) break;
+      if (phase == Phase::Ending) {
+        killGroup();
+        continue;
+      }
+      timedOut = true;
+      ::kill(pid, SIGTERM);
+      phase = Phase::Ending;
+      phaseEnds = now + EndingGrace;
       continue;
     }
-    if (killed && now >= killedAt + DrainAfterKill) break;
-    const auto until = killed ? killedAt + DrainAfterKill : deadline;
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(phaseEnds - now).count() + 1;
     if (::poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(wait, 1000))) < 0) {
       if (errno == EINTR) continue;
       break;
@@ -215,7 +224,10 @@ ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits) {
       }
       printed += size;
       if (printed > MaxOutput) {
-        if (!tooMuch && !timedOut) stop(tooMuch);
+        if (!tooMuch) {
+          tooMuch = true;
+          killGroup();
+        }
         continue;
       }
       pending.append(buffer.data(), size);
@@ -226,7 +238,9 @@ ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits) {
       pending.erase(0, start);
     }
   }
-  if (!timedOut && !tooMuch && !pending.empty()) TakeLine(QByteArray::fromStdString(pending), answer);
+  if (!tooMuch && !pending.empty()) TakeLine(QByteArray::fromStdString(pending), answer);
+  // Whatever the run started and left behind goes with it.
+  ::kill(-pid, SIGKILL);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
