@@ -15,15 +15,17 @@ missing=0
 while IFS= read -r f; do
   grep -q 'SPDX-License-Identifier' "$f" && continue
   if [ "$mode" = --check ]; then echo "$f"; missing=1; continue; fi
+  end=""
   case "$f" in
-    *.cpp|*.h|*.js|*.css) c="//" ;;
+    *.cpp|*.h|*.js) c="//" ;;
+    *.css) c="/*" end=" */" ;;  # CSS knows no line comments
     *) c="#" ;;
   esac
   tmp=$(mktemp)
   if head -1 "$f" | grep -q '^#!'; then
-    { head -1 "$f"; echo "$c $copyright"; echo "$c $license"; tail -n +2 "$f"; } > "$tmp"
+    { head -1 "$f"; echo "$c $copyright$end"; echo "$c $license$end"; tail -n +2 "$f"; } > "$tmp"
   else
-    { echo "$c $copyright"; echo "$c $license"; cat "$f"; } > "$tmp"
+    { echo "$c $copyright$end"; echo "$c $license$end"; cat "$f"; } > "$tmp"
   fi
   chmod --reference="$f" "$tmp"; mv "$tmp" "$f"
 done < <(git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.sh' '*.py' '*.js' '*.css' 'CMakeLists.txt' '*/CMakeLists.txt' Makefile .ci/run)
