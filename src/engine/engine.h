@@ -23,7 +23,7 @@ class Engine {
 
   // Resets the list, makes the run state active, reads the line and writes
   // the introduction. `setNumber` only names the set in error messages.
-  void ReadClauseSet(QString& line, int setNumber = 1);
+  void ReadClauseSet(QStringView line, int setNumber = 1);
   void RemoveTautologies();
   void CheckEnd();
   // True when it eliminated a variable; false when none of X1 to X99 is left.

@@ -35,23 +35,21 @@ inline void Engine::AddLiteral(const NumberReader& number, int setNumber) {
   literals_.Insert(value);
 }
 
-void Engine::ReadClauseSet(QString& line, int setNumber) {
+void Engine::ReadClauseSet(QStringView line, int setNumber) {
   clauses_.Reset();
   window_.SetCommand1Caption(CancelCaption);
   window_.SetCaption(ActiveTitle);
   currentVar_ = 0;
   outcome_ = SetOutcome();
 
-  const auto* c = reinterpret_cast<const char16_t*>(line.constData());
+  const auto* c = reinterpret_cast<const char16_t*>(line.data());
   const char16_t* const end = c + line.size();
   try {
     while (c != end) c = ReadClauseText(c, end, setNumber);
   } catch (const LimitExceeded& limit) {
-    line.truncate(0);
     Stop(limit.reason());
     return;
   }
-  line.truncate(0);  // consumed; its room stays for the next line
   trail_.Start(clauses_, setNumber);
 
   static const std::string head = Protocol::IntroductionHead();

@@ -159,7 +159,7 @@ bool RunDriver::RunSets() {
   for (const std::string_view line : Protocol::Preamble) STD::PutLine(ProtocolFile, line);
 
   for (int set = 1; have; ++set) {
-    if (!DoSet(set, several)) return false;
+    if (!RunClauseSet(set, several)) return false;
     if (secondRead) {
       std::swap(line_, nextLine_);
       secondRead = false;
@@ -180,7 +180,7 @@ bool RunDriver::RunSets() {
   return true;
 }
 
-bool RunDriver::DoSet(int set, bool several) {
+bool RunDriver::RunClauseSet(int set, bool several) {
   if (several) {
     Protocol::SetHeading(set, heading_);
     STD::PutLine(ProtocolFile, heading_);

@@ -51,7 +51,6 @@ class TestReader : public QObject {
     QString line = argument;
     f.engine.ReadClauseSet(line);
     QCOMPARE(f.Held(), clauses);
-    QVERIFY(line.isEmpty());
     QCOMPARE(f.window.Caption(), Kalotrax::ActiveTitle);
     QCOMPARE(f.window.Command1Caption(), Kalotrax::CancelCaption);
     QCOMPARE(int{f.engine.CurrentVar()}, 0);
