@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include <string_view>
+#include <cstring>
 #include <system_error>
 
 #include "support/descriptor_write.h"
@@ -92,8 +92,10 @@ namespace STD {
 int BackgroundWriter::Write(const Block& block) {
   std::size_t done = 0;
   const int err = WriteAll(fd_, {block.data.get(), block.size}, &done);
-  if (const auto lf = std::string_view(block.data.get(), done).rfind('\n'); lf != std::string_view::npos) {
-    lineEnd_ = offset_ + static_cast<off_t>(lf) + 1;
+  // memrchr, not a loop: a block inside a formula line of megabytes holds no
+  // line end at all, and is searched whole.
+  if (const void* lf = ::memrchr(block.data.get(), '\n', done); lf != nullptr) {
+    lineEnd_ = offset_ + (static_cast<const char*>(lf) - block.data.get()) + 1;
   }
   offset_ += static_cast<off_t>(done);
   // A write that stopped within a line leaves the file at its last whole one.
