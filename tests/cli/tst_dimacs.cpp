@@ -13,28 +13,10 @@ using TestUtil::ReadAll;
 
 namespace {
 
-struct Result {
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
+using Result = TestUtil::CliResult;
+using TestUtil::RunCli;
 
-Result RunCli(const QString& cwd, const QStringList& args, const QByteArray& input = QByteArray()) {
-  QProcess p;
-  p.setWorkingDirectory(cwd);
-  p.start(qEnvironmentVariable("KALOTRAX_CLI"), args);
-  p.write(input);
-  p.closeWriteChannel();
-  p.waitForFinished(60000);
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-          p.readAllStandardError()};
-}
-
-void Write(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+using TestUtil::Write;
 
 }  // namespace
 

@@ -14,23 +14,8 @@
 
 namespace {
 
-struct Result {
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-Result RunCli(const QString& cwd, const QStringList& args, const QByteArray& input, const QProcessEnvironment& env) {
-  QProcess p;
-  p.setWorkingDirectory(cwd);
-  p.setProcessEnvironment(env);
-  p.start(qEnvironmentVariable("KALOTRAX_CLI"), args);
-  p.write(input);
-  p.closeWriteChannel();
-  p.waitForFinished(240000);
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-          p.readAllStandardError()};
-}
+using Result = TestUtil::CliResult;
+using TestUtil::RunCli;
 
 // pdftotext writes "ü" as "u" and a combining diaeresis.
 QString PdfText(const QString& pdf) {
