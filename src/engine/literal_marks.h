@@ -57,15 +57,15 @@ class DistinctLiterals {
 
  private:
   std::vector<Literal> literals_;
-  // measured: a mark per literal takes fewer instructions than a look
-  // through even a clause of two literals.
+  // measured: as few instructions as a look through the literals for the
+  // short sets of the benchmarks, and linear for a clause of thousands.
   LiteralMarks marks_;
 };
 
 // The marks of the resolution step, one byte per literal, all 0 between its
-// uses: a MarkedClause sets them and takes back exactly what it set.
-// measured: pairing by marks instead of a scan of the resolvent per literal
-// makes the blow-up workloads several times faster.
+// uses: a MarkedClause sets them and takes back exactly what it set. With
+// them each literal of a partner clause costs one look-up, not a look
+// through the resolvent made so far.
 class ResolutionMarks {
  public:
   // Not to be taken from the partner clause: a literal of the variable

@@ -30,7 +30,7 @@ class Klausel {
   // A resolvent of `a` and `b`: a new clause filled by AddDistinct(literals,
   // eins) in one step, where every literal comes from `a` or `b`.
   // measured: taking the variable bits of `a` and `b` instead of those of
-  // each literal saves 12 % of the instructions of the blow-up workloads.
+  // each literal saves 8 % of the instructions of the blow-up workloads.
   Klausel(std::span<const Literal> literals, const Klausel& a, const Klausel& b, std::optional<bool> eins);
   Klausel(const Klausel& other);
   // Moves are inline: the list moves clauses by the thousand when it closes gaps.
