@@ -9,9 +9,84 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QtTest>
 #include <sys/mount.h>
 
+#include <vector>
+
 namespace Kalotrax::Reliability {
+
+// The faults a run can meet on its files and outputs.
+enum class Fault {
+  MissingFolder,
+  FolderNotWritable,
+  OutputIsFolder,
+  DiskFull,
+  StandardOutputFull,
+  ReadOnlyFileSystem,
+  NameTooLong,
+  MissingInput,
+  InputIsFolder,
+  InputNotReadable,
+  TooManyLinks,
+  EmptyName,
+  FolderOnlyName,
+  BeingWritten,
+  EndlessLine,
+  OutOfMemory,
+  FileSizeLimit,
+  StandardOutputClosed,
+  VerdictsToClosedPipe,
+  VerdictsToFullDevice,
+};
+
+// Which front end meets a fault: the command line meets them all.
+enum class FrontEnd { CommandLine, Window };
+
+// The one table of the fault tests of both front ends: the fault, the words
+// its message must hold, and whether the window meets it too.
+struct FaultCase {
+  const char* name;
+  Fault fault;
+  const char* cause;
+  bool window;
+};
+
+inline const std::vector<FaultCase>& FaultCases() {
+  static const std::vector<FaultCase> cases = {
+      {"folder missing", Fault::MissingFolder, "Ordner existiert nicht", true},
+      {"folder not writable", Fault::FolderNotWritable, "Berechtigung", true},
+      {"output is a folder", Fault::OutputIsFolder, "einen Ordner", true},
+      {"disk full", Fault::DiskFull, "voll", true},
+      {"standard output full", Fault::StandardOutputFull, "voll", false},
+      {"read-only file system", Fault::ReadOnlyFileSystem, "schreibgeschützt", false},
+      {"name too long", Fault::NameTooLong, "zu lang", false},
+      {"input missing", Fault::MissingInput, "Datei existiert nicht", false},
+      {"input is a folder", Fault::InputIsFolder, "Ordner", false},
+      {"input not readable", Fault::InputNotReadable, "Berechtigung", false},
+      {"too many links", Fault::TooManyLinks, "zu viele symbolische Verknüpfungen", false},
+      {"empty name", Fault::EmptyName, "keinen Dateinamen", true},
+      {"folder only", Fault::FolderOnlyName, "keinen Dateinamen", true},
+      {"being written", Fault::BeingWritten, "von einem anderen Lauf geschrieben", true},
+      {"endless line", Fault::EndlessLine, "Die Zeile 1 der Eingabedatei", false},
+      {"out of memory", Fault::OutOfMemory, "Nicht genügend Arbeitsspeicher", false},
+      {"file size limit", Fault::FileSizeLimit, "Die Datei ist zu groß.", false},
+      {"standard output closed", Fault::StandardOutputClosed, "Empfänger", false},
+      {"verdicts to a closed pipe", Fault::VerdictsToClosedPipe, "Empfänger", false},
+      {"verdicts to a full device", Fault::VerdictsToFullDevice, "voll", false},
+  };
+  return cases;
+}
+
+// The rows of FaultCases that `frontEnd` meets, as the columns "fault" and "cause".
+inline void AddFaultRows(FrontEnd frontEnd) {
+  QTest::addColumn<Fault>("fault");
+  QTest::addColumn<QString>("cause");
+  for (const FaultCase& c : FaultCases()) {
+    if (frontEnd == FrontEnd::Window && !c.window) continue;
+    QTest::newRow(c.name) << c.fault << QString::fromUtf8(c.cause);
+  }
+}
 
 // A small tmpfs, unmounted again when the case ends.
 class SmallDisk {

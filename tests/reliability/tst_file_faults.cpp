@@ -21,28 +21,6 @@ using namespace Kalotrax::Reliability;
 
 namespace {
 
-enum class Fault {
-  MissingFolder,
-  FolderNotWritable,
-  OutputIsFolder,
-  DiskFull,
-  StandardOutputFull,
-  ReadOnlyFileSystem,
-  NameTooLong,
-  MissingInput,
-  InputIsFolder,
-  InputNotReadable,
-  TooManyLinks,
-  EmptyName,
-  FolderOnlyName,
-  BeingWritten,
-  EndlessLine,
-  OutOfMemory,
-  FileSizeLimit,
-  StandardOutputClosed,
-  VerdictsToClosedPipe,
-  VerdictsToFullDevice,
-};
 
 // A pipe whose reading end is closed: every write to it fails with EPIPE.
 class ClosedPipe {
@@ -279,30 +257,6 @@ Outcome Provoke(Fault fault) {
   return o;
 }
 
-void AddRows() {
-  QTest::addColumn<Fault>("fault");
-  QTest::addColumn<QString>("cause");
-  QTest::newRow("folder missing") << Fault::MissingFolder << QStringLiteral("Ordner existiert nicht");
-  QTest::newRow("folder not writable") << Fault::FolderNotWritable << QStringLiteral("Berechtigung");
-  QTest::newRow("output is a folder") << Fault::OutputIsFolder << QStringLiteral("einen Ordner");
-  QTest::newRow("disk full") << Fault::DiskFull << QStringLiteral("voll");
-  QTest::newRow("standard output full") << Fault::StandardOutputFull << QStringLiteral("voll");
-  QTest::newRow("read-only file system") << Fault::ReadOnlyFileSystem << QStringLiteral("schreibgeschützt");
-  QTest::newRow("name too long") << Fault::NameTooLong << QStringLiteral("zu lang");
-  QTest::newRow("input missing") << Fault::MissingInput << QStringLiteral("Datei existiert nicht");
-  QTest::newRow("input is a folder") << Fault::InputIsFolder << QStringLiteral("Ordner");
-  QTest::newRow("input not readable") << Fault::InputNotReadable << QStringLiteral("Berechtigung");
-  QTest::newRow("too many links") << Fault::TooManyLinks << QStringLiteral("zu viele symbolische Verknüpfungen");
-  QTest::newRow("empty name") << Fault::EmptyName << QStringLiteral("keinen Dateinamen");
-  QTest::newRow("folder only") << Fault::FolderOnlyName << QStringLiteral("keinen Dateinamen");
-  QTest::newRow("being written") << Fault::BeingWritten << QStringLiteral("von einem anderen Lauf geschrieben");
-  QTest::newRow("endless line") << Fault::EndlessLine << QStringLiteral("Die Zeile 1 der Eingabedatei");
-  QTest::newRow("out of memory") << Fault::OutOfMemory << QStringLiteral("Nicht genügend Arbeitsspeicher");
-  QTest::newRow("file size limit") << Fault::FileSizeLimit << QStringLiteral("Die Datei ist zu groß.");
-  QTest::newRow("standard output closed") << Fault::StandardOutputClosed << QStringLiteral("Empfänger");
-  QTest::newRow("verdicts to a closed pipe") << Fault::VerdictsToClosedPipe << QStringLiteral("Empfänger");
-  QTest::newRow("verdicts to a full device") << Fault::VerdictsToFullDevice << QStringLiteral("voll");
-}
 
 // Faults of the verdict lines only: the document is still completed.
 bool VerdictsOnly(Fault fault) { return fault == Fault::VerdictsToClosedPipe || fault == Fault::VerdictsToFullDevice; }
@@ -314,7 +268,7 @@ class FileFaults : public QObject {
 
  private slots:
   void initTestCase();
-  void fault_data() { AddRows(); }
+  void fault_data() { AddFaultRows(FrontEnd::CommandLine); }
   void fault();
   void causesDiffer();
   void notUtf8Input_data();

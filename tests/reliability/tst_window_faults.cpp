@@ -21,8 +21,6 @@ using namespace Kalotrax::Testing;
 
 namespace {
 
-enum class Fault { MissingFolder, FolderNotWritable, OutputIsFolder, DiskFull, EmptyName, FolderOnlyName, BeingWritten };
-
 // As root, permissions are not checked: the click runs with the effective
 // user nobody, which the saved root user can take back.
 class AsNobody {
@@ -49,18 +47,7 @@ class WindowFaults : public QObject {
   void fault();
 };
 
-void WindowFaults::fault_data() {
-  QTest::addColumn<Fault>("fault");
-  QTest::addColumn<QString>("cause");
-  QTest::newRow("folder missing") << Fault::MissingFolder << QStringLiteral("Ordner existiert nicht");
-  QTest::newRow("folder not writable") << Fault::FolderNotWritable << QStringLiteral("Berechtigung");
-  QTest::newRow("output is a folder") << Fault::OutputIsFolder << QStringLiteral("einen Ordner");
-  QTest::newRow("disk full") << Fault::DiskFull << QStringLiteral("voll");
-  QTest::newRow("empty name") << Fault::EmptyName << QStringLiteral("keinen Dateinamen");
-  QTest::newRow("folder only") << Fault::FolderOnlyName << QStringLiteral("keinen Dateinamen");
-  QTest::newRow("being written by the command line")
-      << Fault::BeingWritten << QStringLiteral("von einem anderen Lauf geschrieben");
-}
+void WindowFaults::fault_data() { AddFaultRows(FrontEnd::Window); }
 
 void WindowFaults::fault() {
   QFETCH(Fault, fault);
@@ -116,6 +103,8 @@ void WindowFaults::fault() {
       for (int i = 0; i < 2000 && !LockHeld(file); ++i) QTest::qWait(10);
       QVERIFY(LockHeld(file));
       break;
+    default:
+      QFAIL("a fault the window does not meet");
   }
 
   FakePlatform fake;
