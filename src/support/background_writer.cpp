@@ -9,7 +9,7 @@
 
 #include "support/descriptor_write.h"
 
-namespace STD {
+namespace Kalotrax::STD {
 
 BackgroundWriter::~BackgroundWriter() {
   if (!thread_.joinable()) return;
@@ -85,9 +85,9 @@ void BackgroundWriter::Run() {
   }
 }
 
-}  // namespace STD
+}  // namespace Kalotrax::STD
 
-namespace STD {
+namespace Kalotrax::STD {
 
 int BackgroundWriter::Write(const Block& block) {
   std::size_t done = 0;
@@ -106,4 +106,4 @@ int BackgroundWriter::Write(const Block& block) {
   return err;
 }
 
-}  // namespace STD
+}  // namespace Kalotrax::STD

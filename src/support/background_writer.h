@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace STD {
+namespace Kalotrax::STD {
 
 // Bytes to be written: a fixed room, filled from the start.
 struct Block {
@@ -66,4 +66,7 @@ class BackgroundWriter {
   std::thread thread_;
 };
 
-}  // namespace STD
+}  // namespace Kalotrax::STD
+
+// The module STD of the program, also where no namespace of its own is open.
+namespace STD = Kalotrax::STD;

@@ -6,11 +6,14 @@
 #include <cstddef>
 #include <string_view>
 
-namespace STD {
+namespace Kalotrax::STD {
 
 // Writes every byte; retries after a signal, waits while a non-blocking
 // descriptor is not ready. Returns 0, or the errno of the failure; the
 // bytes written before it in `written` when asked.
 int WriteAll(int fd, std::string_view bytes, std::size_t* written = nullptr);
 
-}  // namespace STD
+}  // namespace Kalotrax::STD
+
+// The module STD of the program, also where no namespace of its own is open.
+namespace STD = Kalotrax::STD;

@@ -24,7 +24,7 @@
 #include "support/run_error.h"
 #include "support/std.h"
 
-namespace STD {
+namespace Kalotrax::STD {
 namespace {
 
 using Kalotrax::RunError;
@@ -403,4 +403,4 @@ void CloseAllQuietly() noexcept {
 
 QChar LastCharacter() { return lastCharacter; }
 
-}  // namespace STD
+}  // namespace Kalotrax::STD

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace STD {
+namespace Kalotrax::STD {
 namespace {
 
 using namespace Kalotrax;
@@ -95,4 +95,4 @@ RunError FileError(FileAction action, const QString& name, int code, const QStri
   return RunError(code, Sentence(action, name, cause));
 }
 
-}  // namespace STD
+}  // namespace Kalotrax::STD

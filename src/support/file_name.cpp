@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace STD {
+namespace Kalotrax::STD {
 namespace {
 
 constexpr char16_t EscapeBase = 0xDC00;
@@ -92,4 +92,4 @@ QString NameUpper(QStringView name) {
   return upper;
 }
 
-}  // namespace STD
+}  // namespace Kalotrax::STD

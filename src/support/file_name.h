@@ -11,11 +11,14 @@
 #include <QString>
 #include <QStringView>
 
-namespace STD {
+namespace Kalotrax::STD {
 
 QString NameFromBytes(QByteArrayView bytes);
 QByteArray NameBytes(QStringView name);
 // Upper case of what reads as characters; a byte standing for itself stays.
 QString NameUpper(QStringView name);
 
-}  // namespace STD
+}  // namespace Kalotrax::STD
+
+// The module STD of the program, also where no namespace of its own is open.
+namespace STD = Kalotrax::STD;

@@ -12,7 +12,7 @@
 #include "support/run_error.h"
 #include "support/text_search.h"
 
-namespace STD {
+namespace Kalotrax::STD {
 
 QString NewLine() { return QStringLiteral("\r\n"); }
 
@@ -225,4 +225,4 @@ QString ReplacePairs(QString text, const QStringList& pairs) {
   return result;
 }
 
-}  // namespace STD
+}  // namespace Kalotrax::STD

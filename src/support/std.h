@@ -3,6 +3,8 @@
 #pragma once
 // General text routines and the file channel of the protocol document.
 // Positions count from 1, 0 meaning "no occurrence"; comparisons are exact.
+// The module STD lives in the program's namespace, Kalotrax::STD, where its
+// files open it, so that it reads apart from the standard library's std.
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-namespace STD {
+namespace Kalotrax::STD {
 
 QString NewLine();
 int CountOf(const QString& searched, const QString& lookedFor);
@@ -60,4 +62,7 @@ void AttachDescriptor(std::int32_t fileNumber, int fd, const QString& displayNam
 // The one-character buffer of PutText (the last character written).
 QChar LastCharacter();
 
-}  // namespace STD
+}  // namespace Kalotrax::STD
+
+// The module STD of the program, also where no namespace of its own is open.
+namespace STD = Kalotrax::STD;

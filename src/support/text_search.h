@@ -10,7 +10,7 @@
 #include <bit>
 #include <cstring>
 
-namespace STD {
+namespace Kalotrax::STD {
 
 // The index of the first `c` at or after `from`, -1 if none.
 inline qsizetype FindChar(QStringView text, qsizetype from, char16_t c) {
@@ -43,4 +43,7 @@ inline qsizetype FindText(QStringView text, QStringView lookedFor, qsizetype fro
   return -1;
 }
 
-}  // namespace STD
+}  // namespace Kalotrax::STD
+
+// The module STD of the program, also where no namespace of its own is open.
+namespace STD = Kalotrax::STD;
