@@ -6,13 +6,13 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "cli/cli_window.h"
+#include "cli_process.h"
 #include "expected_document.h"
 #include "run/run_driver.h"
 
@@ -40,28 +40,6 @@ inline void Write(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   QVERIFY(f.open(QIODevice::WriteOnly));
   f.write(bytes);
-}
-
-// What a run of kalotrax-cli as a process gave.
-struct CliResult {
-  int exitCode = -1;  // -1 also when it did not end by itself
-  QByteArray out;
-  QByteArray err;
-};
-
-// Runs kalotrax-cli (its path in KALOTRAX_CLI) in `cwd`, `input` on its
-// standard input.
-inline CliResult RunCli(const QString& cwd, const QStringList& args, const QByteArray& input = QByteArray(),
-                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-  QProcess p;
-  p.setWorkingDirectory(cwd);
-  p.setProcessEnvironment(env);
-  p.start(qEnvironmentVariable("KALOTRAX_CLI"), args);
-  p.write(input);
-  p.closeWriteChannel();
-  p.waitForFinished(240000);
-  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-          p.readAllStandardError()};
 }
 
 // One whole run of the driver through the command line's window.

@@ -103,7 +103,9 @@ class TestPdf : public QObject {
     }
     if (setting == QLatin1String("tiny memory")) env.insert(QStringLiteral("expand_depth"), QStringLiteral("10"));
 
-    const Result r = RunCli(dir.path(), {"--pdf", "-o", "p"}, input, env);
+    TestUtil::CliOptions options;
+    options.env = env;
+    const Result r = RunCli(dir.path(), {"--pdf", "-o", "p"}, input, options);
     QCOMPARE(r.exitCode, exitCode);
     if (err.isEmpty()) {
       QCOMPARE(QString::fromUtf8(r.err), QString());
@@ -119,8 +121,7 @@ class TestPdf : public QObject {
 
   void jsonNamesThePdf() {
     QTemporaryDir dir;
-    const Result r = RunCli(dir.path(), {"--json", "--modell", "--pdf", "-o", "web"}, "{x1}",
-                            QProcessEnvironment::systemEnvironment());
+    const Result r = RunCli(dir.path(), {"--json", "--modell", "--pdf", "-o", "web"}, "{x1}");
     QCOMPARE(r.exitCode, 0);
     const QByteArrayList lines = r.out.trimmed().split('\n');
     QCOMPARE(lines.size(), 2);

@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <csignal>
 
-#include "reliability/cli_process.h"
+#include "reliability/fault_probes.h"
 
 using namespace Kalotrax::Reliability;
 
@@ -76,7 +76,7 @@ void EndSignals::commandLine() {
   }
 
   QProcess p;
-  StartCli(p, args, dir.path(), CliOptions{});
+  StartCli(p, dir.path(), args, CliOptions{});
   QVERIFY(p.waitForStarted());
   QVERIFY(WaitFor([&] { return Catches(p.processId(), signal); }));
   if (waitingForInput) {

@@ -14,7 +14,7 @@
 #include <QtTest>
 #include <csignal>
 
-#include "reliability/cli_process.h"
+#include "reliability/fault_probes.h"
 #include "reliability/fault_fixture.h"
 
 using namespace Kalotrax::Reliability;
@@ -53,7 +53,7 @@ bool SanitizedBuild() {
 
 struct Outcome {
   QString skipped;  // why the fault cannot be made here
-  CliRun run;
+  CliResult run;
   QString file;  // the file the message must name
   QString document;  // where a document may be written, empty for nowhere
   QByteArray written;  // what it holds afterwards
@@ -176,7 +176,7 @@ Outcome Provoke(Fault fault) {
     case Fault::BeingWritten: {
       // A run on the same name that waits for its third line.
       o.file = root + QStringLiteral("/OUT.TEX");
-      StartCli(holder, {QStringLiteral("-o"), defaultOut}, cwd, CliOptions{});
+      StartCli(holder, cwd, {QStringLiteral("-o"), defaultOut}, CliOptions{});
       holder.write("{x1}\n{x2}\n");
       QElapsedTimer waited;
       waited.start();
@@ -245,7 +245,7 @@ Outcome Provoke(Fault fault) {
   if (o.document.isEmpty() && o.file.startsWith(root) && o.file.endsWith(QStringLiteral(".TEX"))) o.document = o.file;
 
   const auto before = Snapshot(root);
-  o.run = RunCli(args, input, cwd, options);
+  o.run = RunCli(cwd, args, input, options);
   // A new document partly written before a write failed may stay; nothing else.
   o.changed = Changed(before, Snapshot(root), o.document);
   if (!o.document.isEmpty()) o.written = ReadAll(o.document);
@@ -349,7 +349,7 @@ void FileFaults::notUtf8Input() {
   QFETCH(QString, verdicts);
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
-  const CliRun run = RunCli({QStringLiteral("-o"), QStringLiteral("out")}, input, dir.path());
+  const CliResult run = RunCli(dir.path(), {QStringLiteral("-o"), QStringLiteral("out")}, input);
   QVERIFY2(run.finished, run.err.constData());
   QCOMPARE(run.exitCode, 0);
   QVERIFY2(run.err.isEmpty(), run.err.constData());
@@ -410,7 +410,7 @@ void FileFaults::linkAtTheName() {
   }
   const auto before = Snapshot(root + QStringLiteral("/elsewhere"));
 
-  const CliRun run = RunCli({QStringLiteral("-o"), name}, "{x1}\n", root);
+  const CliResult run = RunCli(root, {QStringLiteral("-o"), name}, "{x1}\n");
   QVERIFY2(run.finished, run.err.constData());
   QCOMPARE(run.exitCode, 0);
   QVERIFY2(run.err.isEmpty(), run.err.constData());
@@ -450,7 +450,7 @@ void FileFaults::racingLinksAreNeverFollowed() {
   int completed = 0;
   QStringList failures;
   for (int attempt = 0; attempt < 300; ++attempt) {
-    const CliRun run = RunCli({QStringLiteral("-o"), shared + QStringLiteral("/out")}, "{x1}\n", tmp.path());
+    const CliResult run = RunCli(tmp.path(), {QStringLiteral("-o"), shared + QStringLiteral("/out")}, "{x1}\n");
     if (run.finished && run.exitCode == 0) {
       ++completed;
     } else if (!run.finished || run.exitCode != 1 || !run.err.contains(name)) {
@@ -476,7 +476,7 @@ void FileFaults::noThreadForTheWriter() {
   QVERIFY(tmp.isValid());
   QVERIFY(QFile::setPermissions(tmp.path(), AllRights));
   const QByteArray input = BigInput() + BigInput();  // more than one block of the writer
-  const CliRun free = RunCli({QStringLiteral("-o"), QStringLiteral("frei")}, input, tmp.path());
+  const CliResult free = RunCli(tmp.path(), {QStringLiteral("-o"), QStringLiteral("frei")}, input);
   QCOMPARE(free.exitCode, 0);
 
   CliOptions options;
@@ -488,8 +488,8 @@ void FileFaults::noThreadForTheWriter() {
     (void)::setrlimit(RLIMIT_NPROC, &limit);
   };
   // The leak checker needs a thread of its own at the end.
-  options.environment << QStringLiteral("ASAN_OPTIONS=detect_leaks=0");
-  const CliRun limited = RunCli({QStringLiteral("-o"), QStringLiteral("begrenzt")}, input, tmp.path(), options);
+  options.env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+  const CliResult limited = RunCli(tmp.path(), {QStringLiteral("-o"), QStringLiteral("begrenzt")}, input, options);
   QVERIFY2(limited.finished, limited.err.constData());
   QCOMPARE(limited.exitCode, 0);
   QVERIFY2(limited.err.isEmpty(), limited.err.constData());
@@ -504,7 +504,7 @@ void FileFaults::standardOutputNotReady() {
   QTemporaryDir tmp;
   QVERIFY(tmp.isValid());
   const QByteArray input = BigInput();
-  const CliRun reference = RunCli({QStringLiteral("-o"), QStringLiteral("datei")}, input, tmp.path());
+  const CliResult reference = RunCli(tmp.path(), {QStringLiteral("-o"), QStringLiteral("datei")}, input);
   QCOMPARE(reference.exitCode, 0);
   const QByteArray expected = ReadAll(tmp.filePath(QStringLiteral("DATEI.TEX")));
   QVERIFY(expected.size() > 2 * 65536);  // more than the pipe holds
@@ -514,8 +514,9 @@ void FileFaults::standardOutputNotReady() {
   QVERIFY(::fcntl(fds[1], F_SETFL, O_NONBLOCK) == 0);
   const int writeEnd = fds[1];
   QProcess p;
-  StartCli(p, {QStringLiteral("-o"), QStringLiteral("-")}, tmp.path(),
-           CliOptions{false, QString(), [writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); }, {}});
+  CliOptions toPipe;
+  toPipe.inChild = [writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); };
+  StartCli(p, tmp.path(), {QStringLiteral("-o"), QStringLiteral("-")}, toPipe);
   const bool started = p.waitForStarted();
   ::close(writeEnd);
   if (!started) ::close(fds[0]);

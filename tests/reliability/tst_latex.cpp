@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "reliability/cli_process.h"
+#include "reliability/fault_probes.h"
 
 using namespace Kalotrax::Reliability;
 
@@ -21,7 +21,7 @@ struct Compiled {
 
 // Writes the document of `input` as DOC.TEX into `dir` and checks the verdicts.
 QByteArray MakeDocument(const QByteArray& input, const QString& dir, const QString& verdicts) {
-  const CliRun run = RunCli({QStringLiteral("-o"), QStringLiteral("doc")}, input, dir);
+  const CliResult run = RunCli(dir, {QStringLiteral("-o"), QStringLiteral("doc")}, input);
   if (!run.finished || run.exitCode != 0) {
     qWarning("kalotrax-cli: Status %d: %s", run.exitCode, run.err.constData());
     return {};

@@ -11,7 +11,7 @@
 #include <memory>
 #include <unistd.h>
 
-#include "reliability/cli_process.h"
+#include "reliability/fault_probes.h"
 #include "reliability/fault_fixture.h"
 #include "ui/fake_platform.h"
 
@@ -98,7 +98,7 @@ void WindowFaults::fault() {
       // A command line on the same name that waits for its third line.
       text2 = root + QStringLiteral("/out");
       file = root + QStringLiteral("/OUT.TEX");
-      StartCli(holder, {QStringLiteral("-o"), text2}, root, CliOptions{});
+      StartCli(holder, root, {QStringLiteral("-o"), text2}, CliOptions{});
       holder.write("{x1}\n{x2}\n");
       for (int i = 0; i < 2000 && !LockHeld(file); ++i) QTest::qWait(10);
       QVERIFY(LockHeld(file));

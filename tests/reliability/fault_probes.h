@@ -1,0 +1,58 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the fault tests look at besides a run: locks, and the bytes of a document.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QtTest>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include "cli_process.h"
+
+namespace Kalotrax::Reliability {
+
+using TestUtil::CliOptions;
+using TestUtil::CliPath;
+using TestUtil::CliResult;
+using TestUtil::IsRoot;
+using TestUtil::RunCli;
+using TestUtil::StartCli;
+
+// Whether a process holds a flock on the file at `path` (from /proc/locks;
+// asking by a lock of one's own would get in the way of the holder).
+inline bool LockHeld(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+  const QByteArray inode = QByteArray::number(static_cast<qulonglong>(st.st_ino));
+  const QByteArray device = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':';
+  QFile locks(QStringLiteral("/proc/locks"));
+  if (!locks.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : locks.readAll().split('\n')) {
+    if (line.contains(" FLOCK ") && line.contains(" " + device + inode + " ")) return true;
+  }
+  return false;
+}
+
+inline QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Printable ASCII, CR and LF only as the pair CR LF.
+inline bool IsProtocolAscii(const QByteArray& doc) {
+  for (qsizetype i = 0; i < doc.size(); ++i) {
+    const auto c = static_cast<unsigned char>(doc[i]);
+    if (c == '\r' && i + 1 < doc.size() && doc[i + 1] == '\n') {
+      ++i;
+    } else if (c < 0x20 || c > 0x7e) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace Kalotrax::Reliability
