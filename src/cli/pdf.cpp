@@ -2,16 +2,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/pdf.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+#include "support/descriptor_write.h"
+#include "support/file_error.h"
+#include "support/file_name.h"
 
 namespace Kalotrax {
 namespace {
@@ -26,15 +33,33 @@ const QString Packages = QStringLiteral(
 // TeX Live's own line buffer; raised only when a line needs more.
 constexpr qint64 DefaultBufSize = 200000;
 
+// The user's names are bytes (they need not be UTF-8): every file beside the
+// document is reached through these, never through Qt's decoding of names.
+
+// Hands each piece of the file at `path` to `take`; 0 or the errno of a failure.
+template <class Take>
+int ReadPieces(const QByteArray& path, Take take) {
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  char piece[1 << 16];
+  int err = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err = errno;
+    if (n <= 0) break;
+    take(std::string_view(piece, static_cast<std::size_t>(n)));
+  }
+  ::close(fd);
+  return err;
+}
+
 // The length of the longest line, without its line end; -1 when unreadable.
 qint64 LongestLine(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return -1;
   qint64 longest = 0;
   qint64 current = 0;
-  QByteArray chunk;
-  while (!(chunk = file.read(qint64{1} << 20)).isEmpty()) {
-    for (const char c : chunk) {
+  const int err = ReadPieces(STD::NameBytes(path), [&](std::string_view piece) {
+    for (const char c : piece) {
       if (c == '\n') {
         longest = std::max(longest, current);
         current = 0;
@@ -42,8 +67,41 @@ qint64 LongestLine(const QString& path) {
         ++current;
       }
     }
+  });
+  return err == 0 ? std::max(longest, current) : -1;
+}
+
+// Writes the bytes of the file `from` as the file `to`, whole or not at all:
+// into a new file beside it, then renamed over the name, so that whatever
+// stands at the name (a link planted in a shared folder, too) is replaced,
+// never followed. 0 or the errno of the failure.
+int ReplaceWith(const QByteArray& from, const QByteArray& to) {
+  QByteArray fresh = to + ".XXXXXX";
+  const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  // mkostemp makes the file for its owner alone; it gets the rights a new document gets.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  int err = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+  if (err == 0) {
+    const int readErr = ReadPieces(from, [&](std::string_view piece) {
+      if (err == 0) err = STD::WriteAll(fd, piece);
+    });
+    if (err == 0) err = readErr;
   }
-  return file.error() == QFileDevice::NoError ? std::max(longest, current) : -1;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(fresh.constData(), to.constData()) != 0) err = errno;
+  if (err != 0) ::unlink(fresh.constData());
+  return err;
+}
+
+// The document as seen from another folder: its name made absolute.
+QByteArray AbsoluteName(const QString& name) {
+  const QByteArray bytes = STD::NameBytes(name);
+  if (bytes.startsWith('/')) return bytes;
+  char here[4096];
+  if (::getcwd(here, sizeof here) == nullptr) return bytes;
+  return QByteArray(here) + '/' + bytes;
 }
 
 // Counts the pages as pdflatex reports them, "[1] [2] [3" on its terminal
@@ -104,33 +162,6 @@ QString FirstErrorLine(const QString& logPath) {
   return QString();
 }
 
-// What a failed write of a file is, in German.
-QString WriteCause(const QFileDevice& file) {
-  switch (file.error()) {
-    case QFileDevice::PermissionsError:
-      return QStringLiteral("Keine Berechtigung.");
-    case QFileDevice::ResourceError:
-      return QStringLiteral("Kein Platz mehr auf dem Datenträger.");
-    default:
-      return QStringLiteral("Schreibfehler.");
-  }
-}
-
-// Copies `from` to `to` as a whole or not at all; returns the German cause of
-// a failure, or an empty text.
-QString CopyWhole(const QString& from, const QString& to) {
-  QFile in(from);
-  if (!in.open(QIODevice::ReadOnly)) return QStringLiteral("pdflatex hat die Datei nicht geschrieben.");
-  QSaveFile out(to);
-  if (!out.open(QIODevice::WriteOnly)) return WriteCause(out);
-  QByteArray chunk;
-  while (!(chunk = in.read(qint64{1} << 20)).isEmpty()) {
-    if (out.write(chunk) != chunk.size()) return WriteCause(out);
-  }
-  if (!out.commit()) return WriteCause(out);
-  return QString();
-}
-
 // The German message for a failed compilation, from TeX's first error line.
 QString TexFailure(const QString& errorLine, qint64 longest, qint64 bufSize) {
   if (errorLine.contains(QLatin1String("Unable to read an entire line"))) {
@@ -175,7 +206,8 @@ PdfResult CompileDocument(const QString& texName, std::FILE* progress, const std
     return result;
   }
   const QString input = work.filePath(Job + QStringLiteral(".tex"));
-  if (!QFile::link(QFileInfo(texName).absoluteFilePath(), input) && !QFile::copy(texName, input)) {
+  if (::symlink(AbsoluteName(texName).constData(), QFile::encodeName(input).constData()) != 0 &&
+      ReplaceWith(STD::NameBytes(texName), QFile::encodeName(input)) != 0) {
     result.error = QStringLiteral("Das Dokument %1 lässt sich nicht an pdflatex übergeben.").arg(texName);
     return result;
   }
@@ -227,17 +259,17 @@ PdfResult CompileDocument(const QString& texName, std::FILE* progress, const std
       result.error = QStringLiteral("pdflatex endete mit dem Status %1.").arg(tex.exitCode());
     }
     const QString logName = BesideDocument(texName, QStringLiteral(".LOG"));
-    if (CopyWhole(log, logName).isEmpty()) result.error += QStringLiteral(" Das Protokoll von TeX steht in %1.").arg(logName);
+    if (ReplaceWith(QFile::encodeName(log), STD::NameBytes(logName)) == 0) result.error += QStringLiteral(" Das Protokoll von TeX steht in %1.").arg(logName);
     result.error += kept;
     return result;
   }
-  if (!QFileInfo::exists(pdf)) {
+  if (!QFile::exists(pdf)) {
     result.warning = QStringLiteral("Das Dokument %1 hat keine Seite; pdflatex hat keine PDF-Datei geschrieben.").arg(texName);
     return result;
   }
   const QString pdfName = BesideDocument(texName, QStringLiteral(".PDF"));
-  if (const QString cause = CopyWhole(pdf, pdfName); !cause.isEmpty()) {
-    result.error = QStringLiteral("\"%1\" kann nicht geschrieben werden: %2").arg(pdfName, cause);
+  if (const int err = ReplaceWith(QFile::encodeName(pdf), STD::NameBytes(pdfName)); err != 0) {
+    result.error = STD::FileError(STD::FileAction::Write, pdfName, err).message();
     return result;
   }
   result.pdf = pdfName;

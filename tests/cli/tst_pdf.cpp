@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 
 #include "test_util.h"
@@ -128,6 +131,48 @@ class TestPdf : public QObject {
     QCOMPARE(QJsonDocument::fromJson(lines[1]).object(),
              QJsonDocument::fromJson("{\"document\": \"WEB.TEX\", \"pdf\": \"WEB.PDF\", \"error\": null}").object());
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("WEB.PDF"))).size() > 0);
+  }
+
+  // The PDF and the log go beside a document of any name (names are bytes),
+  // and replace what stands at their names without following a link there.
+  void besideAnyNameNeverThroughALink_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("planted");  // the name a link to the victim is planted at
+    QTest::newRow("PDF") << QByteArray("{x1}") << QByteArray("A\xfe.PDF");
+    QTest::newRow("log after a TeX error") << QByteArray("{x1}") << QByteArray("A\xfe.LOG");
+  }
+  void besideAnyNameNeverThroughALink() {
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, planted);
+    QTemporaryDir dir;
+    const QByteArray here = QFile::encodeName(dir.path()) + '/';
+    TestUtil::Write(dir.filePath(QStringLiteral("in.txt")), input);
+    TestUtil::Write(dir.filePath(QStringLiteral("victim")), "keep me\n");
+    QVERIFY(::symlink((here + "victim").constData(), (here + planted).constData()) == 0);
+    TestUtil::CliOptions options;
+    const bool texError = planted.endsWith(".LOG");
+    if (texError) {
+      // A class file that TeX finds first and that fails.
+      QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("tex")));
+      TestUtil::Write(dir.filePath(QStringLiteral("tex/article.cls")), "\\undefinedcommand\n");
+      options.env.insert(QStringLiteral("TEXINPUTS"), dir.filePath(QStringLiteral("tex")) + QLatin1Char(':'));
+    }
+    // The name reaches the program as the bytes it is, through the shell.
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.setProcessEnvironment(options.env);
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --pdf -o \"$(printf 'a\\376')\" in.txt"),
+                                        qEnvironmentVariable("KALOTRAX_CLI")});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), texError ? 1 : 0);
+    QCOMPARE(TestUtil::ReadAll(dir.filePath(QStringLiteral("victim"))), QByteArray("keep me\n"));
+    struct stat st {};
+    QVERIFY(::lstat((here + planted).constData(), &st) == 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    QVERIFY(st.st_size > 0);
+    QVERIFY(::lstat((here + "A\xfe.TEX").constData(), &st) == 0);
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("rm -rf -- ./*")});  // names Qt cannot remove
+    p.waitForFinished(60000);
   }
 
   // An end signal while pdflatex works stops it: no PDF, no temporary folder,
