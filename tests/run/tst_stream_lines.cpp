@@ -66,6 +66,25 @@ QByteArray RandomInput(QRandomGenerator& random) {
   return input;
 }
 
+// One line of random characters: every ASCII one, or with `wide` some
+// beyond it, as UTF-8. Not empty and without a CR at its end, which would
+// be part of the line break.
+QByteArray RandomLine(QRandomGenerator& random, bool wide) {
+  static const QList<QByteArray> beyond = {"\xc3\xa4", "\xe2\x82\xac", "\xf0\x9d\x84\x9e", "\xff", "\xc3"};
+  QByteArray line;
+  const int count = random.bounded(60);
+  for (int i = 0; i < count; ++i) {
+    if (wide && random.bounded(8) == 0) {
+      line += beyond[random.bounded(beyond.size())];
+    } else {
+      const char c = static_cast<char>(random.bounded(128));
+      if (c != '\n') line += c;
+    }
+  }
+  if (line.isEmpty() || line.endsWith('\r')) line += '}';
+  return line;
+}
+
 }  // namespace
 
 class TestStreamLines : public QObject {
@@ -74,6 +93,8 @@ class TestStreamLines : public QObject {
  private slots:
   void sameDocumentAsTheWholeText_data();
   void sameDocumentAsTheWholeText();
+  void eachLineAsNormalised_data();
+  void eachLineAsNormalised();
   void lineTooLong();
 };
 
@@ -114,6 +135,40 @@ void TestStreamLines::sameDocumentAsTheWholeText() {
   QCOMPARE(got.errors, expected.errors);
   QCOMPARE(got.verdicts, expected.verdicts);
   QCOMPARE(got.document, expected.document);
+}
+
+void TestStreamLines::eachLineAsNormalised_data() {
+  QTest::addColumn<QByteArray>("line");
+  QTest::newRow("pairs") << QByteArray("{x1 , x2,-x3}, {X4,,  x5}");
+  QTest::newRow("beyond ASCII") << QByteArray("{x1, \xc3\xa4}");
+  QTest::newRow("broken at the end") << QByteArray("{x1, x2}\xe2\x82");
+  QTest::newRow("lone CR") << QByteArray("{x1}\r{x2}");
+  QRandomGenerator random(20261225);
+  for (int i = 0; i < 300; ++i) QTest::addRow("random %d", i) << RandomLine(random, i % 3 == 0);
+}
+
+// Each line as decoding it alone and normalising it give, whether it is
+// ASCII or not; read twice, the second time into the room of the first.
+void TestStreamLines::eachLineAsNormalised() {
+  QFETCH(QByteArray, line);
+  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString decoded = decoder.decode(line + "\r\n");
+  decoded.chop(2);
+  const QString expected = NormaliseClauseLine(decoded);
+
+  // A first line keeps the BOM rule out of the way.
+  const int fd = MemoryFile("{x1}\n" + line + "\n" + line);
+  QVERIFY(fd >= 0);
+  StreamLines lines(fd, QStringLiteral("Standardeingabe"), true, [] { return true; });
+  QString got;
+  QVERIFY(lines.Next(got));
+  QCOMPARE(got, QStringLiteral("{X1}"));
+  QVERIFY(lines.Next(got));
+  QCOMPARE(got, expected);
+  QVERIFY(lines.Next(got));
+  QCOMPARE(got, expected);
+  QVERIFY(!lines.Next(got));
+  ::close(fd);
 }
 
 // Ends the run before the line is held, naming it; nothing is written.
