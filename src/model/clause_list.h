@@ -25,6 +25,12 @@ class ClauseList {
     // spare slot is an empty clause again.
     return clauses_.emplace_back(std::move(spare_));
   }
+  // AddClause of a clause of the literals `distinct` (see Klausel), filled
+  // in the same step.
+  Klausel& AddClause(std::span<const Literal> distinct, bool eins) {
+    CheckRoom();
+    return clauses_.emplace_back(distinct, eins);
+  }
   // AddClause of a resolvent of the clauses `a` and `b`, which may be
   // clauses of this list, filled in the same step (see Klausel).
   Klausel& AddClause(std::span<const Literal> literals, const Klausel& a, const Klausel& b, std::optional<bool> eins) {

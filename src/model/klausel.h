@@ -32,6 +32,9 @@ class Klausel {
   // measured: taking the variable bits of `a` and `b` instead of those of
   // each literal saves 8 % of the instructions of the blow-up workloads.
   Klausel(std::span<const Literal> literals, const Klausel& a, const Klausel& b, std::optional<bool> eins);
+  // A clause of the literals `distinct`, none of them twice, in their order;
+  // `eins` is its answer of Eins.
+  Klausel(std::span<const Literal> distinct, bool eins) { AddDistinct(distinct, eins); }
   Klausel(const Klausel& other);
   // Moves are inline: the list moves clauses by the thousand when it closes gaps.
   Klausel(Klausel&& other) noexcept

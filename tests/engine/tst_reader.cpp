@@ -56,6 +56,51 @@ class TestReader : public QObject {
     QCOMPARE(int{f.engine.CurrentVar()}, 0);
   }
 
+  // The same clause text read in a long line and alone, at the end of a
+  // short line, gives the same clause and the same answer of Eins.
+  void clauseTextLongLineOrShort_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("literals");
+    QTest::addColumn<bool>("eins");
+    QTest::newRow("as typed") << "{x1, -x2, x3}" << QList<int>{1, -2, 3} << false;
+    QTest::newRow("capital X") << "{X12, -X99}" << QList<int>{12, -99} << false;
+    QTest::newRow("no blanks") << "{x1,-x2}" << QList<int>{1, -2} << false;
+    QTest::newRow("two blanks") << "{x1,  x2}" << QList<int>{1, 2} << false;
+    QTest::newRow("blank after the brace") << "{ x4}" << QList<int>{4} << false;
+    QTest::newRow("blank before a comma") << "{x1 , x2}" << QList<int>{1, 2} << false;
+    QTest::newRow("repeated") << "{x3, x1, x3, x1}" << QList<int>{3, 1} << false;
+    QTest::newRow("tautology") << "{x5, x2, -x5}" << QList<int>{5, 2, -5} << true;
+    QTest::newRow("tautology after a repeat") << "{x2, x2, -x2}" << QList<int>{2, -2} << true;
+    QTest::newRow("zero and minus zero") << "{x0, -x0}" << QList<int>{0} << false;
+    QTest::newRow("four digits") << "{-x9999, x0001}" << QList<int>{-9999, 1} << false;
+    QTest::newRow("five digits") << "{x32767, -x32768}" << QList<int>{32767, -32768} << false;
+    QTest::newRow("x without digits") << "{x, -x}" << QList<int>{0} << false;
+    QTest::newRow("point") << "{x2.5}" << QList<int>{2} << false;
+    QTest::newRow("plus sign") << "{+x7}" << QList<int>{7} << false;
+    QTest::newRow("twelve literals") << "{x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, x11, -x1}"
+                                     << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1} << true;
+    QTest::newRow("thirteen literals") << "{x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, x11, x12, x13}"
+                                       << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13} << false;
+    QTest::newRow("tab") << "{x1,\tx2}" << QList<int>{1, 2} << false;
+    QTest::newRow("empty") << "{}" << QList<int>{} << false;
+  }
+  void clauseTextLongLineOrShort() {
+    QFETCH(QString, text);
+    QFETCH(QList<int>, literals);
+    QFETCH(bool, eins);
+    const QString other = QStringLiteral("{x1, x2, x3, x4, x5, x6, x7, x8}");
+    // The text first, with the other clause behind it, then last.
+    for (const auto& [line, at] : {std::pair{text + QStringLiteral(", ") + other, 0},
+                                   std::pair{other + QStringLiteral(", ") + text, 1}}) {
+      EngineFixture f;
+      f.engine.ReadClauseSet(line);
+      const Clauses held = f.Held();
+      QCOMPARE(held.size(), 2);
+      QCOMPARE(held[at], literals);
+      QCOMPARE(f.engine.Clauses().Clauses(static_cast<std::int16_t>(at)).Eins(), eins);
+    }
+  }
+
   void introductionShowsTheSetAsRead() {
     EngineFixture f;
     QString line = QStringLiteral("{X1, -X1}");
