@@ -66,15 +66,21 @@ QByteArray RandomInput(QRandomGenerator& random) {
   return input;
 }
 
-// One line of random characters: every ASCII one, or with `wide` some
-// beyond it, as UTF-8. Not empty and without a CR at its end, which would
-// be part of the line break.
-QByteArray RandomLine(QRandomGenerator& random, bool wide) {
+enum class LineKind { Ascii, Typed, Wide };
+
+// One line of random characters: any ASCII ones; pieces of clause sets as
+// they are typed, mostly ", " with now and then a lone blank or comma; or
+// ASCII ones with some beyond, as UTF-8. Not empty and without a CR at its
+// end, which would be part of the line break.
+QByteArray RandomLine(QRandomGenerator& random, LineKind kind) {
   static const QList<QByteArray> beyond = {"\xc3\xa4", "\xe2\x82\xac", "\xf0\x9d\x84\x9e", "\xff", "\xc3"};
+  static const QList<QByteArray> typed = {"{x", "-x", "1", "42", "}", ", ", ", ", ", ", ", ", " ", ",", "X", ",  ", " ,"};
   QByteArray line;
-  const int count = random.bounded(60);
+  const int count = random.bounded(kind == LineKind::Typed ? 120 : 60);
   for (int i = 0; i < count; ++i) {
-    if (wide && random.bounded(8) == 0) {
+    if (kind == LineKind::Typed) {
+      line += typed[random.bounded(typed.size())];
+    } else if (kind == LineKind::Wide && random.bounded(8) == 0) {
       line += beyond[random.bounded(beyond.size())];
     } else {
       const char c = static_cast<char>(random.bounded(128));
@@ -140,11 +146,12 @@ void TestStreamLines::sameDocumentAsTheWholeText() {
 void TestStreamLines::eachLineAsNormalised_data() {
   QTest::addColumn<QByteArray>("line");
   QTest::newRow("pairs") << QByteArray("{x1 , x2,-x3}, {X4,,  x5}");
+  QTest::newRow("typed") << QByteArray("{-x42, -x3}, {x81}, {-x90, -x77, x17}, {-x82, -x51}, {x28}, {-x73, x54}");
   QTest::newRow("beyond ASCII") << QByteArray("{x1, \xc3\xa4}");
   QTest::newRow("broken at the end") << QByteArray("{x1, x2}\xe2\x82");
   QTest::newRow("lone CR") << QByteArray("{x1}\r{x2}");
   QRandomGenerator random(20261225);
-  for (int i = 0; i < 300; ++i) QTest::addRow("random %d", i) << RandomLine(random, i % 3 == 0);
+  for (int i = 0; i < 300; ++i) QTest::addRow("random %d", i) << RandomLine(random, static_cast<LineKind>(i % 3));
 }
 
 // Each line as decoding it alone and normalising it give, whether it is
