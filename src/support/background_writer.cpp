@@ -62,6 +62,21 @@ int BackgroundWriter::Drain() {
   return error_;
 }
 
+int BackgroundWriter::SubmitAndDrain(Block& block) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (!thread_.joinable()) {
+      // Nothing is queued without a thread: this block is the next to go.
+      if (error_ == 0) error_ = Write(block);
+      block.size = 0;
+      return error_;
+    }
+  }
+  const int err = Submit(block);
+  const int drained = Drain();
+  return err != 0 ? err : drained;
+}
+
 void BackgroundWriter::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {

@@ -97,8 +97,8 @@ class OpenedFile {
 
   // Everything put so far is in the file when this returns.
   void Flush() {
-    StartFlush();
-    if (const int err = writer_.Drain(); err != 0) Failed(err);
+    const int err = buffer_.size != 0 ? writer_.SubmitAndDrain(buffer_) : writer_.Drain();
+    if (err != 0) Failed(err);
   }
   void StartFlush() {
     if (buffer_.size != 0) Submit();
@@ -107,9 +107,7 @@ class OpenedFile {
   // Writes out and closes; the descriptor is gone afterwards in any case.
   // The first write error not reported before comes back.
   std::optional<RunError> Close() {
-    int err = 0;
-    if (buffer_.size != 0 && !reported_) err = writer_.Submit(buffer_);
-    if (const int drained = writer_.Drain(); err == 0) err = drained;
+    int err = buffer_.size != 0 && !reported_ ? writer_.SubmitAndDrain(buffer_) : writer_.Drain();
     buffer_.size = 0;
     if (owned_ && fd_ >= 0 && ::close(fd_) != 0 && err == 0 && errno != EINTR) err = errno;
     fd_ = -1;
