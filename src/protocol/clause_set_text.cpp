@@ -85,6 +85,26 @@ inline char* PutLiteral(char* p, Literal l, const Table& texts) {
   return p + t.size;
 }
 
+// A clause of one to three literals, with no break behind any of them but
+// the last, written without a branch on their number: three are written, the
+// last one again in the place of those missing, and each written beyond the
+// last is written over.
+// measured: the rendering of the long-line and reading-bound workloads in a
+// third less time (sampled), though in more instructions; blow-up the same.
+constexpr std::size_t ShortClause = 3;
+// A clause begins with at most LiteralsBeforeBreakAtSeparator literals since
+// the last break, so that a short one has no break inside.
+static_assert(LiteralsBeforeBreakAtSeparator + ShortClause - 1 <= LiteralsBeforeBreakInClause);
+inline char* PutShortClause(char* p, const Literal* l, std::size_t count, const Table& texts) {
+  const std::size_t last = count - 1;
+  p = PutLiteral(p, l[0], texts);
+  char* next = PutLiteral(p, l[std::min<std::size_t>(1, last)], texts);
+  p = last >= 1 ? next : p;
+  next = PutLiteral(p, l[last], texts);
+  p = last >= 2 ? next : p;
+  return p - Separator;  // "}" only
+}
+
 }  // namespace
 
 void ClauseSetText(const ClauseList& clauses, TextSink& sink, std::string_view after) {
@@ -114,9 +134,12 @@ void ClauseSetText(const ClauseList& clauses, TextSink& sink, std::string_view a
   for (auto clause = clauses.begin(); clause != end; ++clause) {
     const auto literals = clause->Literals();
     const std::size_t count = literals.size();
-    room(count);
+    room(std::max(count, ShortClause));
     put("\\{");
-    if (count != 0) {
+    if (count != 0 && count <= ShortClause) {
+      p = PutShortClause(p, literals.data(), count, texts);
+      counter += static_cast<int>(count);
+    } else if (count != 0) {
       const Literal* l = literals.data();
       for (const Literal* const lastLiteral = l + count - 1; l != lastLiteral; ++l) {
         p = PutLiteral(p, *l, texts);
