@@ -97,7 +97,7 @@ int ReplaceWith(const QByteArray& from, const QByteArray& to) {
 
 // The document as seen from another folder: its name made absolute.
 QByteArray AbsoluteName(const QString& name) {
-  const QByteArray bytes = STD::NameBytes(name);
+  QByteArray bytes = STD::NameBytes(name);
   if (bytes.startsWith('/')) return bytes;
   char here[4096];
   if (::getcwd(here, sizeof here) == nullptr) return bytes;
