@@ -35,12 +35,13 @@ const char16_t* SkipClauseEnd(const char16_t* close, const char16_t* end) {
 }
 
 // Clause texts in the form they are nearly always typed and generated in: a
-// blank at most, "{", literals such as "x12" or "-x3", each but the first
-// after a comma and a blank at most, and "}". They are read with the same
-// outcome as the general reading, which is left everything else, and each
-// clause's test for a tautology is made on the way.
-// measured: the reading-bound workload in 39 % fewer instructions (535 to 327
-// million), its clauses read in 60 % fewer, and 8.2 to about 5 times dd.
+// blank at most, "{", literals of one or two digits such as "x12" or "-x3",
+// each but the first after a comma and a blank at most, and "}". They are
+// read with the same outcome as the general reading, which is left
+// everything else, and each clause's test for a tautology is made on the way.
+// measured: the clauses of the reading-bound workload read in 167 instead of
+// 349 million instructions, their tautology tests included; that run went
+// from 8.2 to about 5 times dd.
 class PlainClauses {
  public:
   // Reads the clause texts from `c` on for as long as they are in the plain
@@ -55,66 +56,82 @@ class PlainClauses {
   }
 
  private:
-  static constexpr int MaxDigits = 4;                          // within 16 bits, whatever they are
-  static constexpr std::ptrdiff_t MaxPiece = 4 + MaxDigits;  // " -x9999,"
+  static constexpr std::ptrdiff_t MaxPiece = 6;  // " -x99,"
   static constexpr std::size_t MaxLiterals = 12;
 
   // The clause text from `c` on; the "}" it ends at, or nullptr when it is
-  // not in the plain form.
+  // not in the plain form. What is built stays in locals until the end: as
+  // members, read and written through memory, they made a chain of their own.
   const char16_t* ReadOne(const char16_t* c, const char16_t* const end) {
     if (end - c < 2) return nullptr;
     c += *c == u' ' ? 1 : 0;
     if (*c != u'{') return nullptr;
-    count_ = 0;
-    variables_ = 0;
-    eins_ = false;
+    std::size_t count = 0;
+    std::uint64_t variables = 0;  // the bits of the variables held, modulo 64
+    bool eins = false;            // a literal and its negation are held
     for (++c;; ++c) {
       // With room for the longest piece ahead, nothing below looks for the end.
       if (end - c < MaxPiece) return nullptr;
-      c += *c == u' ' ? 1 : 0;
-      const bool negative = *c == u'-';
-      c += negative ? 1 : 0;
-      if ((*c | 0x20U) != u'x') return nullptr;  // x or X
-      unsigned value = static_cast<unsigned>(c[1]) - u'0';
-      if (value > 9) return nullptr;
-      c += 2;
-      for (const char16_t* const last = c + MaxDigits - 1; c != last; ++c) {
-        const unsigned digit = static_cast<unsigned>(*c) - u'0';
-        if (digit > 9) break;
-        value = value * 10 + digit;
+      if (*c == u' ') ++c;  // a branch, taken or not as the piece before ended
+      Literal literal = 0;
+      unsigned number = 0;
+      const char16_t after = ReadLiteral(c, literal, number);
+      if (after == 0) return nullptr;
+      // Only a literal whose variable bit is taken already is compared with
+      // those held: a loop over them for every literal is mispredicted at its
+      // varying end.
+      const std::uint64_t bit = std::uint64_t{1} << (number & 63U);
+      bool held = false;
+      if ((variables & bit) != 0) {
+        for (std::size_t i = 0; i < count && !held; ++i) {
+          held = literals_[i] == literal;
+          eins = eins || (!held && int{literals_[i]} + int{literal} == 0);  // 0 is no negation of itself
+        }
       }
-      if (*c != u',' && *c != u'}') return nullptr;
-      // The sign by arithmetic: as a branch it is mispredicted half the time.
-      const int literal = (1 - 2 * int{negative}) * static_cast<int>(value);
-      if (!Add(static_cast<Literal>(literal))) return nullptr;
-      if (*c == u'}') return c;
+      if (!held) {
+        if (count == MaxLiterals) return nullptr;
+        variables |= bit;
+        literals_[count++] = literal;
+      }
+      if (after == u'}') {
+        count_ = count;
+        eins_ = eins;
+        return c;
+      }
     }
   }
-  std::span<const Literal> Literals() const { return {literals_.data(), count_}; }
 
-  // Adds `l` unless it is held already; false when there is no room. Only a
-  // literal whose variable bit (modulo 64) is taken already is compared with
-  // those held: a loop over them, run for every literal, is mispredicted at
-  // its varying end.
-  bool Add(Literal l) {
-    const int v = l;
-    const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(v < 0 ? -v : v) & 63U);
-    if ((variables_ & bit) != 0) {
-      for (std::size_t i = 0; i < count_; ++i) {
-        if (literals_[i] == l) return true;
-        eins_ = eins_ || int{literals_[i]} + v == 0;
-      }
-    }
-    if (count_ == MaxLiterals) return false;
-    variables_ |= bit;
-    literals_[count_++] = l;
-    return true;
+  // `yes` ? `a` : `b` by arithmetic; the compiler makes a branch of the
+  // other, and a literal is as often negated as not.
+  static unsigned Pick(bool yes, unsigned a, unsigned b) { return b ^ ((a ^ b) & (0U - unsigned{yes})); }
+
+  // Reads the literal at `c` into `literal` and its number, and moves `c`
+  // behind it; returns the character there, the "," or "}" that ends the
+  // piece, or 0 when the piece is not in the plain form. Its characters are
+  // loaded at fixed places and picked from: loads each at a place that the
+  // one before decided made a chain that every piece waited on (sampled: a
+  // tenth less time in the reading, though in more instructions).
+  static char16_t ReadLiteral(const char16_t*& c, Literal& literal, unsigned& number) {
+    const unsigned c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4];
+    const bool negative = c0 == u'-';
+    const unsigned x = Pick(negative, c1, c0);
+    const unsigned first = Pick(negative, c2, c1) - 48U;  // of the digits
+    const unsigned second = Pick(negative, c3, c2) - 48U;
+    if ((x | 0x20U) != u'x' || first > 9) return 0;  // x or X
+    const bool two = second <= 9;
+    number = Pick(two, first * 10 + second, first);
+    literal = static_cast<Literal>((1 - 2 * int{negative}) * static_cast<int>(number));
+    const unsigned length = 2 + unsigned{negative} + unsigned{two};
+    const unsigned after = Pick(length == 2, c2, Pick(length == 3, c3, c4));  // a third digit is not plain
+    c += length;
+    return after == u',' || after == u'}' ? static_cast<char16_t>(after) : 0;
   }
+
+  std::span<const Literal> Literals() const { return {literals_.data(), count_}; }
 
   std::array<Literal, MaxLiterals> literals_{};
   std::size_t count_ = 0;
-  std::uint64_t variables_ = 0;  // the bits of the variables held, modulo 64
-  bool eins_ = false;            // a literal and its negation are held
+  bool eins_ = false;
 };
 
 }  // namespace
