@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run_check/run_check.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 #include "protocol/protocol.h"
 #include "support/std.h"
 #include "run/run_driver.h"
+#include "run/stream_lines.h"
 
 namespace Kalotrax::Fuzz {
 
@@ -63,6 +67,54 @@ class CancelsPastBudget : public CliWindow {
   }
   std::set<int> cancelled;  // sets ended here, by number
 };
+
+// The same user, with the input read from `fd` line by line, as the command
+// line reads it.
+class StreamingCancelsPastBudget : public CancelsPastBudget {
+ public:
+  StreamingCancelsPastBudget(int fd, const QString& text2)
+      : CancelsPastBudget(QString(), text2), lines_(fd, QStringLiteral("Standardeingabe"), true, [] { return true; }) {}
+  LineSource* Lines() override { return &lines_; }
+
+ private:
+  StreamLines lines_;
+};
+
+QByteArray DocumentOf(const QString& text2) {
+  QFile file(OutputFileName(text2));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The streamed input must give what the whole text gave: the same errors,
+// verdicts and document.
+QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const CancelsPastBudget& whole) {
+  const int fd = ::memfd_create("eingabe", MFD_CLOEXEC);
+  if (fd < 0) return {};  // no memory file to be had: nothing to compare
+  const bool written = ::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) == bytes.size() &&
+                       ::lseek(fd, 0, SEEK_SET) == 0;
+  const QString text2 = outputBase + QStringLiteral("-zeilen");
+  QString failure;
+  if (written) {
+    StreamingCancelsPastBudget streamed(fd, text2);
+    streamed.SetWantsModels(true);
+    RunDriver driver(streamed);
+    driver.Command1Click();
+    if (streamed.Errors() != whole.Errors()) {
+      failure = QStringLiteral("zeilenweise gelesen andere Fehler");
+    } else if (streamed.Results().size() != whole.Results().size() ||
+               !std::equal(streamed.Results().begin(), streamed.Results().end(), whole.Results().begin(),
+                           [](const SetResult& a, const SetResult& b) {
+                             return a.set == b.set && a.verdict == b.verdict && a.reason == b.reason;
+                           })) {
+      failure = QStringLiteral("zeilenweise gelesen andere Ergebnisse");
+    } else if (DocumentOf(text2) != DocumentOf(whole.Text2())) {
+      failure = QStringLiteral("zeilenweise gelesen ein anderes Dokument");
+    }
+  }
+  ::close(fd);
+  QFile::remove(OutputFileName(text2));
+  return failure;
+}
 
 // ---------------------------------------------------------------------------
 // The verdicts against a count of all assignments, for sets of few variables.
@@ -180,10 +232,13 @@ int CountOfVerdict(const std::vector<SetResult>& results, Verdict v) {
 
 QString CheckRun(const QByteArray& bytes, const QString& outputBase) {
   const QString text1 = ClauseTextFromBytes(bytes);
+  // A run that fails before it opens its document must not find the one before.
+  QFile::remove(OutputFileName(outputBase));
   CancelsPastBudget window(text1, outputBase);
   window.SetWantsModels(true);
   RunDriver driver(window);
   driver.Command1Click();
+  if (QString bad = CheckStreamed(bytes, outputBase, window); !bad.isEmpty()) return bad;
 
   if (window.Caption() != IdleTitle) return QStringLiteral("Titel nach dem Lauf: ") + window.Caption();
   if (window.Command1Caption() != StartCaption)
