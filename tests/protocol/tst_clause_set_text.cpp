@@ -57,6 +57,15 @@ class TestClauseSetText : public QObject {
         << Clauses{Range(1, 5), Range(6, 10), Range(11, 15), {16}}
         << QByteArray("$\\{\\{X_{1},\\:X_{2},\\:X_{3},\\:X_{4},\\:X_{5}\\},\\:\\{X_{6},\\:X_{7},\\:X_{8},\\:X_{9},\\:"
                       "X_{10}\\},\\:\\{X_{11},\\:X_{12},\\:X_{13},\\:X_{14},\\:X_{15}\\},\\:$\\par $\\{X_{16}\\}\\}$");
+    QTest::newRow("a carried counter reaches the limit before the last literal")
+        << Clauses{Range(1, 4), Range(5, 17)}
+        << QByteArray("$\\{\\{X_{1},\\:X_{2},\\:X_{3},\\:X_{4}\\},\\:\\{X_{5},\\:X_{6},\\:X_{7},\\:X_{8},\\:X_{9},\\:"
+                      "X_{10},\\:X_{11},\\:X_{12},\\:X_{13},\\:X_{14},\\:X_{15},\\:X_{16},\\:$\\par $X_{17}\\}\\}$");
+    QTest::newRow("a carried counter reaches the limit with the last literal")
+        << Clauses{Range(1, 4), Range(5, 16), {17}}
+        << QByteArray("$\\{\\{X_{1},\\:X_{2},\\:X_{3},\\:X_{4}\\},\\:\\{X_{5},\\:X_{6},\\:X_{7},\\:X_{8},\\:X_{9},\\:"
+                      "X_{10},\\:X_{11},\\:X_{12},\\:X_{13},\\:X_{14},\\:X_{15},\\:X_{16}\\},\\:"
+                      "$\\par $\\{X_{17}\\}\\}$");
     QTest::newRow("no break after the last clause") << Clauses{Range(1, 13)}
                                                     << QByteArray("$\\{\\{X_{1},\\:X_{2},\\:X_{3},\\:X_{4},\\:X_{5},\\:"
                                                                   "X_{6},\\:X_{7},\\:X_{8},\\:X_{9},\\:X_{10},\\:"
