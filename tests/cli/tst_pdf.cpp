@@ -180,16 +180,11 @@ class TestPdf : public QObject {
   void endSignalStopsPdflatex() {
     QTemporaryDir dir;
     QTemporaryDir temp;
-    QFile input(dir.filePath(QStringLiteral("in.txt")));
-    QVERIFY(input.open(QIODevice::WriteOnly));
-    input.write(Clauses(20000));
-    input.close();
+    TestUtil::Write(dir.filePath(QStringLiteral("in.txt")), Clauses(20000));
     QProcess p;
-    p.setWorkingDirectory(dir.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), temp.path());
-    p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("KALOTRAX_CLI"), {"--pdf", "--json", "-o", "p", "in.txt"});
+    TestUtil::CliOptions options;
+    options.env.insert(QStringLiteral("TMPDIR"), temp.path());
+    TestUtil::StartCli(p, dir.path(), {"--pdf", "--json", "-o", "p", "in.txt"}, options);
     p.closeWriteChannel();
     // pdflatex has begun once its log is there.
     const auto texRuns = [&temp] {
@@ -213,10 +208,7 @@ class TestPdf : public QObject {
   // standard error stays quiet.
   void progressOnATerminal() {
     QTemporaryDir dir;
-    QFile input(dir.filePath(QStringLiteral("in.txt")));
-    QVERIFY(input.open(QIODevice::WriteOnly));
-    input.write(Clauses(5000));
-    input.close();
+    TestUtil::Write(dir.filePath(QStringLiteral("in.txt")), Clauses(5000));
     QProcess p;
     p.setWorkingDirectory(dir.path());
     // script(1) gives the program a pseudo-terminal as its standard error.
