@@ -181,6 +181,8 @@ class ReportingWindow : public CliWindow {
     });
   }
   LineSource* Lines() override { return stream_ ? &*stream_ : nullptr; }
+  // Its event pump only ends a stalled set, and the end signal is a flag.
+  bool MayRunSetsAhead() const override { return true; }
 
   // An end signal is a quit: the run stops at the driver's next test.
   bool Ended() const override {

@@ -13,13 +13,16 @@
 #include "engine/model_trail.h"
 #include "engine/number_reader.h"
 #include "model/clause_list.h"
+#include "protocol/protocol.h"
 #include "run/window.h"
 
 namespace Kalotrax {
 
 class Engine {
  public:
-  explicit Engine(Window& window) : window_(window) {}
+  // The protocol goes to file number `channel`: file number 1, or the
+  // channel of a set made ahead on a thread of its own.
+  explicit Engine(Window& window, std::uint8_t channel = ProtocolFile) : window_(window), channel_(channel) {}
 
   // Resets the list, makes the run state active, reads the line and writes
   // the introduction. `setNumber` only names the set in error messages.
@@ -31,6 +34,7 @@ class Engine {
   void ResolveVariable();
   void RemovePureLiteral();
 
+  std::uint8_t Channel() const { return channel_; }
   const ClauseList& Clauses() const { return clauses_; }
   ClauseList& Clauses() { return clauses_; }
   std::int16_t CurrentVar() const { return currentVar_; }
@@ -63,6 +67,7 @@ class Engine {
   void PutClauses();
 
   Window& window_;
+  std::uint8_t channel_;  // the file number the paragraphs are written to
   ClauseList clauses_;
   std::int16_t currentVar_ = 0;
   SetOutcome outcome_;

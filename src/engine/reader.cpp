@@ -168,9 +168,9 @@ void Engine::ReadClauseSet(QStringView line, int setNumber) {
 
   static const std::string head = Protocol::IntroductionHead();
   static const std::string tail = Protocol::IntroductionTail();
-  STD::PutLine(ProtocolFile, head);
+  STD::PutLine(channel_, head);
   PutClauses();
-  STD::PutLine(ProtocolFile, tail);
+  STD::PutLine(channel_, tail);
 }
 
 const char16_t* Engine::ReadClauseText(const char16_t* c, const char16_t* end, int setNumber) {

@@ -37,21 +37,29 @@ const std::string& UnsatisfiableStep() {
   return s;
 }
 
-// The steps on the variables 1 to 99.
+// The steps on the variables 1 to 99, made once for all: the sets of a run
+// may be made on several threads at a time.
 const std::string& ResolutionStep(int k) {
-  static std::array<std::string, 100> made;
-  std::string& s = made.at(static_cast<std::size_t>(k));
-  if (s.empty()) s = StepHead(Protocol::ResolutionSentence(k));
-  return s;
+  static const std::array<std::string, 100> made = [] {
+    std::array<std::string, 100> m;
+    for (std::size_t j = 0; j < m.size(); ++j) m[j] = StepHead(Protocol::ResolutionSentence(static_cast<int>(j)));
+    return m;
+  }();
+  return made.at(static_cast<std::size_t>(k));
 }
 
 // `p` the polarity: +1 gives "positiv" and the value 1, -1 "negativ" and 0.
 const std::string& PureLiteralStep(int k, int p) {
-  static std::array<std::array<std::string, 2>, 100> made;
-  std::string& s = made.at(static_cast<std::size_t>(k)).at(p > 0 ? 1 : 0);
-  const int value = (p + 1) / 2;  // the truth value that makes the literal true
-  if (s.empty()) s = StepHead(Protocol::PureLiteralSentence(k, p > 0 ? "positiv" : "negativ", value));
-  return s;
+  static const std::array<std::array<std::string, 2>, 100> made = [] {
+    std::array<std::array<std::string, 2>, 100> m;
+    for (std::size_t j = 0; j < m.size(); ++j) {
+      const int n = static_cast<int>(j);
+      m[j][0] = StepHead(Protocol::PureLiteralSentence(n, "negativ", 0));
+      m[j][1] = StepHead(Protocol::PureLiteralSentence(n, "positiv", 1));
+    }
+    return m;
+  }();
+  return made.at(static_cast<std::size_t>(k)).at(p > 0 ? 1 : 0);
 }
 
 }  // namespace
@@ -63,9 +71,13 @@ void Engine::PutClauses() {
   // quarter less time.
   class Channel : public TextSink {
    public:
-    std::span<char> Room(std::size_t size) override { return STD::PutRoom(ProtocolFile, size); }
-    void Commit(std::size_t used) override { STD::PutCommit(ProtocolFile, used); }
-  } channel;
+    explicit Channel(std::uint8_t number) : number_(number) {}
+    std::span<char> Room(std::size_t size) override { return STD::PutRoom(number_, size); }
+    void Commit(std::size_t used) override { STD::PutCommit(number_, used); }
+
+   private:
+    std::uint8_t number_;
+  } channel(channel_);
   ClauseSetText(clauses_, channel, "\r\n");  // the text and the line end of PutLine
 }
 
@@ -76,14 +88,14 @@ void Engine::RemoveTautologies() {
   const std::int16_t n = clauses_.ClauseCount();
   clauses_.DeleteWhere([](std::int16_t, const Klausel& c) { return c.Eins(); });
   if (clauses_.ClauseCount() == n) return;
-  STD::PutLine(ProtocolFile, TautologyStep());
+  STD::PutLine(channel_, TautologyStep());
   PutClauses();
 }
 
 void Engine::CheckEnd() {
   const std::int16_t n = clauses_.ClauseCount();
   if (n == 0) {
-    STD::PutLine(ProtocolFile, SatisfiableStep());
+    STD::PutLine(channel_, SatisfiableStep());
     window_.SetCaption(IdleTitle);
     outcome_.verdict = Verdict::Satisfiable;
     if (trail_.On()) outcome_.model = trail_.Model();
@@ -91,7 +103,7 @@ void Engine::CheckEnd() {
   // One paragraph for every empty clause, each a step of its own.
   for (const Klausel& c : clauses_) {
     if (c.Count() != 0) continue;
-    STD::PutLine(ProtocolFile, UnsatisfiableStep());
+    STD::PutLine(channel_, UnsatisfiableStep());
     window_.SetCaption(IdleTitle);
     outcome_.verdict = Verdict::Unsatisfiable;
   }
@@ -148,7 +160,7 @@ void Engine::ResolveVariable() {
     return;
   }
 
-  STD::PutLine(ProtocolFile, ResolutionStep(k));
+  STD::PutLine(channel_, ResolutionStep(k));
   trail_.Resolution(k, clauses_, n);
   clauses_.DeleteWhere(
       [&](std::int16_t i, const Klausel&) { return i < n && sign_[static_cast<std::size_t>(i)] != 0; });
@@ -223,7 +235,7 @@ void Engine::RemovePureLiteral() {
   const std::int16_t k = static_cast<std::int16_t>(std::abs(int{currentVar_}));
   trail_.PureLiteral(k, currentVar_ > 0);
   clauses_.DeleteWhere([k](std::int16_t, const Klausel& c) { return std::abs(c.Inside(k)) == 1; });
-  STD::PutLine(ProtocolFile, PureLiteralStep(k, Sign(currentVar_)));
+  STD::PutLine(channel_, PureLiteralStep(k, Sign(currentVar_)));
   PutClauses();
 }
 

@@ -4,14 +4,34 @@
 // The normalised clause-set lines of a run, one after the other.
 
 #include <QString>
+#include <functional>
+#include <string>
 
 namespace Kalotrax {
+
+// A line as its source read it, before the normalisation, which may be
+// done on another thread: NormaliseRaw makes the line of it.
+struct RawLine {
+  QString text;       // the line, when the source made it already (`made`)
+  bool made = false;
+  std::string bytes;  // else its bytes, without the line break
+  bool ended = false; // and whether a line break ended it
+};
 
 class LineSource {
  public:
   virtual ~LineSource() = default;
   // The next line into `line`, whose room is reused; false after the last.
   virtual bool Next(QString& line) = 0;
+  // The same line, not yet normalised where the source can leave that.
+  virtual bool NextRaw(RawLine& raw) {
+    raw.made = true;
+    return Next(raw.text);
+  }
+  // `hook` is called before the source waits for more input (a terminal or
+  // a pipe), so that what is made shows first; null for none. A source
+  // that never waits ignores it.
+  virtual void SetBeforeWait(std::function<void()> hook) { (void)hook; }
 };
 
 }  // namespace Kalotrax

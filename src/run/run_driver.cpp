@@ -3,6 +3,7 @@
 #include "run/run_driver.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <new>
 #include <optional>
@@ -10,6 +11,9 @@
 
 #include "engine/engine.h"
 #include "protocol/protocol.h"
+#include "run/clause_set_run.h"
+#include "run/sets_ahead.h"
+#include "run/stream_lines.h"
 #include "support/file_name.h"
 #include "support/run_error.h"
 #include "support/std.h"
@@ -59,6 +63,20 @@ class TextLines : public LineSource {
   const QString& text_;
   qsizetype begin_ = 0;
   int left_;
+};
+
+// The hook of a line source for as long as it is needed.
+class BeforeWaitHook {
+ public:
+  BeforeWaitHook(LineSource& lines, std::function<void()> hook) : lines_(lines) {
+    if (hook) lines_.SetBeforeWait(std::move(hook));
+  }
+  BeforeWaitHook(const BeforeWaitHook&) = delete;
+  BeforeWaitHook& operator=(const BeforeWaitHook&) = delete;
+  ~BeforeWaitHook() { lines_.SetBeforeWait(nullptr); }
+
+ private:
+  LineSource& lines_;
 };
 
 // Nothing before ".TEX" in the last part of the name: the file would be hidden.
@@ -140,8 +158,11 @@ bool RunDriver::RunSets() {
   // The second line is read ahead: the set headings depend on whether there
   // is more than one set. Read before the document is opened, as the whole
   // text is, an input that fails at once leaves no document behind.
-  bool have = lines->Next(line_);
-  const bool several = have && lines->Next(nextLine_);
+  // Lines are taken as read and normalised where their set is made.
+  RawLine line;
+  RawLine second;
+  bool have = lines->NextRaw(line);
+  const bool several = have && lines->NextRaw(second);
   bool secondRead = several;
 
   window_.SetText2(OutputFileName(window_.Text2()));
@@ -158,18 +179,33 @@ bool RunDriver::RunSets() {
   }
   for (const std::string_view line : Protocol::Preamble) STD::PutLine(ProtocolFile, line);
 
+  std::optional<SetsAhead> ahead;
+  if (several && window_.MayRunSetsAhead() && SetsAhead::Workers() > 0) {
+    ahead.emplace(window_, SetsAhead::Workers(), several, window_.WantsModels());
+    if (!ahead->Started()) ahead.reset();
+  }
+  // What is made shows before the input is waited for.
+  const BeforeWaitHook hook(*lines, ahead ? std::function<void()>([&ahead] { (void)ahead->Finish(); }) : nullptr);
+
   for (int set = 1; have; ++set) {
-    if (!RunClauseSet(set, several)) return false;
+    if (ahead) {
+      if (!ahead->Add(line, set)) return false;  // takes the line, leaves a spare one
+    } else {
+      NormaliseRaw(line, line_);
+      if (!RunSetInTurn(set, several)) return false;
+    }
     if (secondRead) {
-      std::swap(line_, nextLine_);
+      std::swap(line, second);
       secondRead = false;
     } else {
-      have = lines->Next(line_);
+      have = lines->NextRaw(line);
     }
     if (have && set == std::numeric_limits<int>::max()) {
       throw RunError(Overflow, QStringLiteral("Die Eingabe hat mehr als %1 Klauselmengen.").arg(set));
     }
   }
+  if (ahead && !ahead->Finish()) return false;
+  ahead.reset();
   // Input cut off by the end of the program does not end the run.
   if (window_.Ended()) return false;
 
@@ -180,22 +216,27 @@ bool RunDriver::RunSets() {
   return true;
 }
 
-bool RunDriver::RunClauseSet(int set, bool several) {
+bool RunClauseSet(Engine& engine, Window& window, QStringView line, int set, bool several, std::string& heading) {
+  const std::uint8_t channel = engine.Channel();
   if (several) {
-    Protocol::SetHeading(set, heading_);
-    STD::PutLine(ProtocolFile, heading_);
+    Protocol::SetHeading(set, heading);
+    STD::PutLine(channel, heading);
   }
-  engine_->ReadClauseSet(line_, set);
-  while (window_.CaptionIs(ActiveTitle)) {
-    engine_->RemoveTautologies();
-    engine_->CheckEnd();
-    const bool stepped = window_.CaptionIs(ActiveTitle) && engine_->NextVariable();
+  engine.ReadClauseSet(line, set);
+  while (window.CaptionIs(ActiveTitle)) {
+    engine.RemoveTautologies();
+    engine.CheckEnd();
+    const bool stepped = window.CaptionIs(ActiveTitle) && engine.NextVariable();
     // With no variable left to eliminate, the next cycle changes nothing.
-    window_.DoEvents(!stepped && window_.CaptionIs(ActiveTitle));
-    if (window_.Ended()) return false;
+    window.DoEvents(!stepped && window.CaptionIs(ActiveTitle));
+    if (window.Ended()) return false;
   }
-  if (several) STD::PutLine(ProtocolFile, Protocol::SetSpacing);
+  if (several) STD::PutLine(channel, Protocol::SetSpacing);
+  return true;
+}
 
+bool RunDriver::RunSetInTurn(int set, bool several) {
+  if (!RunClauseSet(*engine_, window_, line_, set, several, heading_)) return false;
   const SetOutcome& outcome = engine_->Outcome();
   if (outcome.verdict != Verdict::Satisfiable && outcome.verdict != Verdict::Unsatisfiable) {
     // A cancelled set goes out before the run goes on; the run does not wait

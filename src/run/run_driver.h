@@ -27,14 +27,13 @@ class RunDriver {
   void Run();
   // False when the program was ended inside the event pump.
   bool RunSets();
-  // One clause set: its heading, reading, step cycles and spacing; false
-  // when the program was ended inside the event pump.
-  bool RunClauseSet(int set, bool several);
+  // One clause set made here, then reported; false when the program was
+  // ended inside the event pump.
+  bool RunSetInTurn(int set, bool several);
 
   Window& window_;
   std::unique_ptr<Engine> engine_;  // behind a pointer: the window needs no engine header
   QString line_;         // the clause-set line handed to the reader
-  QString nextLine_;     // the second line, read ahead to know whether there are several
   // The set heading, made anew for every set in the same room.
   // measured: 20,000 short sets take 110 M instructions instead of 120 M.
   std::string heading_;

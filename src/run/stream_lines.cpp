@@ -166,22 +166,43 @@ StreamLines::StreamLines(int fd, QString name, bool isStream, std::function<bool
       name_(std::move(name)),
       isStream_(isStream),
       mayWait_(std::move(mayWait)),
-      // A byte order mark is text like any other; the one at the start is dropped by hand.
-      decoder_(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom),
       block_(BlockBytes, '\0') {}
 
 bool StreamLines::Next(QString& line) {
+  if (!Ready()) return false;
+  if (emptyLines_ > 0) {
+    --emptyLines_;
+    line.resize(0);
+    return true;
+  }
+  held_ = false;
+  if (AsciiLinePass::Instance().Apply(raw_, line)) return true;
+  RawLine raw;
+  raw.bytes = std::move(raw_);
+  raw.ended = rawEnded_;
+  NormaliseRaw(raw, line);
+  raw_ = std::move(raw.bytes);
+  return true;
+}
+
+bool StreamLines::NextRaw(RawLine& raw) {
+  if (!Ready()) return false;
+  raw.made = false;
+  if (emptyLines_ > 0) {
+    --emptyLines_;
+    raw.bytes.clear();
+    raw.ended = true;
+    return true;
+  }
+  held_ = false;
+  std::swap(raw.bytes, raw_);  // the room of the line before is used for the next
+  raw.ended = rawEnded_;
+  return true;
+}
+
+bool StreamLines::Ready() {
   for (;;) {
-    if (emptyLines_ > 0) {
-      --emptyLines_;
-      line.resize(0);
-      return true;
-    }
-    if (held_) {
-      held_ = false;
-      Decode(line);
-      return true;
-    }
+    if (emptyLines_ > 0 || held_) return true;
     // Two line breaks in a row become one, once from left to right: of a
     // run of m empty lines m / 2 stay.
     std::int64_t empty = 0;
@@ -235,9 +256,12 @@ bool StreamLines::Fill() {
   at_ = filled_ = 0;
   while (!atEnd_) {
     pollfd ready{fd_, POLLIN, 0};
-    if (::poll(&ready, 1, 0) == 0 && !mayWait_()) {
-      stopped_ = true;
-      return false;
+    if (::poll(&ready, 1, 0) == 0) {
+      if (beforeWait_) beforeWait_();
+      if (!mayWait_()) {
+        stopped_ = true;
+        return false;
+      }
     }
     const ssize_t n = ::read(fd_, block_.data(), block_.size());
     if (n > 0) {
@@ -261,12 +285,22 @@ bool StreamLines::Fill() {
   return false;
 }
 
-void StreamLines::Decode(QString& line) {
-  if (AsciiLinePass::Instance().Apply(raw_, line)) return;
-  // Decoded with its line break, as the whole text would be.
-  if (rawEnded_) raw_.append("\r\n");
-  QString text = decoder_.decode(QByteArrayView(raw_));
-  if (rawEnded_) text.chop(2);
+void NormaliseRaw(RawLine& raw, QString& line) {
+  if (raw.made) {
+    line = raw.text;
+    return;
+  }
+  if (AsciiLinePass::Instance().Apply(raw.bytes, line)) return;
+  // Decoded with its line break, as the whole text would be. A byte order
+  // mark is text like any other; the one at the start was dropped by hand.
+  if (raw.ended) raw.bytes.append("\r\n");
+  QStringDecoder decoder(QStringConverter::Utf8,
+                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  QString text = decoder.decode(QByteArrayView(raw.bytes));
+  if (raw.ended) {
+    text.chop(2);
+    raw.bytes.resize(raw.bytes.size() - 2);
+  }
   line = NormaliseClauseLine(std::move(text));
 }
 

@@ -21,6 +21,10 @@ namespace Kalotrax {
 // The longest input line read; a longer one ends the run before memory runs out.
 inline constexpr std::size_t MaxLineBytes = std::size_t{64} * 1024 * 1024;
 
+// The line of `raw`: for a line that was read as bytes, decoded and
+// normalised. Needs nothing of its source: any thread may call it.
+void NormaliseRaw(RawLine& raw, QString& line);
+
 class StreamLines : public LineSource {
  public:
   // `name` says in messages what is read: a file name, or with `isStream`
@@ -30,18 +34,21 @@ class StreamLines : public LineSource {
   StreamLines(int fd, QString name, bool isStream, std::function<bool()> mayWait);
 
   bool Next(QString& line) override;
+  bool NextRaw(RawLine& raw) override;
+  void SetBeforeWait(std::function<void()> hook) override { beforeWait_ = std::move(hook); }
 
  private:
   enum class Raw { Line, End, Stopped };
   Raw ReadRaw();
   bool Fill();  // false at the end of the input or when stopped
-  void Decode(QString& line);
+  // Whether a line is to be handed out; false at the end.
+  bool Ready();
 
   int fd_;
   QString name_;
   bool isStream_;
   std::function<bool()> mayWait_;
-  QStringDecoder decoder_;
+  std::function<void()> beforeWait_;
 
   std::string block_;
   std::size_t at_ = 0;

@@ -28,6 +28,16 @@ struct Block {
   std::size_t size = 0;
 };
 
+// Where the blocks of a file attached with AttachSink go instead of to a
+// descriptor: the document of clause sets made on a thread of their own.
+class BlockSink {
+ public:
+  virtual ~BlockSink() = default;
+  // Takes the bytes of `block` and leaves an empty block in its place; may
+  // wait until the taker has room for them.
+  virtual void Take(Block& block) = 0;
+};
+
 class BackgroundWriter {
  public:
   // With `cutToLine`, `fd` is a file of its own, written from its start:

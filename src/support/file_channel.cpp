@@ -35,8 +35,14 @@ constexpr std::size_t FlushThreshold = std::size_t{256} * 1024;
 
 class OpenedFile {
  public:
-  OpenedFile(int fd, bool owned, Mode mode, std::int32_t recordLength, QString name)
-      : fd_(fd), owned_(owned), mode_(mode), recordLength_(recordLength), name_(std::move(name)), writer_(fd, owned) {}
+  OpenedFile(int fd, bool owned, Mode mode, std::int32_t recordLength, QString name, BlockSink* sink = nullptr)
+      : fd_(fd),
+        owned_(owned),
+        mode_(mode),
+        recordLength_(recordLength),
+        name_(std::move(name)),
+        sink_(sink),
+        writer_(fd, owned) {}
   OpenedFile(const OpenedFile&) = delete;
   OpenedFile& operator=(const OpenedFile&) = delete;
   ~OpenedFile() {
@@ -95,8 +101,31 @@ class OpenedFile {
     return last;
   }
 
+  // Bytes made elsewhere, written as Put would write them.
+  void PutBlock(Block& block) {
+    if (block.size == 0) return;
+    if (mode_ == Mode::Input) Put({});  // the same error as writing
+    // A small block joins the buffer; a bigger one goes as it is, without a copy.
+    if (block.size < FlushThreshold / 16) {
+      Put({block.data.get(), block.size});
+      block.size = 0;
+      return;
+    }
+    if (buffer_.size != 0) Submit();
+    nextRecord_ += static_cast<std::int64_t>(block.size);
+    if (sink_ != nullptr) {
+      sink_->Take(block);
+    } else if (const int err = writer_.Submit(block); err != 0) {
+      Failed(err);
+    }
+  }
+
   // Everything put so far is in the file when this returns.
   void Flush() {
+    if (sink_ != nullptr) {
+      if (buffer_.size != 0) sink_->Take(buffer_);
+      return;
+    }
     const int err = buffer_.size != 0 ? writer_.SubmitAndDrain(buffer_) : writer_.Drain();
     if (err != 0) Failed(err);
   }
@@ -107,6 +136,10 @@ class OpenedFile {
   // Writes out and closes; the descriptor is gone afterwards in any case.
   // The first write error not reported before comes back.
   std::optional<RunError> Close() {
+    if (sink_ != nullptr) {
+      if (buffer_.size != 0) sink_->Take(buffer_);
+      return std::nullopt;
+    }
     int err = buffer_.size != 0 && !reported_ ? writer_.SubmitAndDrain(buffer_) : writer_.Drain();
     buffer_.size = 0;
     if (owned_ && fd_ >= 0 && ::close(fd_) != 0 && err == 0 && errno != EINTR) err = errno;
@@ -124,6 +157,10 @@ class OpenedFile {
   }
 
   void Submit() {
+    if (sink_ != nullptr) {
+      sink_->Take(buffer_);
+      return;
+    }
     if (const int err = writer_.Submit(buffer_); err != 0) Failed(err);
   }
 
@@ -146,6 +183,7 @@ class OpenedFile {
   std::int32_t recordLength_;
   QString name_;
   std::int64_t nextRecord_ = 1;
+  BlockSink* sink_;  // takes the blocks instead of the writer, when set
   Block buffer_{FlushThreshold};
   bool reported_ = false;
   BackgroundWriter writer_;  // last: its thread ends before the rest goes
@@ -156,13 +194,14 @@ std::map<std::int32_t, std::unique_ptr<OpenedFile>>& Table() {
   return table;
 }
 
-QChar lastCharacter = QLatin1Char(' ');
+// Per thread, as each thread of a run writes a file number of its own.
+thread_local QChar lastCharacter = QLatin1Char(' ');
 
 // The file last looked up, as most writes go to the same one.
 // measured: a look-up in the table for every line costs 8 % more
 // instructions for 20,000 short sets.
-std::int32_t cachedNumber = 0;
-OpenedFile* cachedFile = nullptr;
+thread_local std::int32_t cachedNumber = 0;
+thread_local OpenedFile* cachedFile = nullptr;
 
 OpenedFile& Lookup(std::int32_t fileNumber);
 
@@ -335,6 +374,19 @@ void AttachDescriptor(std::int32_t fileNumber, int fd, const QString& displayNam
   Close(fileNumber);
   cachedFile = nullptr;
   Table()[fileNumber] = std::make_unique<OpenedFile>(fd, false, Mode::Output, 1, displayName);
+}
+
+void AttachSink(std::int32_t fileNumber, BlockSink& sink) {
+  Close(fileNumber);
+  cachedFile = nullptr;
+  Table()[fileNumber] = std::make_unique<OpenedFile>(-1, false, Mode::Output, 1, QString(), &sink);
+}
+
+void PutBlock(std::uint8_t fileNumber, Block& block) {
+  if (block.size == 0) return;
+  const char last = block.data[block.size - 1];
+  Opened(fileNumber).PutBlock(block);
+  lastCharacter = QLatin1Char(last);
 }
 
 void PutText(std::uint8_t fileNumber, const QString& text) {

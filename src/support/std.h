@@ -14,6 +14,9 @@
 
 namespace Kalotrax::STD {
 
+struct Block;
+class BlockSink;
+
 QString NewLine();
 int CountOf(const QString& searched, const QString& lookedFor);
 int PosOf(const QString& searched, const QString& lookedFor, std::int32_t occurrence, bool overlap);
@@ -58,6 +61,14 @@ void CloseAllQuietly() noexcept;
 // output, instead of a named file. The descriptor is not closed. Errors name
 // it by `displayName` ("Standardausgabe").
 void AttachDescriptor(std::int32_t fileNumber, int fd, const QString& displayName);
+
+// Divert file number `fileNumber` to `sink`, which takes its bytes a block at
+// a time (and the rest when it is flushed or closed). For a file number used
+// on one thread of its own: open and close it while no other thread writes.
+void AttachSink(std::int32_t fileNumber, BlockSink& sink);
+// Writes the bytes of `block`, as PutText would, and leaves it empty, with a
+// room of the same size or of the file's own blocks.
+void PutBlock(std::uint8_t fileNumber, Block& block);
 
 // The one-character buffer of PutText (the last character written).
 QChar LastCharacter();

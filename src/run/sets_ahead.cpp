@@ -1,0 +1,381 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run/sets_ahead.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <utility>
+
+#include "engine/engine.h"
+#include "protocol/protocol.h"
+#include "run/clause_set_run.h"
+#include "run/stream_lines.h"
+#include "support/std.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Kalotrax {
+namespace {
+
+// A batch is sent once its lines hold as many characters as take a thread
+// about this long, as measured on the batches made so far: waking a thread
+// costs tens of microseconds, and the oldest batch holds up the writing.
+// The characters start low and stay within bounds; a batch has at most
+// BatchLines lines.
+constexpr double BatchMicros = 300;
+constexpr std::size_t FirstBatchChars = 1024;
+constexpr std::size_t MinBatchChars = 256;
+constexpr std::size_t MaxBatchChars = std::size_t{256} * 1024;
+constexpr std::size_t BatchLines = 4096;
+// Lines read ahead of the set being written, in characters (beyond one
+// batch): the input is not held whole.
+constexpr std::size_t MaxQueuedChars = std::size_t{4} * 1024 * 1024;
+// The blocks all jobs but the oldest may hold before their threads wait for
+// them to be written: a job that is written as it is made goes at the pace
+// of one thread.
+constexpr std::size_t MaxHeldBlocks = 64;
+constexpr std::size_t MaxThreads = 8;
+// Lines kept for their room, and the longest room kept.
+constexpr std::size_t MaxSpareLines = 2 * BatchLines;
+constexpr std::size_t MaxSpareLineBytes = std::size_t{1024} * 1024;
+// How long a thread that waits looks for a change before it sleeps: on a
+// virtual machine, waking a sleeping thread costs tens of microseconds.
+constexpr std::chrono::microseconds SpinTime{50};
+// The file numbers of the threads' channels: 101 upward, apart from file 1.
+constexpr std::int32_t FirstChannel = 101;
+
+// The window of a set made ahead: the run state as values. Its event pump
+// ends a stalled set, as that of every window that lets sets run ahead.
+class AheadWindow : public Window {
+ public:
+  explicit AheadWindow(const std::atomic<bool>& ended, bool models) : ended_(ended), models_(models) {}
+  QString Caption() const override { return caption_; }
+  void SetCaption(const QString& c) override { caption_ = c; }
+  bool CaptionIs(const QString& c) const override { return caption_ == c; }
+  QString Command1Caption() const override { return command1_; }
+  void SetCommand1Caption(const QString& c) override { command1_ = c; }
+  QString Text1() const override { return {}; }
+  void SetText1(const QString&) override {}
+  QString Text2() const override { return {}; }
+  void SetText2(const QString&) override {}
+  void DoEvents(bool stalled) override {
+    if (stalled) caption_ = IdleTitle;
+  }
+  bool Ended() const override { return ended_.load(std::memory_order_relaxed); }
+  bool WantsModels() const override { return models_; }
+  void ReportError(const QString&) override {}
+
+ private:
+  const std::atomic<bool>& ended_;
+  bool models_;
+  QString caption_ = IdleTitle;
+  QString command1_ = StartCaption;
+};
+
+}  // namespace
+
+// Consecutive sets, made by one thread into blocks of their document.
+struct SetsAhead::Job {
+  int firstSet = 0;
+  std::vector<RawLine> lines;
+  std::size_t chars = 0;  // of the lines, as read
+  // Made by the thread, under the mutex:
+  std::deque<STD::Block> blocks;     // of the document, in order, not written yet
+  std::vector<SetOutcome> outcomes;  // of the sets finished, in order
+  bool done = false;
+  double micros = 0;         // the time its thread took
+  bool ended = false;        // the program was ended within the job
+  std::exception_ptr error;  // what ended the job, to be thrown where it is written
+};
+
+// Takes the blocks of one thread's channel for the job at work there.
+class SetsAhead::Channel : public STD::BlockSink {
+ public:
+  Channel(SetsAhead& owner, std::uint8_t number) : owner_(owner), number_(number) {}
+  void Take(STD::Block& block) override { owner_.Take(*job_, block); }
+  std::uint8_t Number() const { return number_; }
+  void SetJob(Job* job) { job_ = job; }
+
+ private:
+  SetsAhead& owner_;
+  std::uint8_t number_;
+  Job* job_ = nullptr;
+};
+
+class SetsAhead::Worker {
+ public:
+  Worker(SetsAhead& owner, Channel& channel) : owner_(owner), channel_(channel) {}
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+  ~Worker() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // False when no thread could be started.
+  bool Start() {
+    try {
+      thread_ = std::thread([this] { Run(); });
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+
+ private:
+  void Run() {
+    // Made here, so that the pages of its room are touched by this thread.
+    AheadWindow window(owner_.ended_, owner_.models_);
+    Engine engine(window, channel_.Number());
+    engine.RecordModels(owner_.models_);
+    std::unique_lock lock(owner_.mutex_);
+    for (;;) {
+      owner_.WaitFor(lock, owner_.work_, [this] { return owner_.stopping_ || owner_.next_ < owner_.jobs_.size(); });
+      if (owner_.stopping_) return;
+      Job& job = *owner_.jobs_[owner_.next_++];
+      ++owner_.busy_;
+      channel_.SetJob(&job);
+      lock.unlock();
+      const auto start = std::chrono::steady_clock::now();
+      Make(job, engine, window);
+      job.micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+      lock.lock();
+      job.done = true;
+      --owner_.busy_;
+      owner_.Changed();
+      owner_.progress_.notify_all();
+    }
+  }
+
+  void Make(Job& job, Engine& engine, Window& window) {
+    try {
+      for (std::size_t i = 0; i < job.lines.size(); ++i) {
+        const int set = job.firstSet + static_cast<int>(i);
+        NormaliseRaw(job.lines[i], line_);
+        if (!RunClauseSet(engine, window, line_, set, owner_.several_, heading_)) {
+          job.ended = true;
+          break;
+        }
+        job.outcomes.push_back(engine.Outcome());  // read only once the job is done
+      }
+    } catch (...) {
+      job.error = std::current_exception();
+    }
+    try {
+      STD::Flush(channel_.Number());  // what was written stays, as it would in turn
+    } catch (...) {
+      if (!job.error) job.error = std::current_exception();
+    }
+  }
+
+  SetsAhead& owner_;
+  Channel& channel_;
+  QString line_;         // the line being made, in the room of the one before
+  std::string heading_;  // room for the set heading
+  std::thread thread_;
+};
+
+int SetsAhead::Workers() {
+  const unsigned cores = getenv("KT") ? atoi(getenv("KT")) : std::thread::hardware_concurrency();
+  return static_cast<int>(std::min<std::size_t>(cores > 1 ? cores - 1 : 0, MaxThreads));
+}
+
+SetsAhead::SetsAhead(Window& window, int workers, bool several, bool models)
+    : window_(window), several_(several), models_(models), batchChars_(FirstBatchChars) {
+  // Every channel is attached before the first thread starts: the threads
+  // look up file numbers, and the table must not change meanwhile.
+  for (int i = 0; i < std::clamp(workers, 1, static_cast<int>(MaxThreads)); ++i) {
+    channels_.push_back(std::make_unique<Channel>(*this, static_cast<std::uint8_t>(FirstChannel + i)));
+    STD::AttachSink(channels_.back()->Number(), *channels_.back());
+  }
+  StartWorker();
+}
+
+SetsAhead::~SetsAhead() {
+  StopAll();
+  for (const auto& channel : channels_) STD::Close(channel->Number());
+}
+
+bool SetsAhead::StartWorker() {
+  
+  auto worker = std::make_unique<Worker>(*this, *channels_[workers_.size()]);
+  if (!worker->Start()) return false;
+  workers_.push_back(std::move(worker));
+  return true;
+}
+
+void SetsAhead::StopAll() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    Changed();
+  }
+  ended_ = true;
+  work_.notify_all();
+  room_.notify_all();
+  workers_.clear();  // joins each thread, then closes its channel
+}
+
+bool SetsAhead::Add(RawLine& line, int set) {
+  if (over_) return false;
+  if (!gathering_) {
+    gathering_ = std::make_unique<Job>();
+    gathering_->firstSet = set;
+  }
+  gathering_->chars += line.made ? static_cast<std::size_t>(line.text.size()) : line.bytes.size();
+  gathering_->lines.push_back(std::move(line));
+  line = SpareLine();
+  if (gathering_->chars < batchChars_ && gathering_->lines.size() < BatchLines) return true;
+  Submit();
+  if (!Deliver(false)) return false;
+  while (queuedChars_ > MaxQueuedChars) {
+    if (!Deliver(true)) return false;
+  }
+  return true;
+}
+
+void SetsAhead::Measure(const Job& job) {
+  if (job.micros <= 0 || job.chars == 0) return;
+  // Characters per microsecond, smoothed over the batches.
+  const double rate = static_cast<double>(job.chars) / job.micros;
+  charsPerMicro_ = charsPerMicro_ == 0 ? rate : 0.7 * charsPerMicro_ + 0.3 * rate;
+  batchChars_ = std::clamp(static_cast<std::size_t>(charsPerMicro_ * BatchMicros), MinBatchChars, MaxBatchChars);
+}
+
+RawLine SetsAhead::SpareLine() {
+  if (spareLines_.empty()) return {};
+  RawLine line = std::move(spareLines_.back());
+  spareLines_.pop_back();
+  return line;
+}
+
+bool SetsAhead::Finish() {
+  if (over_) return false;
+  Submit();
+  for (;;) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (jobs_.empty()) return true;
+    }
+    if (!Deliver(true)) return false;
+  }
+}
+
+void SetsAhead::Submit() {
+  if (!gathering_) return;
+  std::unique_lock lock(mutex_);
+  queuedChars_ += gathering_->chars;
+  jobs_.push_back(std::move(gathering_));
+  Changed();
+  // A thread more while every one is at work: a short run starts few.
+  const bool more = busy_ + (jobs_.size() - next_) > workers_.size() && workers_.size() < channels_.size();
+  lock.unlock();
+  if (more) (void)StartWorker();  // without it, the threads there are do the job
+  work_.notify_one();
+}
+
+void SetsAhead::Take(Job& job, STD::Block& block) {
+  std::unique_lock lock(mutex_);
+  WaitFor(lock, room_, [&] { return stopping_ || heldBlocks_ < MaxHeldBlocks || &job == jobs_.front().get(); });
+  if (stopping_) {
+    block.size = 0;  // the run is over: nothing more is written
+    return;
+  }
+  const std::size_t capacity = block.capacity;
+  STD::Block empty;
+  if (!spare_.empty() && spare_.back().capacity == capacity) {
+    empty = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  job.blocks.push_back(std::move(block));
+  ++heldBlocks_;
+  Changed();
+  progress_.notify_all();
+  lock.unlock();
+  block = empty.capacity != 0 ? std::move(empty) : STD::Block(capacity);
+}
+
+bool SetsAhead::Spin(std::unique_lock<std::mutex>& lock) {
+  const std::uint64_t seen = changes_.load(std::memory_order_relaxed);
+  lock.unlock();
+  const auto until = std::chrono::steady_clock::now() + SpinTime;
+  bool changed = false;
+  for (int i = 1; !changed; ++i) {
+    changed = changes_.load(std::memory_order_relaxed) != seen;
+    if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+  }
+  lock.lock();
+  return changed;
+}
+
+bool SetsAhead::Deliver(bool wait) {
+  if (!ended_ && window_.Ended()) ended_ = true;
+  std::unique_lock lock(mutex_);
+  if (jobs_.empty()) return true;
+  Job& job = *jobs_.front();
+  for (;;) {
+    if (!job.blocks.empty()) {
+      std::deque<STD::Block> blocks = std::exchange(job.blocks, {});
+      heldBlocks_ -= blocks.size();
+      Changed();
+      room_.notify_all();
+      lock.unlock();
+      for (STD::Block& block : blocks) {
+        STD::PutBlock(ProtocolFile, block);
+        block.size = 0;
+      }
+      lock.lock();
+      for (STD::Block& block : blocks) {
+        spare_.push_back(std::move(block));  // kept: a freed block comes back as fresh pages
+      }
+      continue;
+    }
+    if (job.done) break;
+    if (!wait) return true;
+    // Woken now and then to see whether the program is being ended.
+    if (!Spin(lock)) progress_.wait_for(lock, std::chrono::milliseconds(20));
+    if (!ended_ && window_.Ended()) {
+      ended_ = true;
+    }
+  }
+  std::unique_ptr<Job> finished = std::move(jobs_.front());
+  jobs_.pop_front();
+  --next_;
+  queuedChars_ -= finished->chars;
+  Changed();
+  room_.notify_all();  // another job is the oldest now
+  lock.unlock();
+
+  Measure(*finished);
+  bool undecided = false;
+  for (std::size_t i = 0; i < finished->outcomes.size(); ++i) {
+    const SetOutcome& outcome = finished->outcomes[i];
+    undecided = undecided || (outcome.verdict != Verdict::Satisfiable && outcome.verdict != Verdict::Unsatisfiable);
+    window_.SetDone(finished->firstSet + static_cast<int>(i), outcome);
+  }
+  // The lines go back for their room, but for a long one, which would be held on to.
+  for (RawLine& line : finished->lines) {
+    if (spareLines_.size() < MaxSpareLines && line.bytes.capacity() <= MaxSpareLineBytes) {
+      line.text = QString();
+      spareLines_.push_back(std::move(line));
+    }
+  }
+  if (finished->error) {
+    over_ = true;
+    std::rethrow_exception(finished->error);
+  }
+  if (finished->ended || window_.Ended()) {
+    over_ = true;  // nothing after the set under way is written
+    return false;
+  }
+  // A set that ended undecided goes out before the run goes on, as in turn.
+  if (undecided) STD::StartFlush(ProtocolFile);
+  return true;
+}
+
+}  // namespace Kalotrax

@@ -1,0 +1,115 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Clause sets run ahead on threads of their own, while the document is
+// written in the order of the sets. A set's part of the document depends on
+// its line, its number and whether the run has several sets, nothing else
+// (the steps are counted by LaTeX), so sets can be made side by side and
+// their parts joined. Only for a window whose event pump does no more than
+// end a stalled set (Window::MayRunSetsAhead).
+// measured: see the figures of the bench README (all workloads of several sets).
+
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run/line_source.h"
+#include "run/window.h"
+#include "support/background_writer.h"
+
+namespace Kalotrax {
+
+class SetsAhead {
+ public:
+  // How many threads a run may use for sets ahead: 0 on a machine of one core.
+  static int Workers();
+
+  // `several`: the run has more than one set; `models`: outcomes carry models.
+  SetsAhead(Window& window, int workers, bool several, bool models);
+  // True when at least one thread runs; without one, the sets are made in turn.
+  bool Started() const { return !workers_.empty(); }
+  SetsAhead(const SetsAhead&) = delete;
+  SetsAhead& operator=(const SetsAhead&) = delete;
+  // Stops the threads at their next step cycle and waits for them.
+  ~SetsAhead();
+
+  // Queues the line of set `set` (the sets come in order) and leaves a spare
+  // one in its place; writes what is ready meanwhile. False when the
+  // program was ended.
+  bool Add(RawLine& line, int set);
+  // Writes every set queued, in order, each followed by Window::SetDone.
+  // False when the program was ended; the document then ends within the set
+  // under way, as it would without threads.
+  bool Finish();
+
+ private:
+  struct Job;
+  class Channel;
+  class Worker;
+
+  // False when no thread could be started.
+  bool StartWorker();
+  // Sends the batch being gathered to the threads.
+  void Submit();
+  // Writes what the oldest job has made; with `wait`, until it is done.
+  // False when the program was ended.
+  bool Deliver(bool wait);
+  void StopAll();
+  // Learns from the time a job took how big the batches are to be.
+  void Measure(const Job& job);
+  // A line written before, for its room, or a new one.
+  RawLine SpareLine();
+
+  // A change of the state below, under the mutex: wakes threads that spin.
+  void Changed() { changes_.store(changes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+  // Waits a little without the mutex for a change; true when one came.
+  bool Spin(std::unique_lock<std::mutex>& lock);
+  // `cv`.wait(lock, pred), spinning a little first.
+  template <class Pred>
+  void WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Pred pred) {
+    if (pred()) return;
+    if (Spin(lock) && pred()) return;
+    cv.wait(lock, pred);
+  }
+
+  // Gives a block filled by a thread to the job, waiting while it holds
+  // enough; leaves an empty block in its place.
+  void Take(Job& job, STD::Block& block);
+
+  Window& window_;
+  const bool several_;
+  const bool models_;
+
+  std::mutex mutex_;
+  std::condition_variable work_;      // a job is queued, or the threads stop
+  std::condition_variable progress_;  // the oldest job made a block or is done
+  std::condition_variable room_;      // a job's blocks were taken
+  std::deque<std::unique_ptr<Job>> jobs_;  // in the order of their sets; the oldest is written first
+  std::size_t next_ = 0;                   // jobs_[next_] is the first no thread took yet
+  std::size_t busy_ = 0;                   // threads at a job
+  std::size_t queuedChars_ = 0;            // of the lines of jobs not written yet
+  std::size_t heldBlocks_ = 0;             // made and not written yet, of all jobs
+  std::vector<STD::Block> spare_;          // emptied blocks, for the threads to fill again
+  std::vector<RawLine> spareLines_;        // lines of sets written, for their room
+  bool stopping_ = false;
+  std::atomic<std::uint64_t> changes_{0};  // counts the changes, for Spin
+  std::atomic<bool> ended_{false};  // the program is being ended: every set stops
+  std::vector<std::unique_ptr<Channel>> channels_;  // one per thread there may be
+  std::vector<std::unique_ptr<Worker>> workers_;    // the threads started, in the order of channels_
+
+  std::unique_ptr<Job> gathering_;  // the batch of lines not yet sent
+  std::size_t batchChars_;          // the characters at which a batch is sent
+  double charsPerMicro_ = 0;        // how fast the threads made the batches so far
+  bool over_ = false;               // ended or failed: nothing more is written
+};
+
+}  // namespace Kalotrax
