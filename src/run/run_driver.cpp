@@ -194,14 +194,20 @@ bool RunDriver::RunSets() {
       NormaliseRaw(line, line_);
       if (!RunSetInTurn(set, several)) return false;
     }
-    if (secondRead) {
-      std::swap(line, second);
-      secondRead = false;
-    } else {
-      have = lines->NextRaw(line);
-    }
-    if (have && set == std::numeric_limits<int>::max()) {
-      throw RunError(Overflow, QStringLiteral("Die Eingabe hat mehr als %1 Klauselmengen.").arg(set));
+    try {
+      if (secondRead) {
+        std::swap(line, second);
+        secondRead = false;
+      } else {
+        have = lines->NextRaw(line);
+      }
+      if (have && set == std::numeric_limits<int>::max()) {
+        throw RunError(Overflow, QStringLiteral("Die Eingabe hat mehr als %1 Klauselmengen.").arg(set));
+      }
+    } catch (...) {
+      // The sets before the failing line are written first, as in turn.
+      if (ahead && !ahead->Finish()) return false;
+      throw;
     }
   }
   if (ahead && !ahead->Finish()) return false;

@@ -36,11 +36,12 @@ constexpr std::size_t MaxQueuedChars = std::size_t{4} * 1024 * 1024;
 // The blocks all jobs but the oldest may hold before their threads wait for
 // them to be written: a job that is written as it is made goes at the pace
 // of one thread.
-constexpr std::size_t MaxHeldBlocks = 64;
+constexpr std::size_t MaxHeldBlocks = 32;
 constexpr std::size_t MaxThreads = 8;
 // Lines kept for their room, and the longest room kept.
 constexpr std::size_t MaxSpareLines = 2 * BatchLines;
 constexpr std::size_t MaxSpareLineBytes = std::size_t{1024} * 1024;
+constexpr std::size_t LongLineBytes = std::size_t{64} * 1024;
 // How long a thread that waits looks for a change before it sleeps: on a
 // virtual machine, waking a sleeping thread costs tens of microseconds.
 constexpr std::chrono::microseconds SpinTime{50};
@@ -154,6 +155,9 @@ class SetsAhead::Worker {
       for (std::size_t i = 0; i < job.lines.size(); ++i) {
         const int set = job.firstSet + static_cast<int>(i);
         NormaliseRaw(job.lines[i], line_);
+        // A long line's room goes back at once: reading the next one into
+        // it spares fresh pages.
+        if (job.lines[i].bytes.capacity() >= LongLineBytes) owner_.GiveBack(job.lines[i]);
         if (!RunClauseSet(engine, window, line_, set, owner_.several_, heading_)) {
           job.ended = true;
           break;
@@ -178,7 +182,7 @@ class SetsAhead::Worker {
 };
 
 int SetsAhead::Workers() {
-  const unsigned cores = getenv("KT") ? atoi(getenv("KT")) : std::thread::hardware_concurrency();
+  const unsigned cores = std::thread::hardware_concurrency();
   return static_cast<int>(std::min<std::size_t>(cores > 1 ? cores - 1 : 0, MaxThreads));
 }
 
@@ -219,7 +223,7 @@ void SetsAhead::StopAll() {
 }
 
 bool SetsAhead::Add(RawLine& line, int set) {
-  if (over_) return false;
+  if (end_ != End::None) return end_ == End::Failed;
   if (!gathering_) {
     gathering_ = std::make_unique<Job>();
     gathering_->firstSet = set;
@@ -244,7 +248,16 @@ void SetsAhead::Measure(const Job& job) {
   batchChars_ = std::clamp(static_cast<std::size_t>(charsPerMicro_ * BatchMicros), MinBatchChars, MaxBatchChars);
 }
 
+void SetsAhead::GiveBack(RawLine& line) {
+  const std::lock_guard lock(mutex_);
+  if (spareLines_.size() < MaxSpareLines && line.bytes.capacity() <= MaxSpareLineBytes) {
+    line.text = QString();
+    spareLines_.push_back(std::move(line));
+  }
+}
+
 RawLine SetsAhead::SpareLine() {
+  const std::lock_guard lock(mutex_);
   if (spareLines_.empty()) return {};
   RawLine line = std::move(spareLines_.back());
   spareLines_.pop_back();
@@ -252,7 +265,7 @@ RawLine SetsAhead::SpareLine() {
 }
 
 bool SetsAhead::Finish() {
-  if (over_) return false;
+  if (end_ != End::None) return end_ == End::Failed;
   Submit();
   for (;;) {
     {
@@ -316,61 +329,62 @@ bool SetsAhead::Spin(std::unique_lock<std::mutex>& lock) {
 bool SetsAhead::Deliver(bool wait) {
   if (!ended_ && window_.Ended()) ended_ = true;
   std::unique_lock lock(mutex_);
-  if (jobs_.empty()) return true;
-  Job& job = *jobs_.front();
   for (;;) {
-    if (!job.blocks.empty()) {
-      std::deque<STD::Block> blocks = std::exchange(job.blocks, {});
-      heldBlocks_ -= blocks.size();
+    if (jobs_.empty()) return true;
+    Job& job = *jobs_.front();
+    while (!job.blocks.empty()) {
+      STD::Block block = std::move(job.blocks.front());
+      job.blocks.pop_front();
+      lock.unlock();
+      // Without waiting, a block the writer has no room for stays: the
+      // lines still to be read come first.
+      const bool taken = STD::PutBlock(ProtocolFile, block, wait);
+      lock.lock();
+      if (!taken) {
+        job.blocks.push_front(std::move(block));
+        return true;
+      }
+      --heldBlocks_;
+      spare_.push_back(std::move(block));  // kept: a freed block comes back as fresh pages
       Changed();
       room_.notify_all();
-      lock.unlock();
-      for (STD::Block& block : blocks) {
-        STD::PutBlock(ProtocolFile, block);
-        block.size = 0;
-      }
-      lock.lock();
-      for (STD::Block& block : blocks) {
-        spare_.push_back(std::move(block));  // kept: a freed block comes back as fresh pages
-      }
+    }
+    if (!job.done) {
+      if (!wait) return true;
+      // Woken now and then to see whether the program is being ended.
+      if (!Spin(lock)) progress_.wait_for(lock, std::chrono::milliseconds(20));
+      if (!ended_ && window_.Ended()) ended_ = true;
       continue;
     }
-    if (job.done) break;
-    if (!wait) return true;
-    // Woken now and then to see whether the program is being ended.
-    if (!Spin(lock)) progress_.wait_for(lock, std::chrono::milliseconds(20));
-    if (!ended_ && window_.Ended()) {
-      ended_ = true;
-    }
+    std::unique_ptr<Job> finished = std::move(jobs_.front());
+    jobs_.pop_front();
+    --next_;
+    queuedChars_ -= finished->chars;
+    Changed();
+    room_.notify_all();  // another job is the oldest now
+    lock.unlock();
+    if (!Written(*finished)) return false;
+    if (wait) return true;  // the oldest job is written
+    lock.lock();
   }
-  std::unique_ptr<Job> finished = std::move(jobs_.front());
-  jobs_.pop_front();
-  --next_;
-  queuedChars_ -= finished->chars;
-  Changed();
-  room_.notify_all();  // another job is the oldest now
-  lock.unlock();
+}
 
-  Measure(*finished);
+bool SetsAhead::Written(Job& job) {
+  Measure(job);
   bool undecided = false;
-  for (std::size_t i = 0; i < finished->outcomes.size(); ++i) {
-    const SetOutcome& outcome = finished->outcomes[i];
+  for (std::size_t i = 0; i < job.outcomes.size(); ++i) {
+    const SetOutcome& outcome = job.outcomes[i];
     undecided = undecided || (outcome.verdict != Verdict::Satisfiable && outcome.verdict != Verdict::Unsatisfiable);
-    window_.SetDone(finished->firstSet + static_cast<int>(i), outcome);
+    window_.SetDone(job.firstSet + static_cast<int>(i), outcome);
   }
-  // The lines go back for their room, but for a long one, which would be held on to.
-  for (RawLine& line : finished->lines) {
-    if (spareLines_.size() < MaxSpareLines && line.bytes.capacity() <= MaxSpareLineBytes) {
-      line.text = QString();
-      spareLines_.push_back(std::move(line));
-    }
+  // The lines go back for their room, but for a very long one, which would be held on to.
+  for (RawLine& line : job.lines) GiveBack(line);
+  if (job.error) {
+    end_ = End::Failed;
+    std::rethrow_exception(job.error);
   }
-  if (finished->error) {
-    over_ = true;
-    std::rethrow_exception(finished->error);
-  }
-  if (finished->ended || window_.Ended()) {
-    over_ = true;  // nothing after the set under way is written
+  if (job.ended || window_.Ended()) {
+    end_ = End::Ended;  // nothing after the set under way is written
     return false;
   }
   // A set that ended undecided goes out before the run goes on, as in turn.

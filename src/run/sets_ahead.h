@@ -44,11 +44,11 @@ class SetsAhead {
 
   // Queues the line of set `set` (the sets come in order) and leaves a spare
   // one in its place; writes what is ready meanwhile. False when the
-  // program was ended.
+  // program was ended. Throws what a set threw, once it is written up to there.
   bool Add(RawLine& line, int set);
   // Writes every set queued, in order, each followed by Window::SetDone.
   // False when the program was ended; the document then ends within the set
-  // under way, as it would without threads.
+  // under way, as it would without threads. After a throw, does nothing.
   bool Finish();
 
  private:
@@ -60,12 +60,18 @@ class SetsAhead {
   bool StartWorker();
   // Sends the batch being gathered to the threads.
   void Submit();
-  // Writes what the oldest job has made; with `wait`, until it is done.
-  // False when the program was ended.
+  // Writes what the oldest jobs have made: with `wait`, until the oldest is
+  // done; without, as long as the writer takes blocks at once. False when
+  // the program was ended.
   bool Deliver(bool wait);
+  // A job written whole: its sets are reported. False when the program was
+  // ended within it; throws what ended it.
+  bool Written(Job& job);
   void StopAll();
   // Learns from the time a job took how big the batches are to be.
   void Measure(const Job& job);
+  // Keeps the room of `line` for a line to come.
+  void GiveBack(RawLine& line);
   // A line written before, for its room, or a new one.
   RawLine SpareLine();
 
@@ -99,7 +105,7 @@ class SetsAhead {
   std::size_t queuedChars_ = 0;            // of the lines of jobs not written yet
   std::size_t heldBlocks_ = 0;             // made and not written yet, of all jobs
   std::vector<STD::Block> spare_;          // emptied blocks, for the threads to fill again
-  std::vector<RawLine> spareLines_;        // lines of sets written, for their room
+  std::vector<RawLine> spareLines_;        // lines made or written, for their room
   bool stopping_ = false;
   std::atomic<std::uint64_t> changes_{0};  // counts the changes, for Spin
   std::atomic<bool> ended_{false};  // the program is being ended: every set stops
@@ -109,7 +115,8 @@ class SetsAhead {
   std::unique_ptr<Job> gathering_;  // the batch of lines not yet sent
   std::size_t batchChars_;          // the characters at which a batch is sent
   double charsPerMicro_ = 0;        // how fast the threads made the batches so far
-  bool over_ = false;               // ended or failed: nothing more is written
+  // Once the run ended or failed, nothing more is written.
+  enum class End { None, Ended, Failed } end_ = End::None;
 };
 
 }  // namespace Kalotrax

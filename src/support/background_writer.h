@@ -59,6 +59,8 @@ class BackgroundWriter {
   // here, so that a document of one block never starts the thread.
   // measured: a run of one small set takes 4.5 ms instead of 5.0 ms.
   int SubmitAndDrain(Block& block);
+  // True when Submit would wait now.
+  bool Full();
 
  private:
   void Run();

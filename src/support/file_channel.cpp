@@ -102,14 +102,15 @@ class OpenedFile {
   }
 
   // Bytes made elsewhere, written as Put would write them.
-  void PutBlock(Block& block) {
-    if (block.size == 0) return;
+  bool PutBlock(Block& block, bool wait) {
+    if (block.size == 0) return true;
     if (mode_ == Mode::Input) Put({});  // the same error as writing
+    if (!wait && sink_ == nullptr && writer_.Full()) return false;
     // A small block joins the buffer; a bigger one goes as it is, without a copy.
     if (block.size < FlushThreshold / 16) {
       Put({block.data.get(), block.size});
       block.size = 0;
-      return;
+      return true;
     }
     if (buffer_.size != 0) Submit();
     nextRecord_ += static_cast<std::int64_t>(block.size);
@@ -118,6 +119,7 @@ class OpenedFile {
     } else if (const int err = writer_.Submit(block); err != 0) {
       Failed(err);
     }
+    return true;
   }
 
   // Everything put so far is in the file when this returns.
@@ -382,11 +384,12 @@ void AttachSink(std::int32_t fileNumber, BlockSink& sink) {
   Table()[fileNumber] = std::make_unique<OpenedFile>(-1, false, Mode::Output, 1, QString(), &sink);
 }
 
-void PutBlock(std::uint8_t fileNumber, Block& block) {
-  if (block.size == 0) return;
+bool PutBlock(std::uint8_t fileNumber, Block& block, bool wait) {
+  if (block.size == 0) return true;
   const char last = block.data[block.size - 1];
-  Opened(fileNumber).PutBlock(block);
+  if (!Opened(fileNumber).PutBlock(block, wait)) return false;
   lastCharacter = QLatin1Char(last);
+  return true;
 }
 
 void PutText(std::uint8_t fileNumber, const QString& text) {

@@ -67,8 +67,9 @@ void AttachDescriptor(std::int32_t fileNumber, int fd, const QString& displayNam
 // on one thread of its own: open and close it while no other thread writes.
 void AttachSink(std::int32_t fileNumber, BlockSink& sink);
 // Writes the bytes of `block`, as PutText would, and leaves it empty, with a
-// room of the same size or of the file's own blocks.
-void PutBlock(std::uint8_t fileNumber, Block& block);
+// room of the same size or of the file's own blocks. Without `wait`, when
+// the file's writing has no room, returns false and leaves it as it was.
+bool PutBlock(std::uint8_t fileNumber, Block& block, bool wait = true);
 
 // The one-character buffer of PutText (the last character written).
 QChar LastCharacter();

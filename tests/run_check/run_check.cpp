@@ -80,19 +80,39 @@ class StreamingCancelsPastBudget : public CancelsPastBudget {
   StreamLines lines_;
 };
 
+// The command line's window as it is: the input read line by line, and the
+// sets made ahead on threads of their own. Nobody cancels.
+class StreamingAhead : public CliWindow {
+ public:
+  StreamingAhead(int fd, const QString& text2)
+      : CliWindow(QString(), text2), lines_(fd, QStringLiteral("Standardeingabe"), true, [] { return true; }) {}
+  LineSource* Lines() override { return &lines_; }
+  bool MayRunSetsAhead() const override { return true; }
+
+ private:
+  StreamLines lines_;
+};
+
 QByteArray DocumentOf(const QString& text2) {
   QFile file(OutputFileName(text2));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The streamed input must give what the whole text gave: the same errors,
-// verdicts and document.
+// verdicts, models and document; so must the sets made ahead.
 QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const CancelsPastBudget& whole) {
   const int fd = ::memfd_create("eingabe", MFD_CLOEXEC);
   if (fd < 0) return {};  // no memory file to be had: nothing to compare
   const bool written = ::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) == bytes.size() &&
                        ::lseek(fd, 0, SEEK_SET) == 0;
   const QString text2 = outputBase + QStringLiteral("-zeilen");
+  const QString aheadText2 = outputBase + QStringLiteral("-voraus");
+  const auto sameResults = [&whole](const std::vector<SetResult>& results) {
+    return results.size() == whole.Results().size() &&
+           std::equal(results.begin(), results.end(), whole.Results().begin(), [](const SetResult& a, const SetResult& b) {
+             return a.set == b.set && a.verdict == b.verdict && a.reason == b.reason && a.model == b.model;
+           });
+  };
   QString failure;
   if (written) {
     StreamingCancelsPastBudget streamed(fd, text2);
@@ -101,18 +121,30 @@ QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const 
     driver.Command1Click();
     if (streamed.Errors() != whole.Errors()) {
       failure = QStringLiteral("zeilenweise gelesen andere Fehler");
-    } else if (streamed.Results().size() != whole.Results().size() ||
-               !std::equal(streamed.Results().begin(), streamed.Results().end(), whole.Results().begin(),
-                           [](const SetResult& a, const SetResult& b) {
-                             return a.set == b.set && a.verdict == b.verdict && a.reason == b.reason;
-                           })) {
+    } else if (!sameResults(streamed.Results())) {
       failure = QStringLiteral("zeilenweise gelesen andere Ergebnisse");
     } else if (DocumentOf(text2) != DocumentOf(whole.Text2())) {
       failure = QStringLiteral("zeilenweise gelesen ein anderes Dokument");
     }
   }
+  // Made ahead, the sets must come out as made in turn; only a run that no
+  // one cancelled can be compared.
+  if (failure.isEmpty() && written && whole.cancelled.empty() && ::lseek(fd, 0, SEEK_SET) == 0) {
+    StreamingAhead ahead(fd, aheadText2);
+    ahead.SetWantsModels(true);
+    RunDriver driver(ahead);
+    driver.Command1Click();
+    if (ahead.Errors() != whole.Errors()) {
+      failure = QStringLiteral("vorausgearbeitet andere Fehler");
+    } else if (!sameResults(ahead.Results())) {
+      failure = QStringLiteral("vorausgearbeitet andere Ergebnisse");
+    } else if (DocumentOf(aheadText2) != DocumentOf(whole.Text2())) {
+      failure = QStringLiteral("vorausgearbeitet ein anderes Dokument");
+    }
+  }
   ::close(fd);
   QFile::remove(OutputFileName(text2));
+  QFile::remove(OutputFileName(aheadText2));
   return failure;
 }
 

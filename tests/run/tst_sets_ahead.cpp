@@ -1,0 +1,160 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Clause sets made ahead on threads of their own must come out as the sets
+// made in turn: the same document byte for byte, the same outcomes in the
+// same order, the same error at the same place.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QtTest>
+
+#include "run/stream_lines.h"
+#include "support/std.h"
+#include "test_util.h"
+
+using Kalotrax::CliWindow;
+using Kalotrax::SetResult;
+
+namespace {
+
+// The input as the command line reads it: a descriptor, line by line.
+class StreamedWindow : public CliWindow {
+ public:
+  StreamedWindow(int fd, const QString& text2, bool ahead, int endAfter)
+      : CliWindow(QString(), text2),
+        lines_(fd, QStringLiteral("Standardeingabe"), true, [] { return true; }),
+        ahead_(ahead),
+        endAfter_(endAfter) {}
+  Kalotrax::LineSource* Lines() override { return &lines_; }
+  bool MayRunSetsAhead() const override { return ahead_; }
+  // The program is ended once `endAfter` sets were reported (never for 0).
+  bool Ended() const override { return endAfter_ > 0 && static_cast<int>(Results().size()) >= endAfter_; }
+
+ private:
+  Kalotrax::StreamLines lines_;
+  bool ahead_;
+  int endAfter_;
+};
+
+struct StreamedRun {
+  std::vector<SetResult> results;
+  std::vector<QString> errors;
+  QByteArray document;
+};
+
+StreamedRun RunStreamed(const QByteArray& input, bool ahead, int endAfter = 0) {
+  const int fd = ::memfd_create("eingabe", MFD_CLOEXEC);
+  if (fd < 0 || ::write(fd, input.constData(), static_cast<std::size_t>(input.size())) != input.size() ||
+      ::lseek(fd, 0, SEEK_SET) != 0) {
+    qFatal("no memory file for the input");
+  }
+  const QString name = QDir::temp().filePath(ahead ? QStringLiteral("voraus") : QStringLiteral("der-reihe-nach"));
+  QFile::remove(Kalotrax::OutputFileName(name));
+  StreamedWindow window(fd, name, ahead, endAfter);
+  window.SetWantsModels(true);
+  Kalotrax::RunDriver driver(window);
+  driver.Command1Click();
+  Kalotrax::STD::CloseAllQuietly();  // as the command line does after an ended run
+  ::close(fd);
+  StreamedRun run{window.Results(), window.Errors(), TestUtil::ReadAll(Kalotrax::OutputFileName(name))};
+  QFile::remove(Kalotrax::OutputFileName(name));
+  return run;
+}
+
+bool SameResults(const std::vector<SetResult>& a, const std::vector<SetResult>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SetResult& x, const SetResult& y) {
+    return x.set == y.set && x.verdict == y.verdict && x.reason == y.reason && x.model == y.model;
+  });
+}
+
+// `count` sets from a fixed seed: 1 to 4 variables of 1 to 99, 1 to
+// `clauses` clauses of 1 to 3 literals.
+QByteArray RandomSets(int count, int clauses, quint32 seed) {
+  QRandomGenerator random(seed);
+  QByteArray text;
+  for (int s = 0; s < count; ++s) {
+    const int variables = random.bounded(1, 5);
+    const int base = random.bounded(1, 100 - variables);
+    const int n = random.bounded(1, clauses + 1);
+    for (int c = 0; c < n; ++c) {
+      text += c == 0 ? "{" : ", {";
+      const int literals = random.bounded(1, 4);
+      for (int l = 0; l < literals; ++l) {
+        if (l > 0) text += ", ";
+        if (random.bounded(2) == 0) text += '-';
+        text += "x" + QByteArray::number(base + random.bounded(variables));
+      }
+      text += '}';
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+// A set that reaches the clause limit in its first resolution step.
+QByteArray BlowUpSet() {
+  QByteArray set;
+  for (int i = 0; i < 182; ++i) set += "{x1, x" + QByteArray::number(2 + i % 90) + "}, {-x1, -x" + QByteArray::number(2 + i % 90) + "}, ";
+  return set;
+}
+
+}  // namespace
+
+class TestSetsAhead : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void madeAheadAsInTurn_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("two small sets") << QByteArray("{x1}, {-x2}\n{x1}, {-x1}\n");
+    QTest::newRow("thousands of short sets") << RandomSets(6000, 4, 1);
+    QTest::newRow("long lines") << RandomSets(12, 3000, 2);
+    QTest::newRow("short and long lines") << RandomSets(300, 4, 3) + RandomSets(5, 5000, 4) + RandomSets(300, 4, 5);
+    QTest::newRow("sets at the clause limit") << RandomSets(200, 4, 6) + BlowUpSet() + "\n" + RandomSets(200, 4, 7) +
+                                                     BlowUpSet() + "\n{x1}\n";
+    QTest::newRow("undecided sets") << RandomSets(500, 4, 8) + "{x100}, {-x100}\n{x0}\n" + RandomSets(500, 4, 9);
+    QTest::newRow("empty lines and blanks") << QByteArray("\n\n{x1}\n\n\n\n  \n{x2, -x2}\n\n") + RandomSets(800, 4, 10);
+    QTest::newRow("bytes beyond ASCII") << RandomSets(400, 4, 11) + "{x1, x\xc3\xa4 2}, {\xff-x1}\n" + RandomSets(400, 4, 12);
+    // The error ends the run where it would end it in turn: after the sets
+    // before it, within the heading of its own.
+    QTest::newRow("number out of range late") << RandomSets(3000, 4, 13) + "{x70000}\n" + RandomSets(3000, 4, 14);
+    QTest::newRow("number out of range first") << "{x70000}\n" + RandomSets(300, 4, 15);
+  }
+  void madeAheadAsInTurn() {
+    QFETCH(QByteArray, input);
+    const StreamedRun inTurn = RunStreamed(input, false);
+    const StreamedRun ahead = RunStreamed(input, true);
+    QCOMPARE(ahead.errors, inTurn.errors);
+    QVERIFY(SameResults(ahead.results, inTurn.results));
+    QCOMPARE(ahead.document.size(), inTurn.document.size());
+    QVERIFY(ahead.document == inTurn.document);
+  }
+
+  // Ended meanwhile, the run stops within a set, as in turn: every set
+  // reported is in the document whole, the document is the start of the one
+  // made without the end and ends with a whole line, and there is no closing line.
+  void endedWhileAhead_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("endAfter");
+    QTest::newRow("short sets") << RandomSets(20000, 4, 21) << 5000;
+    QTest::newRow("long lines") << RandomSets(40, 3000, 22) << 7;
+  }
+  void endedWhileAhead() {
+    QFETCH(QByteArray, input);
+    QFETCH(int, endAfter);
+    const StreamedRun whole = RunStreamed(input, false);
+    const StreamedRun ended = RunStreamed(input, true, endAfter);
+    QVERIFY(ended.errors.empty());
+    QVERIFY(int(ended.results.size()) >= endAfter);
+    QVERIFY(ended.results.size() < whole.results.size());
+    QVERIFY(SameResults(ended.results, std::vector<SetResult>(whole.results.begin(), whole.results.begin() + ended.results.size())));
+    QVERIFY(whole.document.startsWith(ended.document));
+    QVERIFY(ended.document.endsWith("\r\n"));
+    QVERIFY(!ended.document.contains("\\end{document}"));
+    const QByteArray lastReported = "\\textbf{" + QByteArray::number(int(ended.results.size())) + ". Klauselmenge}";
+    QVERIFY(ended.document.contains(lastReported));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestSetsAhead)
+#include "tst_sets_ahead.moc"
