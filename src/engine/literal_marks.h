@@ -3,10 +3,14 @@
 #pragma once
 // Marks per literal, so that long clauses are not scanned once per literal.
 
-#include <algorithm>
+#include <sys/mman.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -17,12 +21,37 @@ namespace Kalotrax {
 // The slot of each of the 65536 literals.
 inline std::size_t SlotOf(Literal l) { return static_cast<std::uint16_t>(l) ^ 0x8000U; }
 
+// One slot of T per literal, all 0 at first, in pages of their own: the
+// kernel hands them out zeroed when they are first touched, and a run
+// touches few of them.
+// measured: a run of one small set faults in 80 pages fewer, on each thread
+// that makes sets too.
+template <class T>
+class ZeroedSlots {
+ public:
+  ZeroedSlots() {
+    void* const pages = ::mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    slots_.reset(static_cast<T*>(pages));
+  }
+  T& operator[](std::size_t slot) { return slots_[slot]; }
+  const T& operator[](std::size_t slot) const { return slots_[slot]; }
+  void Zero() { std::memset(slots_.get(), 0, Bytes); }
+
+ private:
+  static constexpr std::size_t Bytes = std::size_t{65536} * sizeof(T);
+  struct Unmap {
+    void operator()(T* pages) const { ::munmap(pages, Bytes); }
+  };
+  std::unique_ptr<T[], Unmap> slots_;
+};
+
 // A set of literals that empties in O(1): the literals of the clause being read.
 class LiteralMarks {
  public:
   void Clear() {
     if (++stamp_ == 0) {
-      std::fill(marks_.begin(), marks_.end(), 0);
+      marks_.Zero();
       stamp_ = 1;
     }
   }
@@ -35,7 +64,7 @@ class LiteralMarks {
   }
 
  private:
-  std::vector<std::uint32_t> marks_ = std::vector<std::uint32_t>(65536, 0);
+  ZeroedSlots<std::uint32_t> marks_;
   std::uint32_t stamp_ = 0;
 };
 
@@ -78,7 +107,7 @@ class ResolutionMarks {
 
  private:
   friend class MarkedClause;
-  std::vector<std::uint8_t> marks_ = std::vector<std::uint8_t>(65536, 0);
+  ZeroedSlots<std::uint8_t> marks_;
 };
 
 // Marks the variable `k` and the literals of clause `a` for as long as it
@@ -112,7 +141,7 @@ class MarkedClause {
   // 0 is its own negation, and -32768 has none in 16 bits.
   static bool HasNegation(Literal l) { return l != 0 && l != std::numeric_limits<Literal>::min(); }
 
-  std::vector<std::uint8_t>& marks_;
+  ZeroedSlots<std::uint8_t>& marks_;
   Literal k_;
   Literal* head_;
   Literal* headEnd_;

@@ -83,7 +83,8 @@ struct SetsAhead::Job {
   int firstSet = 0;
   std::vector<RawLine> lines;
   std::size_t chars = 0;  // of the lines, as read
-  // Made by the thread, under the mutex:
+  // Made by the thread: `blocks` and `done` under the mutex, the rest read
+  // only once `done` is set.
   std::deque<STD::Block> blocks;     // of the document, in order, not written yet
   std::vector<SetOutcome> outcomes;  // of the sets finished, in order
   bool done = false;
@@ -203,7 +204,6 @@ SetsAhead::~SetsAhead() {
 }
 
 bool SetsAhead::StartWorker() {
-  
   auto worker = std::make_unique<Worker>(*this, *channels_[workers_.size()]);
   if (!worker->Start()) return false;
   workers_.push_back(std::move(worker));
@@ -219,7 +219,7 @@ void SetsAhead::StopAll() {
   ended_ = true;
   work_.notify_all();
   room_.notify_all();
-  workers_.clear();  // joins each thread, then closes its channel
+  workers_.clear();  // joins each thread
 }
 
 bool SetsAhead::Add(RawLine& line, int set) {
@@ -242,15 +242,18 @@ bool SetsAhead::Add(RawLine& line, int set) {
 
 void SetsAhead::Measure(const Job& job) {
   if (job.micros <= 0 || job.chars == 0) return;
-  // Characters per microsecond, smoothed over the batches.
+  // Characters per microsecond, smoothed over the batches: a thread's first
+  // batch is slow, as its room is new.
   const double rate = static_cast<double>(job.chars) / job.micros;
   charsPerMicro_ = charsPerMicro_ == 0 ? rate : 0.7 * charsPerMicro_ + 0.3 * rate;
   batchChars_ = std::clamp(static_cast<std::size_t>(charsPerMicro_ * BatchMicros), MinBatchChars, MaxBatchChars);
 }
 
 void SetsAhead::GiveBack(RawLine& line) {
+  const std::size_t room = line.bytes.capacity();
+  if (room == 0) return;  // given back before
   const std::lock_guard lock(mutex_);
-  if (spareLines_.size() < MaxSpareLines && line.bytes.capacity() <= MaxSpareLineBytes) {
+  if (spareLines_.size() < MaxSpareLines && room <= MaxSpareLineBytes) {
     line.text = QString();
     spareLines_.push_back(std::move(line));
   }
