@@ -210,8 +210,10 @@ bool RunDriver::RunSets() {
       throw;
     }
   }
-  if (ahead && !ahead->Finish()) return false;
-  ahead.reset();
+  if (ahead) {
+    if (!ahead->Finish()) return false;
+    ahead->LetGo();  // the threads end while the document is closed
+  }
   // Input cut off by the end of the program does not end the run.
   if (window_.Ended()) return false;
 

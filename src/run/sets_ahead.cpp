@@ -97,7 +97,13 @@ struct SetsAhead::Job {
 class SetsAhead::Channel : public STD::BlockSink {
  public:
   Channel(SetsAhead& owner, std::uint8_t number) : owner_(owner), number_(number) {}
-  void Take(STD::Block& block) override { owner_.Take(*job_, block); }
+  void Take(STD::Block& block) override {
+    if (job_ == nullptr) {
+      block.size = 0;  // no job at work: the channel is being closed, with nothing in it
+      return;
+    }
+    owner_.Take(*job_, block);
+  }
   std::uint8_t Number() const { return number_; }
   void SetJob(Job* job) { job_ = job; }
 
@@ -144,6 +150,7 @@ class SetsAhead::Worker {
       Make(job, engine, window);
       job.micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
       lock.lock();
+      channel_.SetJob(nullptr);
       job.done = true;
       --owner_.busy_;
       owner_.Changed();
@@ -210,7 +217,7 @@ bool SetsAhead::StartWorker() {
   return true;
 }
 
-void SetsAhead::StopAll() {
+void SetsAhead::LetGo() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -219,6 +226,10 @@ void SetsAhead::StopAll() {
   ended_ = true;
   work_.notify_all();
   room_.notify_all();
+}
+
+void SetsAhead::StopAll() {
+  LetGo();
   workers_.clear();  // joins each thread
 }
 

@@ -50,6 +50,9 @@ class SetsAhead {
   // False when the program was ended; the document then ends within the set
   // under way, as it would without threads. After a throw, does nothing.
   bool Finish();
+  // After Finish: the threads are told to end, and waited for only when
+  // this object goes.
+  void LetGo();
 
  private:
   struct Job;
