@@ -179,15 +179,29 @@ bool RunDriver::RunSets() {
   }
   for (const std::string_view line : Protocol::Preamble) STD::PutLine(ProtocolFile, line);
 
+  // Sets are made ahead once the input has shown itself long enough to be
+  // worth the threads; a short run makes them in turn.
   std::optional<SetsAhead> ahead;
-  if (several && window_.MayRunSetsAhead() && SetsAhead::Workers() > 0) {
-    ahead.emplace(window_, SetsAhead::Workers(), several, window_.WantsModels());
-    if (!ahead->Started()) ahead.reset();
-  }
+  bool mayRunAhead = several && window_.MayRunSetsAhead() && SetsAhead::Workers() > 0;
+  std::size_t bytesInTurn = 0;
   // What is made shows before the input is waited for.
-  const BeforeWaitHook hook(*lines, ahead ? std::function<void()>([&ahead] { (void)ahead->Finish(); }) : nullptr);
+  std::function<void()> finishAhead;
+  if (mayRunAhead) {
+    finishAhead = [&ahead] {
+      if (ahead) (void)ahead->Finish();
+    };
+  }
+  const BeforeWaitHook hook(*lines, std::move(finishAhead));
 
   for (int set = 1; have; ++set) {
+    if (mayRunAhead && !ahead) {
+      bytesInTurn += line.made ? static_cast<std::size_t>(line.text.size()) : line.bytes.size();
+      if (bytesInTurn >= SetsAhead::WorthFromBytes) {
+        ahead.emplace(window_, SetsAhead::Workers(), several, window_.WantsModels());
+        if (!ahead->Started()) ahead.reset();
+        mayRunAhead = ahead.has_value();
+      }
+    }
     if (ahead) {
       if (!ahead->Add(line, set)) return false;  // takes the line, leaves a spare one
     } else {

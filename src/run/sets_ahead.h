@@ -32,6 +32,9 @@ class SetsAhead {
  public:
   // How many threads a run may use for sets ahead: 0 on a machine of one core.
   static int Workers();
+  // The input, in bytes, from which on making sets ahead pays for starting
+  // the threads: the sets before are made in turn.
+  static constexpr std::size_t WorthFromBytes = std::size_t{16} * 1024;
 
   // `several`: the run has more than one set; `models`: outcomes carry models.
   SetsAhead(Window& window, int workers, bool several, bool models);

@@ -106,7 +106,7 @@ class TestSetsAhead : public QObject {
  private slots:
   void madeAheadAsInTurn_data() {
     QTest::addColumn<QByteArray>("input");
-    QTest::newRow("two small sets") << QByteArray("{x1}, {-x2}\n{x1}, {-x1}\n");
+    QTest::newRow("two small sets, made in turn") << QByteArray("{x1}, {-x2}\n{x1}, {-x1}\n");
     QTest::newRow("thousands of short sets") << RandomSets(6000, 4, 1);
     QTest::newRow("long lines") << RandomSets(12, 3000, 2);
     QTest::newRow("short and long lines") << RandomSets(300, 4, 3) + RandomSets(5, 5000, 4) + RandomSets(300, 4, 5);
@@ -118,7 +118,10 @@ class TestSetsAhead : public QObject {
     // The error ends the run where it would end it in turn: after the sets
     // before it, within the heading of its own.
     QTest::newRow("number out of range late") << RandomSets(3000, 4, 13) + "{x70000}\n" + RandomSets(3000, 4, 14);
-    QTest::newRow("number out of range first") << "{x70000}\n" + RandomSets(300, 4, 15);
+    // From a first line this long on, the sets are made ahead from the first.
+    const QByteArray longLine = QByteArray("{x1, -x2, x3}, {-x1, x2}, ").repeated(1000);
+    QTest::newRow("number out of range in a long first line") << longLine + "{x70000}\n" + RandomSets(3000, 4, 16);
+    QTest::newRow("limit in a long first line") << longLine + BlowUpSet() + "\n" + RandomSets(3000, 4, 17);
   }
   void madeAheadAsInTurn() {
     QFETCH(QByteArray, input);
