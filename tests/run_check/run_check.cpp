@@ -80,17 +80,18 @@ class StreamingCancelsPastBudget : public CancelsPastBudget {
   StreamLines lines_;
 };
 
-// The command line's window as it is: the input read line by line, and the
-// sets made ahead on threads of their own. Nobody cancels.
-class StreamingAhead : public CliWindow {
+// The command line's window as it is: the input read line by line, with the
+// sets made ahead on threads of their own or in turn. Nobody cancels.
+class StreamingWindow : public CliWindow {
  public:
-  StreamingAhead(int fd, const QString& text2)
-      : CliWindow(QString(), text2), lines_(fd, QStringLiteral("Standardeingabe"), true, [] { return true; }) {}
+  StreamingWindow(int fd, const QString& text2, bool ahead)
+      : CliWindow(QString(), text2), lines_(fd, QStringLiteral("Standardeingabe"), true, [] { return true; }), ahead_(ahead) {}
   LineSource* Lines() override { return &lines_; }
-  bool MayRunSetsAhead() const override { return true; }
+  bool MayRunSetsAhead() const override { return ahead_; }
 
  private:
   StreamLines lines_;
+  bool ahead_;
 };
 
 QByteArray DocumentOf(const QString& text2) {
@@ -107,12 +108,12 @@ QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const 
                        ::lseek(fd, 0, SEEK_SET) == 0;
   const QString text2 = outputBase + QStringLiteral("-zeilen");
   const QString aheadText2 = outputBase + QStringLiteral("-voraus");
-  const auto sameResults = [&whole](const std::vector<SetResult>& results) {
-    return results.size() == whole.Results().size() &&
-           std::equal(results.begin(), results.end(), whole.Results().begin(), [](const SetResult& a, const SetResult& b) {
-             return a.set == b.set && a.verdict == b.verdict && a.reason == b.reason && a.model == b.model;
-           });
+  const auto sameResultsOf = [](const std::vector<SetResult>& a, const std::vector<SetResult>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SetResult& x, const SetResult& y) {
+      return x.set == y.set && x.verdict == y.verdict && x.reason == y.reason && x.model == y.model;
+    });
   };
+  const auto sameResults = [&](const std::vector<SetResult>& results) { return sameResultsOf(results, whole.Results()); };
   QString failure;
   if (written) {
     StreamingCancelsPastBudget streamed(fd, text2);
@@ -127,20 +128,34 @@ QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const 
       failure = QStringLiteral("zeilenweise gelesen ein anderes Dokument");
     }
   }
-  // Made ahead, the sets must come out as made in turn; only a run that no
-  // one cancelled can be compared.
-  if (failure.isEmpty() && written && whole.cancelled.empty() && ::lseek(fd, 0, SEEK_SET) == 0) {
-    StreamingAhead ahead(fd, aheadText2);
-    ahead.SetWantsModels(true);
-    RunDriver driver(ahead);
-    driver.Command1Click();
-    if (ahead.Errors() != whole.Errors()) {
-      failure = QStringLiteral("vorausgearbeitet andere Fehler");
-    } else if (!sameResults(ahead.Results())) {
-      failure = QStringLiteral("vorausgearbeitet andere Ergebnisse");
-    } else if (DocumentOf(aheadText2) != DocumentOf(whole.Text2())) {
-      failure = QStringLiteral("vorausgearbeitet ein anderes Dokument");
+  // Made ahead, the sets must come out as made in turn. A long first line
+  // makes the run go ahead from its first set on; only a run that no one
+  // cancelled can be compared, as nobody cancels here.
+  if (failure.isEmpty() && written && whole.cancelled.empty()) {
+    const QByteArray padded = QByteArray("{x1, -x2}, ").repeated(1600) + "\n" + bytes;
+    const int paddedFd = ::memfd_create("eingabe", MFD_CLOEXEC);
+    if (paddedFd >= 0 && ::write(paddedFd, padded.constData(), static_cast<std::size_t>(padded.size())) == padded.size()) {
+      std::optional<StreamingWindow> inTurn;
+      std::optional<StreamingWindow> aheadWindow;
+      for (const bool ahead : {false, true}) {
+        if (::lseek(paddedFd, 0, SEEK_SET) != 0) break;
+        StreamingWindow& window = ahead ? aheadWindow.emplace(paddedFd, aheadText2, true)
+                                        : inTurn.emplace(paddedFd, text2, false);
+        window.SetWantsModels(true);
+        RunDriver driver(window);
+        driver.Command1Click();
+      }
+      if (inTurn && aheadWindow) {
+        if (aheadWindow->Errors() != inTurn->Errors()) {
+          failure = QStringLiteral("vorausgearbeitet andere Fehler");
+        } else if (!sameResultsOf(aheadWindow->Results(), inTurn->Results())) {
+          failure = QStringLiteral("vorausgearbeitet andere Ergebnisse");
+        } else if (DocumentOf(aheadText2) != DocumentOf(text2)) {
+          failure = QStringLiteral("vorausgearbeitet ein anderes Dokument");
+        }
+      }
     }
+    if (paddedFd >= 0) ::close(paddedFd);
   }
   ::close(fd);
   QFile::remove(OutputFileName(text2));
