@@ -13,10 +13,6 @@
 #include "run/stream_lines.h"
 #include "support/std.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace Kalotrax {
 namespace {
 
@@ -42,9 +38,6 @@ constexpr std::size_t MaxThreads = 8;
 constexpr std::size_t MaxSpareLines = 2 * BatchLines;
 constexpr std::size_t MaxSpareLineBytes = std::size_t{1024} * 1024;
 constexpr std::size_t LongLineBytes = std::size_t{64} * 1024;
-// How long a thread that waits looks for a change before it sleeps: on a
-// virtual machine, waking a sleeping thread costs tens of microseconds.
-constexpr std::chrono::microseconds SpinTime{50};
 // The file numbers of the threads' channels: 101 upward, apart from file 1.
 constexpr std::int32_t FirstChannel = 101;
 
@@ -140,7 +133,7 @@ class SetsAhead::Worker {
     engine.RecordModels(owner_.models_);
     std::unique_lock lock(owner_.mutex_);
     for (;;) {
-      owner_.WaitFor(lock, owner_.work_, [this] { return owner_.stopping_ || owner_.next_ < owner_.jobs_.size(); });
+      owner_.work_.Wait(lock, [this] { return owner_.stopping_ || owner_.next_ < owner_.jobs_.size(); });
       if (owner_.stopping_) return;
       Job& job = *owner_.jobs_[owner_.next_++];
       ++owner_.busy_;
@@ -153,8 +146,7 @@ class SetsAhead::Worker {
       channel_.SetJob(nullptr);
       job.done = true;
       --owner_.busy_;
-      owner_.Changed();
-      owner_.progress_.notify_all();
+      owner_.progress_.NotifyAll();
     }
   }
 
@@ -221,11 +213,10 @@ void SetsAhead::LetGo() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
-    Changed();
   }
   ended_ = true;
-  work_.notify_all();
-  room_.notify_all();
+  work_.NotifyAll();
+  room_.NotifyAll();
 }
 
 void SetsAhead::StopAll() {
@@ -263,7 +254,7 @@ void SetsAhead::Measure(const Job& job) {
 void SetsAhead::GiveBack(RawLine& line) {
   const std::size_t room = line.bytes.capacity();
   if (room == 0) return;  // given back before
-  const std::lock_guard lock(mutex_);
+  const std::lock_guard lock(linesMutex_);
   if (spareLines_.size() < MaxSpareLines && room <= MaxSpareLineBytes) {
     line.text = QString();
     spareLines_.push_back(std::move(line));
@@ -271,7 +262,7 @@ void SetsAhead::GiveBack(RawLine& line) {
 }
 
 RawLine SetsAhead::SpareLine() {
-  const std::lock_guard lock(mutex_);
+  const std::lock_guard lock(linesMutex_);
   if (spareLines_.empty()) return {};
   RawLine line = std::move(spareLines_.back());
   spareLines_.pop_back();
@@ -295,17 +286,16 @@ void SetsAhead::Submit() {
   std::unique_lock lock(mutex_);
   queuedChars_ += gathering_->chars;
   jobs_.push_back(std::move(gathering_));
-  Changed();
   // A thread more while every one is at work: a short run starts few.
   const bool more = busy_ + (jobs_.size() - next_) > workers_.size() && workers_.size() < channels_.size();
   lock.unlock();
   if (more) (void)StartWorker();  // without it, the threads there are do the job
-  work_.notify_one();
+  work_.NotifyOne();
 }
 
 void SetsAhead::Take(Job& job, STD::Block& block) {
   std::unique_lock lock(mutex_);
-  WaitFor(lock, room_, [&] { return stopping_ || heldBlocks_ < MaxHeldBlocks || &job == jobs_.front().get(); });
+  room_.Wait(lock, [&] { return stopping_ || heldBlocks_ < MaxHeldBlocks || &job == jobs_.front().get(); });
   if (stopping_) {
     block.size = 0;  // the run is over: nothing more is written
     return;
@@ -318,26 +308,9 @@ void SetsAhead::Take(Job& job, STD::Block& block) {
   }
   job.blocks.push_back(std::move(block));
   ++heldBlocks_;
-  Changed();
-  progress_.notify_all();
+  progress_.NotifyAll();
   lock.unlock();
   block = empty.capacity != 0 ? std::move(empty) : STD::Block(capacity);
-}
-
-bool SetsAhead::Spin(std::unique_lock<std::mutex>& lock) {
-  const std::uint64_t seen = changes_.load(std::memory_order_relaxed);
-  lock.unlock();
-  const auto until = std::chrono::steady_clock::now() + SpinTime;
-  bool changed = false;
-  for (int i = 1; !changed; ++i) {
-    changed = changes_.load(std::memory_order_relaxed) != seen;
-    if (i % 64 == 0 && std::chrono::steady_clock::now() > until) break;
-#if defined(__SSE2__)
-    _mm_pause();
-#endif
-  }
-  lock.lock();
-  return changed;
 }
 
 bool SetsAhead::Deliver(bool wait) {
@@ -360,13 +333,12 @@ bool SetsAhead::Deliver(bool wait) {
       }
       --heldBlocks_;
       spare_.push_back(std::move(block));  // kept: a freed block comes back as fresh pages
-      Changed();
-      room_.notify_all();
+      room_.NotifyAll();
     }
     if (!job.done) {
       if (!wait) return true;
       // Woken now and then to see whether the program is being ended.
-      if (!Spin(lock)) progress_.wait_for(lock, std::chrono::milliseconds(20));
+      progress_.WaitFor(lock, std::chrono::milliseconds(20), [&job] { return job.done || !job.blocks.empty(); });
       if (!ended_ && window_.Ended()) ended_ = true;
       continue;
     }
@@ -374,8 +346,7 @@ bool SetsAhead::Deliver(bool wait) {
     jobs_.pop_front();
     --next_;
     queuedChars_ -= finished->chars;
-    Changed();
-    room_.notify_all();  // another job is the oldest now
+    room_.NotifyAll();  // another job is the oldest now
     lock.unlock();
     if (!Written(*finished)) return false;
     if (wait) return true;  // the oldest job is written

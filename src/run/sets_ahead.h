@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "run/line_source.h"
+#include "run/spinning_condition.h"
 #include "run/window.h"
 #include "support/background_writer.h"
 
@@ -81,18 +82,6 @@ class SetsAhead {
   // A line written before, for its room, or a new one.
   RawLine SpareLine();
 
-  // A change of the state below, under the mutex: wakes threads that spin.
-  void Changed() { changes_.store(changes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
-  // Waits a little without the mutex for a change; true when one came.
-  bool Spin(std::unique_lock<std::mutex>& lock);
-  // `cv`.wait(lock, pred), spinning a little first.
-  template <class Pred>
-  void WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Pred pred) {
-    if (pred()) return;
-    if (Spin(lock) && pred()) return;
-    cv.wait(lock, pred);
-  }
-
   // Gives a block filled by a thread to the job, waiting while it holds
   // enough; leaves an empty block in its place.
   void Take(Job& job, STD::Block& block);
@@ -102,18 +91,18 @@ class SetsAhead {
   const bool models_;
 
   std::mutex mutex_;
-  std::condition_variable work_;      // a job is queued, or the threads stop
-  std::condition_variable progress_;  // the oldest job made a block or is done
-  std::condition_variable room_;      // a job's blocks were taken
+  SpinningCondition work_;      // a job is queued, or the threads stop
+  SpinningCondition progress_;  // a job made a block or is done
+  SpinningCondition room_;      // blocks were written, or another job is the oldest
   std::deque<std::unique_ptr<Job>> jobs_;  // in the order of their sets; the oldest is written first
   std::size_t next_ = 0;                   // jobs_[next_] is the first no thread took yet
   std::size_t busy_ = 0;                   // threads at a job
   std::size_t queuedChars_ = 0;            // of the lines of jobs not written yet
   std::size_t heldBlocks_ = 0;             // made and not written yet, of all jobs
   std::vector<STD::Block> spare_;          // emptied blocks, for the threads to fill again
+  std::mutex linesMutex_;                  // of spareLines_ alone: the reading takes one per line
   std::vector<RawLine> spareLines_;        // lines made or written, for their room
   bool stopping_ = false;
-  std::atomic<std::uint64_t> changes_{0};  // counts the changes, for Spin
   std::atomic<bool> ended_{false};  // the program is being ended: every set stops
   std::vector<std::unique_ptr<Channel>> channels_;  // one per thread there may be
   std::vector<std::unique_ptr<Worker>> workers_;    // the threads started, in the order of channels_
