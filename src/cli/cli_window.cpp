@@ -7,10 +7,6 @@
 
 namespace Kalotrax {
 
-void CliWindow::DoEvents(bool stalled) {
-  if (stalled) SetCaption(IdleTitle);
-}
-
 void CliWindow::SetDone(int set, const SetOutcome& outcome) {
   results_.push_back(SetResult{set, outcome.verdict, outcome.reason, outcome.model});
 }

@@ -1,13 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The window interface with plain values, for the command line (and tests).
+// The window interface with plain values, for the command line (and tests):
+// the outcomes and errors of a run kept or printed.
 
 #include <QByteArray>
 #include <QString>
+#include <utility>
 #include <vector>
 
-#include "run/window.h"
+#include "run/value_window.h"
 
 namespace Kalotrax {
 
@@ -18,27 +20,10 @@ struct SetResult {
   std::vector<Assignment> model;  // with models asked for, of a satisfiable set
 };
 
-class CliWindow : public Window {
+class CliWindow : public ValueWindow {
  public:
-  CliWindow(QString text1, QString text2)
-      : text1_(std::move(text1)), text2_(std::move(text2)) {}
+  CliWindow(QString text1, QString text2) : ValueWindow(std::move(text1), std::move(text2)) {}
 
-  QString Caption() const override { return caption_; }
-  void SetCaption(const QString& c) override { caption_ = c; }
-  bool CaptionIs(const QString& c) const override { return caption_ == c; }
-  QString Command1Caption() const override { return command1_; }
-  // The reader sets "&Abbrechen" for every set; kept as it is, the text's
-  // shared count is not touched tens of thousands of times.
-  void SetCommand1Caption(const QString& c) override {
-    if (command1_ != c) command1_ = c;
-  }
-  QString Text1() const override { return text1_; }
-  void SetText1(const QString& t) override { text1_ = t; }
-  QString Text2() const override { return text2_; }
-  void SetText2(const QString& t) override { text2_ = t; }
-
-  // Nobody can cancel here: a stalled set is ended as a cancel would end it.
-  void DoEvents(bool stalled) override;
   void SetDone(int set, const SetOutcome& outcome) override;
   void ReportError(const QString& message) override { errors_.push_back(message); }
   int ProtocolDescriptor() const override { return protocolFd_; }
@@ -50,10 +35,6 @@ class CliWindow : public Window {
   const std::vector<QString>& Errors() const { return errors_; }
 
  private:
-  QString caption_ = IdleTitle;
-  QString command1_ = StartCaption;
-  QString text1_;
-  QString text2_;
   std::vector<SetResult> results_;
   std::vector<QString> errors_;
   int protocolFd_ = -1;

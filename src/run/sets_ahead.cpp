@@ -11,6 +11,7 @@
 #include "protocol/protocol.h"
 #include "run/clause_set_run.h"
 #include "run/stream_lines.h"
+#include "run/value_window.h"
 #include "support/std.h"
 
 namespace Kalotrax {
@@ -41,32 +42,19 @@ constexpr std::size_t LongLineBytes = std::size_t{64} * 1024;
 // The file numbers of the threads' channels: 101 upward, apart from file 1.
 constexpr std::int32_t FirstChannel = 101;
 
-// The window of a set made ahead: the run state as values. Its event pump
-// ends a stalled set, as that of every window that lets sets run ahead.
-class AheadWindow : public Window {
+// The window of a set made ahead: the run state as values, the event pump
+// of every window that lets sets run ahead, and the end of the program as
+// the driver's thread saw it.
+class AheadWindow : public ValueWindow {
  public:
-  explicit AheadWindow(const std::atomic<bool>& ended, bool models) : ended_(ended), models_(models) {}
-  QString Caption() const override { return caption_; }
-  void SetCaption(const QString& c) override { caption_ = c; }
-  bool CaptionIs(const QString& c) const override { return caption_ == c; }
-  QString Command1Caption() const override { return command1_; }
-  void SetCommand1Caption(const QString& c) override { command1_ = c; }
-  QString Text1() const override { return {}; }
-  void SetText1(const QString&) override {}
-  QString Text2() const override { return {}; }
-  void SetText2(const QString&) override {}
-  void DoEvents(bool stalled) override {
-    if (stalled) caption_ = IdleTitle;
-  }
+  AheadWindow(const std::atomic<bool>& ended, bool models) : ended_(ended), models_(models) {}
   bool Ended() const override { return ended_.load(std::memory_order_relaxed); }
   bool WantsModels() const override { return models_; }
-  void ReportError(const QString&) override {}
+  void ReportError(const QString&) override {}  // an error goes to the driver's thread as a throw
 
  private:
   const std::atomic<bool>& ended_;
   bool models_;
-  QString caption_ = IdleTitle;
-  QString command1_ = StartCaption;
 };
 
 }  // namespace

@@ -52,9 +52,10 @@ class Window {
   virtual bool WantsModels() const { return false; }
 
   // True when the driver may make clause sets ahead of the one it writes, on
-  // threads of their own: only for a window whose DoEvents does no more
-  // than end a stalled set, and whose Ended may be asked at any time. Its
-  // SetDone still comes in the order of the sets, on the driver's thread.
+  // threads of their own: only for a window whose DoEvents is that of
+  // ValueWindow (it ends a stalled set, nothing else), as the sets made
+  // ahead get that one. SetDone still comes in the order of the sets, on
+  // the driver's thread.
   virtual bool MayRunSetsAhead() const { return false; }
 
   // A clause set of the run is finished.

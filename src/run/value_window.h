@@ -1,0 +1,46 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The window interface with plain values: the run state and the two fields.
+// Nobody can cancel here, so the event pump ends a stalled set as a cancel
+// would. The command line's window and the window of each set made ahead
+// are built on it.
+
+#include <QString>
+#include <utility>
+
+#include "run/window.h"
+
+namespace Kalotrax {
+
+class ValueWindow : public Window {
+ public:
+  ValueWindow() = default;
+  ValueWindow(QString text1, QString text2) : text1_(std::move(text1)), text2_(std::move(text2)) {}
+
+  QString Caption() const override { return caption_; }
+  void SetCaption(const QString& c) override { caption_ = c; }
+  bool CaptionIs(const QString& c) const override { return caption_ == c; }
+  QString Command1Caption() const override { return command1_; }
+  // The reader sets "&Abbrechen" for every set; kept as it is, the text's
+  // shared count is not touched tens of thousands of times.
+  void SetCommand1Caption(const QString& c) override {
+    if (command1_ != c) command1_ = c;
+  }
+  QString Text1() const override { return text1_; }
+  void SetText1(const QString& t) override { text1_ = t; }
+  QString Text2() const override { return text2_; }
+  void SetText2(const QString& t) override { text2_ = t; }
+
+  void DoEvents(bool stalled) override {
+    if (stalled) SetCaption(IdleTitle);
+  }
+
+ private:
+  QString caption_ = IdleTitle;
+  QString command1_ = StartCaption;
+  QString text1_;
+  QString text2_;
+};
+
+}  // namespace Kalotrax
