@@ -31,7 +31,7 @@ class LineSource {
   // `hook` is called before the source waits for more input (a terminal or
   // a pipe), so that what is made shows first; null for none. A source
   // that never waits ignores it.
-  virtual void SetBeforeWait(std::function<void()> /*hook*/) {}
+  virtual void SetBeforeWait(const std::function<void()>& /*hook*/) {}
 };
 
 }  // namespace Kalotrax

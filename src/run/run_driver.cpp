@@ -68,8 +68,8 @@ class TextLines : public LineSource {
 // The hook of a line source for as long as it is needed.
 class BeforeWaitHook {
  public:
-  BeforeWaitHook(LineSource& lines, std::function<void()> hook) : lines_(lines) {
-    if (hook) lines_.SetBeforeWait(std::move(hook));
+  BeforeWaitHook(LineSource& lines, const std::function<void()>& hook) : lines_(lines) {
+    if (hook) lines_.SetBeforeWait(hook);
   }
   BeforeWaitHook(const BeforeWaitHook&) = delete;
   BeforeWaitHook& operator=(const BeforeWaitHook&) = delete;
@@ -191,7 +191,7 @@ bool RunDriver::RunSets() {
       if (ahead) (void)ahead->Finish();
     };
   }
-  const BeforeWaitHook hook(*lines, std::move(finishAhead));
+  const BeforeWaitHook hook(*lines, finishAhead);
 
   for (int set = 1; have; ++set) {
     if (mayRunAhead && !ahead) {

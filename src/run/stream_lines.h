@@ -35,7 +35,7 @@ class StreamLines : public LineSource {
 
   bool Next(QString& line) override;
   bool NextRaw(RawLine& raw) override;
-  void SetBeforeWait(std::function<void()> hook) override { beforeWait_ = std::move(hook); }
+  void SetBeforeWait(const std::function<void()>& hook) override { beforeWait_ = hook; }
 
  private:
   enum class Raw { Line, End, Stopped };
