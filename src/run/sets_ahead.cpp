@@ -31,10 +31,15 @@ constexpr std::size_t BatchLines = 4096;
 // batch): the input is not held whole.
 constexpr std::size_t MaxQueuedChars = std::size_t{4} * 1024 * 1024;
 // The blocks all jobs but the oldest may hold before their threads wait for
-// them to be written: a job that is written as it is made goes at the pace
-// of one thread.
-constexpr std::size_t MaxHeldBlocks = 32;
-constexpr std::size_t MaxThreads = 8;
+// them to be written (a job that is written as it is made goes at the pace
+// of one thread), and the most threads a run starts.
+// measured: 4 threads and 16 blocks against 8 and 32: blow-up random 1.8
+// against 2.0-2.1 times dd, the reading-bound workload 2.6-3.0 against
+// 3.1-3.4, a third less memory; with 2 threads the reading-bound workload
+// takes 3.7 times dd. The writing of the document is what the threads share,
+// and pages new to each thread cost more than they give.
+constexpr std::size_t MaxHeldBlocks = 16;
+constexpr std::size_t MaxThreads = 4;
 // Lines kept for their room, and the longest room kept.
 constexpr std::size_t MaxSpareLines = 2 * BatchLines;
 constexpr std::size_t MaxSpareLineBytes = std::size_t{1024} * 1024;
