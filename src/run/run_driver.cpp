@@ -3,6 +3,7 @@
 #include "run/run_driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <new>
@@ -179,8 +180,8 @@ bool RunDriver::RunSets() {
   }
   for (const std::string_view line : Protocol::Preamble) STD::PutLine(ProtocolFile, line);
 
-  // Sets are made ahead once the input has shown itself long enough to be
-  // worth the threads; a short run makes them in turn.
+  // Sets are made ahead once the input has shown itself long enough, and its
+  // sets slow enough, to be worth the threads; a short run makes them in turn.
   std::optional<SetsAhead> ahead;
   bool mayRunAhead = several && window_.MayRunSetsAhead() && SetsAhead::Workers() > 0;
   std::size_t bytesInTurn = 0;
@@ -193,12 +194,15 @@ bool RunDriver::RunSets() {
   }
   const BeforeWaitHook hook(*lines, finishAhead);
 
+  const auto started = std::chrono::steady_clock::now();
   for (int set = 1; have; ++set) {
     if (mayRunAhead && !ahead) {
       bytesInTurn += line.made ? static_cast<std::size_t>(line.text.size()) : line.bytes.size();
       if (bytesInTurn >= SetsAhead::WorthFromBytes) {
-        ahead.emplace(window_, SetsAhead::Workers(), several, window_.WantsModels());
-        if (!ahead->Started()) ahead.reset();
+        if (SetsAhead::Pays(set - 1, std::chrono::steady_clock::now() - started)) {
+          ahead.emplace(window_, SetsAhead::Workers(), several, window_.WantsModels());
+          if (!ahead->Started()) ahead.reset();
+        }
         mayRunAhead = ahead.has_value();
       }
     }

@@ -27,9 +27,10 @@ constexpr std::size_t FirstBatchChars = 1024;
 constexpr std::size_t MinBatchChars = 256;
 constexpr std::size_t MaxBatchChars = std::size_t{256} * 1024;
 constexpr std::size_t BatchLines = 4096;
-// Lines read ahead of the set being written, in characters (beyond one
-// batch): the input is not held whole.
-constexpr std::size_t MaxQueuedChars = std::size_t{4} * 1024 * 1024;
+// Lines read ahead of the set being written, in characters and LineWeight
+// for each line (beyond one batch): the input is not held whole.
+constexpr std::size_t MaxQueuedWeight = std::size_t{4} * 1024 * 1024;
+constexpr std::size_t LineWeight = 64;
 // The blocks all jobs but the oldest may hold before their threads wait for
 // them to be written (a job that is written as it is made goes at the pace
 // of one thread), and the most threads a run starts.
@@ -40,9 +41,12 @@ constexpr std::size_t MaxQueuedChars = std::size_t{4} * 1024 * 1024;
 // and pages new to each thread cost more than they give.
 constexpr std::size_t MaxHeldBlocks = 16;
 constexpr std::size_t MaxThreads = 4;
-// Lines kept for their room, and the longest room kept.
-constexpr std::size_t MaxSpareLines = 2 * BatchLines;
+// Lines kept for their room: from this room on, up to the longest room kept,
+// and at most this much room in all.
+constexpr std::size_t SpareFromBytes = std::size_t{4} * 1024;
 constexpr std::size_t MaxSpareLineBytes = std::size_t{1024} * 1024;
+constexpr std::size_t MaxSpareBytes = std::size_t{8} * 1024 * 1024;
+// A line this long gives its room back as soon as it is made, not once written.
 constexpr std::size_t LongLineBytes = std::size_t{64} * 1024;
 // The file numbers of the threads' channels: 101 upward, apart from file 1.
 constexpr std::int32_t FirstChannel = 101;
@@ -68,7 +72,8 @@ class AheadWindow : public ValueWindow {
 struct SetsAhead::Job {
   int firstSet = 0;
   std::vector<RawLine> lines;
-  std::size_t chars = 0;  // of the lines, as read
+  std::size_t chars = 0;   // of the lines, as read
+  std::size_t weight = 0;  // the same with LineWeight for each line: what it holds in memory
   // Made by the thread: `blocks` and `done` under the mutex, the rest read
   // only once `done` is set.
   std::deque<STD::Block> blocks;     // of the document, in order, not written yet
@@ -223,13 +228,17 @@ bool SetsAhead::Add(RawLine& line, int set) {
     gathering_ = std::make_unique<Job>();
     gathering_->firstSet = set;
   }
-  gathering_->chars += line.made ? static_cast<std::size_t>(line.text.size()) : line.bytes.size();
+  const std::size_t chars = line.made ? static_cast<std::size_t>(line.text.size()) : line.bytes.size();
+  gathering_->chars += chars;
+  gathering_->weight += chars + LineWeight;
   gathering_->lines.push_back(std::move(line));
-  line = SpareLine();
+  // After a long line, the next is read into the room of one made before;
+  // short lines need none.
+  line = chars >= SpareFromBytes ? SpareLine() : RawLine();
   if (gathering_->chars < batchChars_ && gathering_->lines.size() < BatchLines) return true;
   Submit();
   if (!Deliver(false)) return false;
-  while (queuedChars_ > MaxQueuedChars) {
+  while (queuedWeight_ > MaxQueuedWeight) {
     if (!Deliver(true)) return false;
   }
   return true;
@@ -246,12 +255,12 @@ void SetsAhead::Measure(const Job& job) {
 
 void SetsAhead::GiveBack(RawLine& line) {
   const std::size_t room = line.bytes.capacity();
-  if (room == 0) return;  // given back before
+  if (room < SpareFromBytes || room > MaxSpareLineBytes) return;  // short, given back before, or too long to hold
   const std::lock_guard lock(linesMutex_);
-  if (spareLines_.size() < MaxSpareLines && room <= MaxSpareLineBytes) {
-    line.text = QString();
-    spareLines_.push_back(std::move(line));
-  }
+  if (spareBytes_ + room > MaxSpareBytes) return;
+  spareBytes_ += room;
+  line.text = QString();
+  spareLines_.push_back(std::move(line));
 }
 
 RawLine SetsAhead::SpareLine() {
@@ -259,6 +268,7 @@ RawLine SetsAhead::SpareLine() {
   if (spareLines_.empty()) return {};
   RawLine line = std::move(spareLines_.back());
   spareLines_.pop_back();
+  spareBytes_ -= line.bytes.capacity();
   return line;
 }
 
@@ -277,7 +287,7 @@ bool SetsAhead::Finish() {
 void SetsAhead::Submit() {
   if (!gathering_) return;
   std::unique_lock lock(mutex_);
-  queuedChars_ += gathering_->chars;
+  queuedWeight_ += gathering_->weight;
   jobs_.push_back(std::move(gathering_));
   // A thread more while every one is at work: a short run starts few.
   const bool more = busy_ + (jobs_.size() - next_) > workers_.size() && workers_.size() < channels_.size();
@@ -338,7 +348,7 @@ bool SetsAhead::Deliver(bool wait) {
     std::unique_ptr<Job> finished = std::move(jobs_.front());
     jobs_.pop_front();
     --next_;
-    queuedChars_ -= finished->chars;
+    queuedWeight_ -= finished->weight;
     room_.NotifyAll();  // another job is the oldest now
     lock.unlock();
     if (!Written(*finished)) return false;

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,16 @@ class SetsAhead {
   // The input, in bytes, from which on making sets ahead pays for starting
   // the threads: the sets before are made in turn.
   static constexpr std::size_t WorthFromBytes = std::size_t{16} * 1024;
+  // Whether making the sets ahead pays, after `sets` sets made in turn in
+  // the time `took`: not for sets so quick that reading and writing them
+  // costs the driver's thread about as much as making them.
+  // measured: the first 16 KiB of sets "{x1}" take about 400 ns a set in
+  // turn (10 million of them 1.7 s in turn, 2.3 s ahead); the first of
+  // 20,000 sets of a few short clauses about 1,300 ns (ahead: 2.2-2.6 times
+  // dd instead of 2.5-3.7).
+  static bool Pays(int sets, std::chrono::nanoseconds took) {
+    return sets < 64 || took >= std::chrono::nanoseconds{700} * sets;
+  }
 
   // `several`: the run has more than one set; `models`: outcomes carry models.
   SetsAhead(Window& window, int workers, bool several, bool models);
@@ -97,11 +108,12 @@ class SetsAhead {
   std::deque<std::unique_ptr<Job>> jobs_;  // in the order of their sets; the oldest is written first
   std::size_t next_ = 0;                   // jobs_[next_] is the first no thread took yet
   std::size_t busy_ = 0;                   // threads at a job
-  std::size_t queuedChars_ = 0;            // of the lines of jobs not written yet
+  std::size_t queuedWeight_ = 0;           // of the jobs not written yet
   std::size_t heldBlocks_ = 0;             // made and not written yet, of all jobs
   std::vector<STD::Block> spare_;          // emptied blocks, for the threads to fill again
   std::mutex linesMutex_;                  // of spareLines_ alone: the reading takes one per line
   std::vector<RawLine> spareLines_;        // lines made or written, for their room
+  std::size_t spareBytes_ = 0;             // the room of spareLines_
   bool stopping_ = false;
   std::atomic<bool> ended_{false};  // the program is being ended: every set stops
   std::vector<std::unique_ptr<Channel>> channels_;  // one per thread there may be
