@@ -106,20 +106,27 @@ class TestSetsAhead : public QObject {
  private slots:
   void madeAheadAsInTurn_data() {
     QTest::addColumn<QByteArray>("input");
+    // From a first line this long on, the sets are made ahead from the first;
+    // after ten lines of a tenth of that, from the eighth.
+    const QByteArray longLine = QByteArray("{x1, -x2, x3}, {-x1, x2}, ").repeated(1000);
+    const QByteArray mediumLines = (QByteArray("{x1, -x2}, {x2, x3}, ").repeated(100) + "{-x3}\n").repeated(10);
     QTest::newRow("two small sets, made in turn") << QByteArray("{x1}, {-x2}\n{x1}, {-x1}\n");
-    QTest::newRow("thousands of short sets") << RandomSets(6000, 4, 1);
+    QTest::newRow("made in turn, then ahead") << mediumLines + RandomSets(3000, 4, 1);
+    QTest::newRow("thousands of short sets") << longLine + "\n" + RandomSets(6000, 4, 1);
     QTest::newRow("long lines") << RandomSets(12, 3000, 2);
-    QTest::newRow("short and long lines") << RandomSets(300, 4, 3) + RandomSets(5, 5000, 4) + RandomSets(300, 4, 5);
-    QTest::newRow("sets at the clause limit") << RandomSets(200, 4, 6) + BlowUpSet() + "\n" + RandomSets(200, 4, 7) +
-                                                     BlowUpSet() + "\n{x1}\n";
-    QTest::newRow("undecided sets") << RandomSets(500, 4, 8) + "{x100}, {-x100}\n{x0}\n" + RandomSets(500, 4, 9);
-    QTest::newRow("empty lines and blanks") << QByteArray("\n\n{x1}\n\n\n\n  \n{x2, -x2}\n\n") + RandomSets(800, 4, 10);
-    QTest::newRow("bytes beyond ASCII") << RandomSets(400, 4, 11) + "{x1, x\xc3\xa4 2}, {\xff-x1}\n" + RandomSets(400, 4, 12);
+    QTest::newRow("short and long lines") << longLine + "\n" + RandomSets(300, 4, 3) + RandomSets(5, 5000, 4) +
+                                                 RandomSets(300, 4, 5);
+    QTest::newRow("sets at the clause limit") << longLine + "\n" + RandomSets(200, 4, 6) + BlowUpSet() + "\n" +
+                                                     RandomSets(200, 4, 7) + BlowUpSet() + "\n{x1}\n";
+    QTest::newRow("undecided sets") << longLine + "\n" + RandomSets(500, 4, 8) + "{x100}, {-x100}\n{x0}\n" +
+                                           RandomSets(500, 4, 9);
+    QTest::newRow("empty lines and blanks") << mediumLines + "\n\n{x1}\n\n\n\n  \n{x2, -x2}\n\n" + RandomSets(800, 4, 10);
+    QTest::newRow("bytes beyond ASCII") << longLine + "\n" + RandomSets(400, 4, 11) + "{x1, x\xc3\xa4 2}, {\xff-x1}\n" +
+                                               RandomSets(400, 4, 12);
     // The error ends the run where it would end it in turn: after the sets
     // before it, within the heading of its own.
-    QTest::newRow("number out of range late") << RandomSets(3000, 4, 13) + "{x70000}\n" + RandomSets(3000, 4, 14);
-    // From a first line this long on, the sets are made ahead from the first.
-    const QByteArray longLine = QByteArray("{x1, -x2, x3}, {-x1, x2}, ").repeated(1000);
+    QTest::newRow("number out of range late") << longLine + "\n" + RandomSets(3000, 4, 13) + "{x70000}\n" +
+                                                     RandomSets(3000, 4, 14);
     QTest::newRow("number out of range in a long first line") << longLine + "{x70000}\n" + RandomSets(3000, 4, 16);
     QTest::newRow("limit in a long first line") << longLine + BlowUpSet() + "\n" + RandomSets(3000, 4, 17);
   }
@@ -139,7 +146,8 @@ class TestSetsAhead : public QObject {
   void endedWhileAhead_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("endAfter");
-    QTest::newRow("short sets") << RandomSets(20000, 4, 21) << 5000;
+    QTest::newRow("short sets") << QByteArray("{x1, -x2, x3}, {-x1, x2}, ").repeated(1000) + "\n" + RandomSets(20000, 4, 21)
+                                << 5000;
     QTest::newRow("long lines") << RandomSets(40, 3000, 22) << 7;
   }
   void endedWhileAhead() {
