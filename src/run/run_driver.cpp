@@ -199,7 +199,8 @@ bool RunDriver::RunSets() {
     if (mayRunAhead && !ahead) {
       bytesInTurn += line.made ? static_cast<std::size_t>(line.text.size()) : line.bytes.size();
       if (bytesInTurn >= SetsAhead::WorthFromBytes) {
-        if (SetsAhead::Pays(set - 1, std::chrono::steady_clock::now() - started)) {
+        const auto read = static_cast<std::int64_t>(bytesInTurn);
+        if (SetsAhead::Pays(set - 1, std::chrono::steady_clock::now() - started, read, STD::NextRecord(ProtocolFile) - 1)) {
           ahead.emplace(window_, SetsAhead::Workers(), several, window_.WantsModels());
           if (!ahead->Started()) ahead.reset();
         }

@@ -37,14 +37,22 @@ class SetsAhead {
   // The input, in bytes, from which on making sets ahead pays for starting
   // the threads: the sets before are made in turn.
   static constexpr std::size_t WorthFromBytes = std::size_t{16} * 1024;
-  // Whether making the sets ahead pays, after `sets` sets made in turn in
-  // the time `took`: not for sets so quick that reading and writing them
-  // costs the driver's thread about as much as making them.
+  // The most bytes of document for a byte of input with which sets ahead pay.
+  static constexpr std::int64_t MaxDocumentPerInput = 256;
+  // Whether making the sets ahead pays, after `sets` sets made in turn from
+  // `read` bytes of input into `written` bytes of document in the time
+  // `took`. Not for sets so quick that reading and writing them costs the
+  // driver's thread about as much as making them, nor for sets whose
+  // document grows so much faster than the input that writing it is what
+  // takes the time: there the threads only vie with the writing for memory.
   // measured: the first 16 KiB of sets "{x1}" take about 400 ns a set in
   // turn (10 million of them 1.7 s in turn, 2.3 s ahead); the first of
-  // 20,000 sets of a few short clauses about 1,300 ns (ahead: 2.2-2.6 times
-  // dd instead of 2.5-3.7).
-  static bool Pays(int sets, std::chrono::nanoseconds took) {
+  // 20,000 sets of a few short clauses about 1,300 ns (ahead: 2.2-2.5 times
+  // dd instead of 2.5-3.6). Blown-up sets write about 1,400 bytes for a byte
+  // read (1.8-2.1 times dd ahead, 1.6-2.0 in turn); short sets 33, the
+  // exercise-sized ones 63.
+  static bool Pays(int sets, std::chrono::nanoseconds took, std::int64_t read, std::int64_t written) {
+    if (written > MaxDocumentPerInput * read) return false;
     return sets < 64 || took >= std::chrono::nanoseconds{700} * sets;
   }
 
