@@ -5,8 +5,8 @@
 // written in the order of the sets. A set's part of the document depends on
 // its line, its number and whether the run has several sets, nothing else
 // (the steps are counted by LaTeX), so sets can be made side by side and
-// their parts joined. Only for a window whose event pump does no more than
-// end a stalled set (Window::MayRunSetsAhead).
+// their parts joined. Only for a window whose event pump is that of
+// ValueWindow (Window::MayRunSetsAhead): each set made ahead gets that one.
 // measured: see the figures of the bench README (all workloads of several sets).
 
 #include <QString>
@@ -119,10 +119,10 @@ class SetsAhead {
   std::size_t queuedWeight_ = 0;           // of the jobs not written yet
   std::size_t heldBlocks_ = 0;             // made and not written yet, of all jobs
   std::vector<STD::Block> spare_;          // emptied blocks, for the threads to fill again
-  std::mutex linesMutex_;                  // of spareLines_ alone: the reading takes one per line
+  std::mutex linesMutex_;                  // of spareLines_ alone: threads give lines back as the reading takes them
   std::vector<RawLine> spareLines_;        // lines made or written, for their room
   std::size_t spareBytes_ = 0;             // the room of spareLines_
-  bool stopping_ = false;
+  bool stopping_ = false;           // the threads are to end
   std::atomic<bool> ended_{false};  // the program is being ended: every set stops
   std::vector<std::unique_ptr<Channel>> channels_;  // one per thread there may be
   std::vector<std::unique_ptr<Worker>> workers_;    // the threads started, in the order of channels_
