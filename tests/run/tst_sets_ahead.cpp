@@ -3,12 +3,11 @@
 // Clause sets made ahead on threads of their own must come out as the sets
 // made in turn: the same document byte for byte, the same outcomes in the
 // same order, the same error at the same place.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QtTest>
 
-#include "run/stream_lines.h"
+#include "streamed_window.h"
 #include "support/std.h"
 #include "test_util.h"
 
@@ -17,22 +16,15 @@ using Kalotrax::SetResult;
 
 namespace {
 
-// The input as the command line reads it: a descriptor, line by line.
-class StreamedWindow : public CliWindow {
+// The input as the command line reads it, and the program ended once
+// `endAfter` sets were reported (never for 0).
+class StreamedWindow : public TestUtil::Streamed<> {
  public:
   StreamedWindow(int fd, const QString& text2, bool ahead, int endAfter)
-      : CliWindow(QString(), text2),
-        lines_(fd, QStringLiteral("Standardeingabe"), true, [] { return true; }),
-        ahead_(ahead),
-        endAfter_(endAfter) {}
-  Kalotrax::LineSource* Lines() override { return &lines_; }
-  bool MayRunSetsAhead() const override { return ahead_; }
-  // The program is ended once `endAfter` sets were reported (never for 0).
+      : Streamed(fd, text2, ahead), endAfter_(endAfter) {}
   bool Ended() const override { return endAfter_ > 0 && static_cast<int>(Results().size()) >= endAfter_; }
 
  private:
-  Kalotrax::StreamLines lines_;
-  bool ahead_;
   int endAfter_;
 };
 
@@ -43,11 +35,8 @@ struct StreamedRun {
 };
 
 StreamedRun RunStreamed(const QByteArray& input, bool ahead, int endAfter = 0) {
-  const int fd = ::memfd_create("eingabe", MFD_CLOEXEC);
-  if (fd < 0 || ::write(fd, input.constData(), static_cast<std::size_t>(input.size())) != input.size() ||
-      ::lseek(fd, 0, SEEK_SET) != 0) {
-    qFatal("no memory file for the input");
-  }
+  const int fd = TestUtil::MemoryFile(input);
+  if (fd < 0) qFatal("no memory file for the input");
   const QString name = QDir::temp().filePath(ahead ? QStringLiteral("voraus") : QStringLiteral("der-reihe-nach"));
   QFile::remove(Kalotrax::OutputFileName(name));
   StreamedWindow window(fd, name, ahead, endAfter);

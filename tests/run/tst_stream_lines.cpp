@@ -3,40 +3,17 @@
 // The command line reads its input as a stream, line by line; the window
 // normalises the whole text at once. Both must give the same document.
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include "run/stream_lines.h"
+#include "streamed_window.h"
 #include "test_util.h"
 
 using namespace Kalotrax;
 
 namespace {
-
-// The command line's window, reading its lines from `fd`.
-class StreamingWindow : public CliWindow {
- public:
-  StreamingWindow(int fd, const QString& text2)
-      : CliWindow(QString(), text2), lines_(fd, QStringLiteral("Standardeingabe"), true, [] { return true; }) {}
-  LineSource* Lines() override { return &lines_; }
-
- private:
-  StreamLines lines_;
-};
-
-// A descriptor that reads `bytes`.
-int MemoryFile(const QByteArray& bytes) {
-  const int fd = ::memfd_create("eingabe", MFD_CLOEXEC);
-  if (fd >= 0 && (::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) != bytes.size() ||
-                  ::lseek(fd, 0, SEEK_SET) != 0)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 struct Outcome {
   QByteArray document;
@@ -126,9 +103,9 @@ void TestStreamLines::sameDocumentAsTheWholeText() {
   CliWindow whole(ClauseTextFromBytes(input), dir.filePath(QStringLiteral("whole")));
   const Outcome expected = Finish(whole, dir.filePath(QStringLiteral("WHOLE.TEX")));
 
-  const int fd = MemoryFile(input);
+  const int fd = TestUtil::MemoryFile(input);
   QVERIFY(fd >= 0);
-  StreamingWindow streamed(fd, dir.filePath(QStringLiteral("streamed")));
+  TestUtil::Streamed<> streamed(fd, dir.filePath(QStringLiteral("streamed")));
   const Outcome got = Finish(streamed, dir.filePath(QStringLiteral("STREAMED.TEX")));
   ::close(fd);
 
@@ -164,7 +141,7 @@ void TestStreamLines::eachLineAsNormalised() {
   const QString expected = NormaliseClauseLine(decoded);
 
   // A first line keeps the BOM rule out of the way.
-  const int fd = MemoryFile("{x1}\n" + line + "\n" + line);
+  const int fd = TestUtil::MemoryFile("{x1}\n" + line + "\n" + line);
   QVERIFY(fd >= 0);
   StreamLines lines(fd, QStringLiteral("Standardeingabe"), true, [] { return true; });
   QString got;
@@ -182,9 +159,9 @@ void TestStreamLines::eachLineAsNormalised() {
 void TestStreamLines::lineTooLong() {
   QTemporaryDir dir;
   const QByteArray input = "{x1}\n" + QByteArray(static_cast<qsizetype>(MaxLineBytes) + 1, 'x');
-  const int fd = MemoryFile(input);
+  const int fd = TestUtil::MemoryFile(input);
   QVERIFY(fd >= 0);
-  StreamingWindow window(fd, dir.filePath(QStringLiteral("lang")));
+  TestUtil::Streamed<> window(fd, dir.filePath(QStringLiteral("lang")));
   const Outcome o = Finish(window, dir.filePath(QStringLiteral("LANG.TEX")));
   ::close(fd);
   QCOMPARE(o.errors, QStringList{QStringLiteral("Die Zeile 2 der Standardeingabe ist länger als 64 MiB.")});

@@ -19,6 +19,7 @@
 #include "support/std.h"
 #include "run/run_driver.h"
 #include "run/stream_lines.h"
+#include "streamed_window.h"
 
 namespace Kalotrax::Fuzz {
 
@@ -68,32 +69,6 @@ class CancelsPastBudget : public CliWindow {
   std::set<int> cancelled;  // sets ended here, by number
 };
 
-// The same user, with the input read from `fd` line by line, as the command
-// line reads it.
-class StreamingCancelsPastBudget : public CancelsPastBudget {
- public:
-  StreamingCancelsPastBudget(int fd, const QString& text2)
-      : CancelsPastBudget(QString(), text2), lines_(fd, QStringLiteral("Standardeingabe"), true, [] { return true; }) {}
-  LineSource* Lines() override { return &lines_; }
-
- private:
-  StreamLines lines_;
-};
-
-// The command line's window as it is: the input read line by line, with the
-// sets made ahead on threads of their own or in turn. Nobody cancels.
-class StreamingWindow : public CliWindow {
- public:
-  StreamingWindow(int fd, const QString& text2, bool ahead)
-      : CliWindow(QString(), text2), lines_(fd, QStringLiteral("Standardeingabe"), true, [] { return true; }), ahead_(ahead) {}
-  LineSource* Lines() override { return &lines_; }
-  bool MayRunSetsAhead() const override { return ahead_; }
-
- private:
-  StreamLines lines_;
-  bool ahead_;
-};
-
 QByteArray DocumentOf(const QString& text2) {
   QFile file(OutputFileName(text2));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -102,10 +77,8 @@ QByteArray DocumentOf(const QString& text2) {
 // The streamed input must give what the whole text gave: the same errors,
 // verdicts, models and document; so must the sets made ahead.
 QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const CancelsPastBudget& whole) {
-  const int fd = ::memfd_create("eingabe", MFD_CLOEXEC);
+  const int fd = TestUtil::MemoryFile(bytes);
   if (fd < 0) return {};  // no memory file to be had: nothing to compare
-  const bool written = ::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) == bytes.size() &&
-                       ::lseek(fd, 0, SEEK_SET) == 0;
   const QString text2 = outputBase + QStringLiteral("-zeilen");
   const QString aheadText2 = outputBase + QStringLiteral("-voraus");
   const auto sameResultsOf = [](const std::vector<SetResult>& a, const std::vector<SetResult>& b) {
@@ -115,8 +88,9 @@ QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const 
   };
   const auto sameResults = [&](const std::vector<SetResult>& results) { return sameResultsOf(results, whole.Results()); };
   QString failure;
-  if (written) {
-    StreamingCancelsPastBudget streamed(fd, text2);
+  {
+    // The same user, with the input read line by line, as the command line reads it.
+    TestUtil::Streamed<CancelsPastBudget> streamed(fd, text2);
     streamed.SetWantsModels(true);
     RunDriver driver(streamed);
     driver.Command1Click();
@@ -131,16 +105,15 @@ QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const 
   // Made ahead, the sets must come out as made in turn. A long first line
   // makes the run go ahead from its first set on; only a run that no one
   // cancelled can be compared, as nobody cancels here.
-  if (failure.isEmpty() && written && whole.cancelled.empty()) {
-    const QByteArray padded = QByteArray("{x1, -x2}, ").repeated(1600) + "\n" + bytes;
-    const int paddedFd = ::memfd_create("eingabe", MFD_CLOEXEC);
-    if (paddedFd >= 0 && ::write(paddedFd, padded.constData(), static_cast<std::size_t>(padded.size())) == padded.size()) {
-      std::optional<StreamingWindow> inTurn;
-      std::optional<StreamingWindow> aheadWindow;
+  if (failure.isEmpty() && whole.cancelled.empty()) {
+    const int paddedFd = TestUtil::MemoryFile(QByteArray("{x1, -x2}, ").repeated(1600) + "\n" + bytes);
+    if (paddedFd >= 0) {
+      std::optional<TestUtil::Streamed<>> inTurn;
+      std::optional<TestUtil::Streamed<>> aheadWindow;
       for (const bool ahead : {false, true}) {
         if (::lseek(paddedFd, 0, SEEK_SET) != 0) break;
-        StreamingWindow& window = ahead ? aheadWindow.emplace(paddedFd, aheadText2, true)
-                                        : inTurn.emplace(paddedFd, text2, false);
+        TestUtil::Streamed<>& window = ahead ? aheadWindow.emplace(paddedFd, aheadText2, true)
+                                             : inTurn.emplace(paddedFd, text2, false);
         window.SetWantsModels(true);
         RunDriver driver(window);
         driver.Command1Click();

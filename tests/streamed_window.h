@@ -1,0 +1,44 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The command line's window reading its clause-set lines from a descriptor,
+// as the command line does, and a descriptor that reads given bytes.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include "cli/cli_window.h"
+#include "run/stream_lines.h"
+
+namespace TestUtil {
+
+// A descriptor that reads `bytes` from their start; -1 when none can be made.
+inline int MemoryFile(const QByteArray& bytes) {
+  const int fd = ::memfd_create("eingabe", MFD_CLOEXEC);
+  if (fd >= 0 && (::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) != bytes.size() ||
+                  ::lseek(fd, 0, SEEK_SET) != 0)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// `Base` (a CliWindow) with its lines read from `fd`; with `ahead`, the
+// driver may make its sets ahead, as it does the command line's.
+template <class Base = Kalotrax::CliWindow>
+class Streamed : public Base {
+ public:
+  Streamed(int fd, const QString& text2, bool ahead = false)
+      : Base(QString(), text2), lines_(fd, QStringLiteral("Standardeingabe"), true, [] { return true; }), ahead_(ahead) {}
+  Kalotrax::LineSource* Lines() override { return &lines_; }
+  bool MayRunSetsAhead() const override { return ahead_; }
+
+ private:
+  Kalotrax::StreamLines lines_;
+  bool ahead_;
+};
+
+}  // namespace TestUtil
