@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run_check/run_check.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QFile>
