@@ -6,17 +6,11 @@
 
 #include "test_util.h"
 
+using Result = TestUtil::CliResult;
 using TestUtil::Crlf;
 using TestUtil::ReadAll;
-
-namespace {
-
-using Result = TestUtil::CliResult;
 using TestUtil::RunCli;
-
 using TestUtil::Write;
-
-}  // namespace
 
 class TestCli : public QObject {
   Q_OBJECT

@@ -9,16 +9,10 @@
 #include "test_util.h"
 
 using namespace Kalotrax;
-using TestUtil::ReadAll;
-
-namespace {
-
 using Result = TestUtil::CliResult;
+using TestUtil::ReadAll;
 using TestUtil::RunCli;
-
 using TestUtil::Write;
-
-}  // namespace
 
 class TestDimacs : public QObject {
   Q_OBJECT
