@@ -30,6 +30,7 @@
 #include "support/file_error.h"
 #include "support/file_name.h"
 #include "support/std.h"
+#include "support/visible_text.h"
 
 namespace Kalotrax {
 namespace {
@@ -270,7 +271,7 @@ int Run(int argc, char** argv) {
   // Arguments are bytes: a name that is no valid UTF-8 is kept as it is.
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << STD::NameFromBytes(argv[i]);
-  if (!parser.parse(arguments)) return usage(parser.errorText());
+  if (!parser.parse(arguments)) return usage(STD::VisibleText(parser.errorText()));
   // --help-all comes with the help option; with no Qt options of its own to add, it is the same help.
   if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) parser.showHelp(0);
   if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
@@ -340,7 +341,7 @@ int Run(int argc, char** argv) {
                                [] { return endSignal != 0; });
     if (compiled.interrupted) {
       const QString message = QStringLiteral("pdflatex wurde durch das Signal %1 unterbrochen; %2 bleibt erhalten.")
-                                  .arg(SignalName(endSignal), window.Text2());
+                                  .arg(SignalName(endSignal), STD::VisibleText(window.Text2()));
       if (parser.isSet(json)) window.Append(RunJsonLine(document, QString(), message));
       window.Flush();
       Fail(message);

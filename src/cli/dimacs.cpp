@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/visible_text.h"
+
 namespace Kalotrax {
 namespace {
 
@@ -41,17 +43,16 @@ std::optional<std::int64_t> Integer(std::string_view token) {
 }
 
 QString Quoted(std::string_view token) {
-  constexpr std::size_t Shown = 40;  // a token may be a whole line of garbage
-  QString text = QString::fromUtf8(token.data(), static_cast<qsizetype>(std::min(token.size(), Shown)));
-  if (token.size() > Shown) text += QStringLiteral("…");
-  return QStringLiteral("\"%1\"").arg(text);
+  constexpr qsizetype Shown = 40;  // a token may be a whole line of garbage
+  const QString text = QString::fromUtf8(token.data(), static_cast<qsizetype>(token.size()));
+  return QStringLiteral("\"%1\"").arg(STD::VisibleText(text, Shown));
 }
 
 }  // namespace
 
 DimacsFormula ReadDimacs(QByteArrayView bytes, const QString& name) {
   DimacsFormula formula;
-  const QString file = QStringLiteral("Die DIMACS-Datei \"%1\"").arg(name);
+  const QString file = QStringLiteral("Die DIMACS-Datei \"%1\"").arg(STD::VisibleText(name));
   const auto fail = [&](qsizetype lineNumber, const QString& what) {
     formula.line.clear();
     formula.error = QStringLiteral("%1, Zeile %2: %3").arg(file).arg(lineNumber).arg(what);

@@ -19,6 +19,7 @@
 #include "support/descriptor_write.h"
 #include "support/file_error.h"
 #include "support/file_name.h"
+#include "support/visible_text.h"
 
 namespace Kalotrax {
 namespace {
@@ -188,7 +189,8 @@ QString BesideDocument(const QString& texName, const QString& suffix) {
 
 PdfResult CompileDocument(const QString& texName, std::FILE* progress, const std::function<bool()>& interrupted) {
   PdfResult result;
-  const QString kept = QStringLiteral(" %1 bleibt erhalten.").arg(texName);
+  const QString shownName = STD::VisibleText(texName);
+  const QString kept = QStringLiteral(" %1 bleibt erhalten.").arg(shownName);
   const QString pdflatex = QStandardPaths::findExecutable(QStringLiteral("pdflatex"));
   if (pdflatex.isEmpty()) {
     result.error = QStringLiteral("pdflatex wurde nicht gefunden. %1.%2").arg(Packages, kept);
@@ -196,7 +198,7 @@ PdfResult CompileDocument(const QString& texName, std::FILE* progress, const std
   }
   const qint64 longest = LongestLine(texName);
   if (longest < 0) {
-    result.error = QStringLiteral("Das Dokument %1 lässt sich für pdflatex nicht lesen.").arg(texName);
+    result.error = QStringLiteral("Das Dokument %1 lässt sich für pdflatex nicht lesen.").arg(shownName);
     return result;
   }
   QTemporaryDir work;
@@ -208,7 +210,7 @@ PdfResult CompileDocument(const QString& texName, std::FILE* progress, const std
   const QString input = work.filePath(Job + QStringLiteral(".tex"));
   if (::symlink(AbsoluteName(texName).constData(), QFile::encodeName(input).constData()) != 0 &&
       ReplaceWith(STD::NameBytes(texName), QFile::encodeName(input)) != 0) {
-    result.error = QStringLiteral("Das Dokument %1 lässt sich nicht an pdflatex übergeben.").arg(texName);
+    result.error = QStringLiteral("Das Dokument %1 lässt sich nicht an pdflatex übergeben.").arg(shownName);
     return result;
   }
 
@@ -259,12 +261,12 @@ PdfResult CompileDocument(const QString& texName, std::FILE* progress, const std
       result.error = QStringLiteral("pdflatex endete mit dem Status %1.").arg(tex.exitCode());
     }
     const QString logName = BesideDocument(texName, QStringLiteral(".LOG"));
-    if (ReplaceWith(QFile::encodeName(log), STD::NameBytes(logName)) == 0) result.error += QStringLiteral(" Das Protokoll von TeX steht in %1.").arg(logName);
+    if (ReplaceWith(QFile::encodeName(log), STD::NameBytes(logName)) == 0) result.error += QStringLiteral(" Das Protokoll von TeX steht in %1.").arg(STD::VisibleText(logName));
     result.error += kept;
     return result;
   }
   if (!QFile::exists(pdf)) {
-    result.warning = QStringLiteral("Das Dokument %1 hat keine Seite; pdflatex hat keine PDF-Datei geschrieben.").arg(texName);
+    result.warning = QStringLiteral("Das Dokument %1 hat keine Seite; pdflatex hat keine PDF-Datei geschrieben.").arg(shownName);
     return result;
   }
   const QString pdfName = BesideDocument(texName, QStringLiteral(".PDF"));

@@ -19,6 +19,7 @@
 #include "support/run_error.h"
 #include "support/std.h"
 #include "support/text_search.h"
+#include "support/visible_text.h"
 
 namespace Kalotrax {
 
@@ -174,7 +175,7 @@ bool RunDriver::RunSets() {
   } else {
     if (NamesNoFile(window_.Text2())) {
       throw RunError(BadFileNameOrNumber,
-                     QStringLiteral("Der Ausgabename \"%1\" hat vor \".TEX\" keinen Dateinamen.").arg(window_.Text2()));
+                     QStringLiteral("Der Ausgabename \"%1\" hat vor \".TEX\" keinen Dateinamen.").arg(STD::VisibleText(window_.Text2())));
     }
     STD::OpenFile(window_.Text2(), ProtocolFile, QStringLiteral("Random"), 1);
   }

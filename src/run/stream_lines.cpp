@@ -21,6 +21,7 @@
 #include "run/run_driver.h"
 #include "support/file_error.h"
 #include "support/run_error.h"
+#include "support/visible_text.h"
 
 namespace Kalotrax {
 namespace {
@@ -232,7 +233,7 @@ StreamLines::Raw StreamLines::ReadRaw() {
     const std::size_t take = lf != nullptr ? static_cast<std::size_t>(lf - from) : filled_ - at_;
     if (raw_.size() + take > MaxLineBytes) {
       const QString where = isStream_ ? QStringLiteral("der %1").arg(name_)
-                                      : QStringLiteral("der Eingabedatei \"%1\"").arg(name_);
+                                      : QStringLiteral("der Eingabedatei \"%1\"").arg(STD::VisibleText(name_));
       throw RunError(OutOfRange, QStringLiteral("Die Zeile %1 %2 ist länger als %3 MiB.")
                                      .arg(lineNumber_)
                                      .arg(where)

@@ -23,6 +23,7 @@
 #include "support/file_name.h"
 #include "support/run_error.h"
 #include "support/std.h"
+#include "support/visible_text.h"
 
 namespace Kalotrax::STD {
 namespace {
@@ -58,7 +59,7 @@ class OpenedFile {
   void Put(std::string_view bytes, std::string_view more = {}) {
     if (mode_ == Mode::Input) {
       throw RunError(Kalotrax::BadFileMode,
-                     QStringLiteral("Die Datei \"%1\" ist nur zum Lesen geöffnet.").arg(name_));
+                     QStringLiteral("Die Datei \"%1\" ist nur zum Lesen geöffnet.").arg(VisibleText(name_)));
     }
     const std::size_t n = bytes.size() + more.size();
     nextRecord_ += static_cast<std::int64_t>(n);
@@ -226,7 +227,7 @@ inline OpenedFile& Opened(std::int32_t fileNumber) {
 
 QByteArray EncodedName(const QString& name) {
   if (name.isEmpty() || name.contains(QChar(0))) {
-    throw RunError(Kalotrax::BadFileNameOrNumber, QStringLiteral("Ungültiger Dateiname \"%1\".").arg(name));
+    throw RunError(Kalotrax::BadFileNameOrNumber, QStringLiteral("Ungültiger Dateiname \"%1\".").arg(VisibleText(name)));
   }
   return NameBytes(name);
 }
@@ -349,7 +350,7 @@ void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode,
     if (former.exists && ::unlink(path.constData()) != 0 && errno != ENOENT) {
       throw FileError(FileAction::Delete, name, errno);
     }
-    if (!m) throw RunError(Kalotrax::InvalidArgument, QStringLiteral("Ungültiger Dateimodus \"%1\".").arg(mode));
+    if (!m) throw RunError(Kalotrax::InvalidArgument, QStringLiteral("Ungültiger Dateimodus \"%1\".").arg(VisibleText(mode)));
 
     if (m == Mode::Input) {
       const int fd = OpenRetrying(path.constData(), flags | O_NOFOLLOW);

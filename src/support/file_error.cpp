@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "support/visible_text.h"
+
 namespace Kalotrax::STD {
 namespace {
 
@@ -64,7 +66,8 @@ Cause CauseOf(int err, FileAction action) {
   }
 }
 
-QString Sentence(FileAction action, const QString& name, const QString& cause) {
+QString Sentence(FileAction action, const QString& fileName, const QString& cause) {
+  const QString name = VisibleText(fileName);
   switch (action) {
     case FileAction::Create:
       return QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden: %2").arg(name, cause);

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/run_error.h"
+#include "support/visible_text.h"
 
 namespace Kalotrax {
 
@@ -13,7 +14,7 @@ LimitExceeded TooManyLiterals() {
 RunError NumberOutOfRange(QStringView number, int set) {
   // A number of a million digits would make a line of a megabyte.
   constexpr qsizetype Shown = 20;
-  const QString shown = number.size() <= Shown ? number.toString() : number.first(Shown).toString() + QStringLiteral("…");
+  const QString shown = STD::VisibleText(number, Shown);
   return RunError(Overflow, QStringLiteral("Die Zahl %1 in der Klauselmenge %2 liegt außerhalb des Bereichs von "
                                            "%3 bis %4.")
                                 .arg(shown)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/command_line_german.h"
+#include "support/visible_text.h"
 
 namespace Kalotrax {
 
@@ -68,7 +69,7 @@ std::optional<int> ReadWindowCommandLine(int argc, char** argv) {
     parser.addOption(option);
   }
 
-  if (!parser.parse(QCoreApplication::arguments())) return UsageError(parser.errorText());
+  if (!parser.parse(QCoreApplication::arguments())) return UsageError(STD::VisibleText(parser.errorText()));
   if (parser.isSet(help)) {
     Print(stdout, parser.helpText());
     return 0;
@@ -81,7 +82,7 @@ std::optional<int> ReadWindowCommandLine(int argc, char** argv) {
   if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
     return UsageError(QStringLiteral("Unerwartetes Argument \u201E%1\u201C; Klauselmengen aus Dateien "
                                      "liest kalotrax-cli.")
-                          .arg(extra.first()));
+                          .arg(STD::VisibleText(extra.first())));
   }
   return std::nullopt;
 }

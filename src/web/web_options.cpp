@@ -9,6 +9,8 @@
 #include <cmath>
 #include <thread>
 
+#include "support/visible_text.h"
+
 namespace Kalotrax {
 namespace {
 
@@ -91,13 +93,13 @@ WebCommandLine ParseWebCommandLine(const QStringList& arguments, const QString& 
                                QStringLiteral("PFAD"));
   parser.addOptions({listen, port, jobs, queue, timeout, maxBody, keep, cli});
 
-  if (!parser.parse(arguments)) return Usage(parser.errorText());
+  if (!parser.parse(arguments)) return Usage(STD::VisibleText(parser.errorText()));
   if (parser.isSet(QStringLiteral("help"))) return {std::nullopt, parser.helpText(), 0};
   if (parser.isSet(QStringLiteral("version"))) {
     return {std::nullopt, Program + QStringLiteral(" ") + QStringLiteral(KALOTRAX_VERSION) + QLatin1Char('\n'), 0};
   }
   if (!parser.positionalArguments().isEmpty()) {
-    return Usage(QStringLiteral("Unerwartetes Argument \u201E%1\u201C.").arg(parser.positionalArguments().first()));
+    return Usage(QStringLiteral("Unerwartetes Argument \u201E%1\u201C.").arg(STD::VisibleText(parser.positionalArguments().first())));
   }
 
   WebOptions options;
@@ -137,7 +139,7 @@ WebCommandLine ParseWebCommandLine(const QStringList& arguments, const QString& 
     return Usage(cliPath.isEmpty()
                      ? QStringLiteral("kalotrax-cli ist weder neben diesem Programm noch in PATH zu finden "
                                       "(--cli PFAD nennt es).")
-                     : QStringLiteral("--cli: \u201E%1\u201C ist kein ausführbares Programm.").arg(cliPath));
+                     : QStringLiteral("--cli: \u201E%1\u201C ist kein ausführbares Programm.").arg(STD::VisibleText(cliPath)));
   }
   options.cli = QDir::cleanPath(cliInfo.absoluteFilePath()).toStdString();
   return {options, QString(), 0};

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 
+#include "support/visible_text.h"
 #include "web/child_run.h"
 
 namespace Kalotrax {
@@ -282,7 +283,7 @@ void WebServer::Run(const httplib::Request& request, httplib::Response& response
                   QStringLiteral("Der Name \u201E%1\u201C ist kein einfacher Dateiname: erlaubt sind 1 bis 64 "
                                  "Buchstaben A\u2013Z, Ziffern und \u201E.\u201C, \u201E_\u201C, \u201E-\u201C, "
                                  "nicht am Anfang \u201E.\u201C oder \u201E-\u201C.")
-                      .arg(QString::fromStdString(name).left(80)));
+                      .arg(STD::VisibleText(QString::fromStdString(name), 80)));
   }
   const std::string pdfParam = request.has_param("pdf") ? request.get_param_value("pdf") : std::string("1");
   if (pdfParam != "0" && pdfParam != "1") {

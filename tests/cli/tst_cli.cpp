@@ -92,6 +92,34 @@ class TestCli : public QObject {
     QCOMPARE(int(r.err.count('\n')), exitCode == 1 ? 1 : 2);
   }
 
+  // Input quoted in a message never reaches the terminal as a control
+  // character: each is shown as U+XXXX.
+  void controlCharactersShown_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("DIMACS token") << QStringList{"--dimacs"} << QByteArray("p cnf 1 1\n\x1b]0;PWNED\x07\x1b[2J 0\n") << 1
+                                  << "Zeile 2: \"U+001B]0;PWNEDU+0007U+001B[2J\" ist keine ganze Zahl.";
+    QTest::newRow("NUL in a DIMACS token") << QStringList{"--dimacs"} << QByteArray("p cnf 1 1\n1\0002 0\n", 16) << 1
+                                           << "Zeile 2: \"1U+00002\" ist keine ganze Zahl.";
+    QTest::newRow("input name") << QStringList{"fehlt\x1b[2J\u200b.txt"} << QByteArray() << 1
+                                << "Die Eingabedatei \"fehltU+001B[2JU+200B.txt\" kann nicht gelesen werden";
+    QTest::newRow("output name") << QStringList{"-o", "fehlt/\x1b]0;x\x07"} << QByteArray("{x1}") << 1
+                                 << "Die Datei \"fehlt/U+001B]0;XU+0007.TEX\" kann nicht angelegt werden";
+    QTest::newRow("option") << QStringList{"--\x1b[2J"} << QByteArray() << 2 << "U+001B[2J";
+  }
+  void controlCharactersShown() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    const Result r = RunCli(dir_.path(), args, input);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+    for (const char c : r.err) QVERIFY2(c == '\n' || static_cast<unsigned char>(c) >= 0x20, r.err.toHex().constData());
+  }
+
   void verdictLinesWithModels() {
     const Result r = RunCli(dir_.path(), {"--modell", "-o", "modell"},
                             "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n{x1}, {-x1}\n{x0}, {x1, -x0}\n \n{x100}\n");
