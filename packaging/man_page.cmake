@@ -7,6 +7,7 @@
 find_program(HELP2MAN help2man REQUIRED)
 find_program(LOCALEDEF localedef REQUIRED)
 find_program(GZIP gzip REQUIRED)
+find_program(SED sed REQUIRED)
 
 # help2man writes German headings only in a German locale; one is built for
 # the build tree, since a minimal machine has none and the system is not ours
@@ -30,6 +31,9 @@ function(kalotrax_man_page target include)
             LOCPATH=${KALOTRAX_MAN_LOCALES}
             ${HELP2MAN} --locale=de_DE.UTF-8 --no-info --section=1 --include=${include}
             --output=${page} $<TARGET_FILE:${target}>
+    # Without hyphenation: man would split German words by English rules,
+    # and package names to be copied as well. help2man has no option for it.
+    COMMAND ${SED} -i "/^\\.TH /a .nh" ${page}
     COMMAND ${GZIP} -9 -n -f ${page}
     DEPENDS ${target} ${include} ${KALOTRAX_MAN_LOCALE_STAMP}
     COMMENT "Handbuchseite ${target}(1)"

@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -56,7 +57,28 @@ void Write(int fd, const QByteArray& bytes) {
 // The signal that asked the program to end, 0 while none did.
 volatile std::sig_atomic_t endSignal = 0;
 
-extern "C" void NoteEndSignal(int signal) { endSignal = signal; }
+// While the input is opened (an open waits for a FIFO's writer), the handler
+// itself ends the program on an end signal: nothing is written yet, and a
+// signal that comes just before the open begins would leave it waiting.
+volatile std::sig_atomic_t opening = 0;
+struct EndWhileOpening {
+  int signal = 0;
+  QByteArray error;   // the line for standard error
+  QByteArray report;  // the last JSON object, or nothing
+};
+std::array<EndWhileOpening, 3> endsWhileOpening;
+int openingReportFd = -1;
+
+extern "C" void NoteEndSignal(int signal) {
+  endSignal = signal;
+  if (opening == 0) return;
+  for (const EndWhileOpening& end : endsWhileOpening) {
+    if (end.signal != signal) continue;
+    (void)STD::WriteAll(openingReportFd, {end.report.constData(), static_cast<std::size_t>(end.report.size())});
+    (void)STD::WriteAll(STDERR_FILENO, {end.error.constData(), static_cast<std::size_t>(end.error.size())});
+  }
+  ::_exit(128 + signal);
+}
 
 // A full pipe or a file-size limit is an error of the write that meets it,
 // and an end signal ends the run at the next step cycle. No restart: a read
@@ -83,14 +105,32 @@ QString SignalName(int signal) {
   }
 }
 
+QString InterruptedMessage(int signal) {
+  return QStringLiteral("Der Lauf wurde durch das Signal %1 unterbrochen.").arg(SignalName(signal));
+}
+
+// What the handler prints when an end signal comes while the input is opened.
+void PrepareEndsWhileOpening(int reportFd, bool json) {
+  openingReportFd = reportFd;
+  constexpr std::array<int, 3> ends{SIGINT, SIGTERM, SIGHUP};
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const QString message = InterruptedMessage(ends[i]);
+    endsWhileOpening[i] = {ends[i], (QStringLiteral("kalotrax-cli: ") + message + QLatin1Char('\n')).toUtf8(),
+                           json ? RunJsonLine(QString(), QString(), message) : QByteArray()};
+  }
+}
+
 // The input file, or standard input for "-": its descriptor, or -1 with
 // the message in `error`. A folder is refused here, before anything is written.
 int OpenInput(const QString& name, QString& error) {
   if (name == QLatin1String("-")) return STDIN_FILENO;
   int fd;
+  opening = 1;
+  if (endSignal != 0) NoteEndSignal(endSignal);  // came before: it ends the program now
   do {
     fd = ::open(STD::NameBytes(name).constData(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
+  opening = 0;
   struct stat st {};
   const int err = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
   if (err == 0) return fd;
@@ -288,6 +328,7 @@ int Run(int argc, char** argv) {
   InstallSignalHandlers();
   // With --json every end of the run has its last object, also an error.
   const int report = toStdout ? STDERR_FILENO : STDOUT_FILENO;
+  PrepareEndsWhileOpening(report, parser.isSet(json));
   const auto failRun = [&](const QString& document, const QString& message) {
     if (parser.isSet(json)) Write(report, RunJsonLine(document, QString(), message));
     return Fail(message);
@@ -325,8 +366,7 @@ int Run(int argc, char** argv) {
   if (window.EndedBy() != 0) {
     // As the window's quit: the document keeps its whole lines, no closing line.
     STD::CloseAllQuietly();
-    const QString message =
-        QStringLiteral("Der Lauf wurde durch das Signal %1 unterbrochen.").arg(SignalName(window.EndedBy()));
+    const QString message = InterruptedMessage(window.EndedBy());
     if (parser.isSet(json)) window.Append(RunJsonLine(document, QString(), message));
     window.Flush();
     Fail(message);

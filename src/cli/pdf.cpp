@@ -227,7 +227,7 @@ PdfResult CompileDocument(const QString& texName, std::FILE* progress, const std
   tex.setProcessChannelMode(QProcess::MergedChannels);
   tex.setProgram(pdflatex);
   tex.setArguments({QStringLiteral("-interaction=nonstopmode"), QStringLiteral("-halt-on-error"),
-                    QStringLiteral("-no-shell-escape"), QStringLiteral("-jobname=") + Job, input});
+                    QStringLiteral("-no-shell-escape"), QStringLiteral("-jobname=") + Job, Job + QStringLiteral(".tex")});
   tex.start(QIODevice::ReadOnly);
   if (!tex.waitForStarted(-1)) {
     result.error = QStringLiteral("pdflatex lässt sich nicht starten. %1.%2").arg(Packages, kept);

@@ -9,8 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -276,11 +279,9 @@ bool TakeLock(int fd) {
   return rc == 0 || errno != EWOULDBLOCK;
 }
 
-// What is at the name before it is cleared. A regular file is opened and
-// locked, so that a run still writing it is found out before it is deleted;
-// anything else, a link above all, is deleted unopened.
+// The former regular file at the name, held locked until the new file is
+// locked too, so that a second run cannot slip in between.
 struct Former {
-  bool exists = false;
   int fd = -1;
   Former() = default;
   Former(const Former&) = delete;
@@ -293,29 +294,70 @@ struct Former {
   }
 };
 
-void LockFormer(const QString& name, const QByteArray& path, Former& former) {
-  struct stat st{};
+// Whether the file open as `fd` is still the one at the name.
+bool StillAtName(const QByteArray& path, int fd) {
+  struct stat held {};
+  struct stat now {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &now) == 0 && held.st_dev == now.st_dev &&
+         held.st_ino == now.st_ino;
+}
+
+// `rename` that leaves whatever stands at `to` alone; where the file system
+// cannot, a link and an unlink do the same for a file.
+int MoveNoReplace(const QByteArray& from, const QByteArray& to) {
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL) return errno;
+  if (::link(from.constData(), to.constData()) != 0) return errno;
+  ::unlink(from.constData());
+  return 0;
+}
+
+// Deletes what is at the name and is no regular file (a link above all),
+// without following it. It is first taken aside, to a name of its own in the
+// same folder, and deleted there only when it is still no regular file: a
+// run that took the name meanwhile finds its new document put back. False
+// when the name changed meanwhile.
+bool DeleteAside(const QString& name, const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  const QByteArray aside = path.left(slash + 1) + ".kalotrax-" +
+                           QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+  if (::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE) != 0) {
+    if (errno == ENOENT || errno == EEXIST) return false;
+    if (errno != EINVAL || ::rename(path.constData(), aside.constData()) != 0) {
+      throw FileError(FileAction::Delete, name, errno);
+    }
+  }
+  struct stat taken {};
+  if (::lstat(aside.constData(), &taken) == 0 && !S_ISREG(taken.st_mode) && !S_ISDIR(taken.st_mode)) {
+    if (::unlink(aside.constData()) != 0) throw FileError(FileAction::Delete, name, errno);
+    return true;
+  }
+  if (const int err = MoveNoReplace(aside, path); err != 0) throw FileError(FileAction::Create, name, err);
+  return false;
+}
+
+// Clears the name for the new file, by the lock-file protocol: a regular
+// file is deleted only once this run holds its lock and has seen that it is
+// still the file at the name, so that a run never deletes another run's new
+// document. False when the name changed meanwhile, to be tried again.
+bool ClearName(const QString& name, const QByteArray& path, Former& former) {
+  struct stat st {};
   if (::lstat(path.constData(), &st) != 0) {
-    if (errno == ENOENT) return;
+    if (errno == ENOENT) return true;
     throw FileError(FileAction::Create, name, errno);
   }
-  former.exists = true;
   if (S_ISDIR(st.st_mode)) throw FileError(FileAction::Create, name, EISDIR);
-  if (!S_ISREG(st.st_mode)) return;
-  const int fd = OpenRetrying(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ELOOP || errno == ENOENT) return;  // replaced meanwhile: cleared all the same
+  if (!S_ISREG(st.st_mode)) return DeleteAside(name, path);
+  former.fd = OpenRetrying(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+  if (former.fd < 0) {
+    if (errno == ELOOP || errno == ENOENT) return false;
     throw FileError(FileAction::Create, name, errno);
   }
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return;
-  }
-  if (!TakeLock(fd)) {
-    ::close(fd);
-    throw FileError(FileAction::Create, name, Kalotrax::PermissionDenied, BeingWritten);
-  }
-  former.fd = fd;
+  if (::fstat(former.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!TakeLock(former.fd)) throw FileError(FileAction::Create, name, Kalotrax::PermissionDenied, BeingWritten);
+  if (!StillAtName(path, former.fd)) return false;
+  if (::unlink(path.constData()) != 0 && errno != ENOENT) throw FileError(FileAction::Delete, name, errno);
+  return true;
 }
 
 }  // namespace
@@ -344,12 +386,8 @@ void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode,
   // (a link planted in a shared folder) is cleared again, a few times.
   for (int attempt = 0;; ++attempt) {
     if (attempt == ClearingAttempts) throw FileError(FileAction::Create, name, EEXIST);
-    // Held until the new file is locked, so that a second run cannot slip in between.
     Former former;
-    LockFormer(name, path, former);
-    if (former.exists && ::unlink(path.constData()) != 0 && errno != ENOENT) {
-      throw FileError(FileAction::Delete, name, errno);
-    }
+    if (!ClearName(name, path, former)) continue;
     if (!m) throw RunError(Kalotrax::InvalidArgument, QStringLiteral("Ungültiger Dateimodus \"%1\".").arg(VisibleText(mode)));
 
     if (m == Mode::Input) {
@@ -362,8 +400,9 @@ void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode,
     const int fd = OpenRetrying(path.constData(), flags | O_CREAT | O_EXCL | O_NOFOLLOW);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) throw FileError(FileAction::Create, name, errno);
-    if (!TakeLock(fd)) {
-      // Another run opened the new file before it was locked; that run goes on.
+    // Another run may have locked the new file first, or taken its name
+    // already: then that run goes on.
+    if (!TakeLock(fd) || !StillAtName(path, fd)) {
       ::close(fd);
       throw FileError(FileAction::Create, name, Kalotrax::PermissionDenied, BeingWritten);
     }

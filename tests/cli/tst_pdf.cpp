@@ -76,6 +76,9 @@ class TestPdf : public QObject {
                                   << "kalotrax-cli: Das Dokument ist für TeX zu groß, ein Speicher von TeX reicht nicht: "
                                      "! TeX capacity exceeded"
                                   << QStringList{"P.LOG", "P.TEX"} << QStringList{};
+    // TeX reads a path as TeX: it must see none of the temporary folder's.
+    QTest::newRow("TMPDIR with TeX's characters") << QByteArray("{x1}") << "TeX's TMPDIR" << 0 << "" << texAndPdf
+                                                  << QStringList{"Daher ist sie erfüllbar."};
     QTest::newRow("no pages") << QByteArray() << "" << 0
                               << "kalotrax-cli: Warnung: Das Dokument P.TEX hat keine Seite; pdflatex hat keine PDF-Datei "
                                  "geschrieben.\n"
@@ -95,6 +98,11 @@ class TestPdf : public QObject {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("buf_size"));
     env.insert(QStringLiteral("TMPDIR"), temp.path());
+    if (setting == QLatin1String("TeX's TMPDIR")) {
+      const QString special = QStringLiteral("100% ~a\\b {c} #$&^_");
+      QVERIFY(QDir(temp.path()).mkdir(special));
+      env.insert(QStringLiteral("TMPDIR"), temp.filePath(special));
+    }
     if (setting == QLatin1String("no pdflatex")) env.insert(QStringLiteral("PATH"), tools.path());
     if (setting == QLatin1String("broken class")) {
       // A class of the same name found first: a real TeX error in the preamble.
@@ -116,7 +124,8 @@ class TestPdf : public QObject {
       QVERIFY2(QString::fromUtf8(r.err).startsWith(err), r.err.constData());
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), left);
-    QCOMPARE(QDir(temp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    const QDir temporary(env.value(QStringLiteral("TMPDIR")));
+    QCOMPARE(temporary.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     if (shown.isEmpty()) return;
     const QString text = PdfText(dir.filePath(QStringLiteral("P.PDF")));
     for (const QString& s : shown) QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" fehlt in:\n") + text.left(2000)));

@@ -37,6 +37,40 @@ inline bool LockHeld(const QString& path) {
   return false;
 }
 
+// Whether process `pid` has its own handler for `signal` (from /proc).
+inline bool Catches(qint64 pid, int signal) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (!line.startsWith("SigCgt:")) continue;
+    bool ok = false;
+    const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+    return ok && (mask & (1ULL << (signal - 1))) != 0;
+  }
+  return false;
+}
+
+// Whether the main thread of process `pid` sleeps, waiting for something.
+inline bool Sleeping(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray line = stat.readAll();
+  const qsizetype end = line.lastIndexOf(')');  // the program's name may hold anything
+  return end >= 0 && line.mid(end + 2, 1) == "S";
+}
+
+// Waits for `ready`, at most `ms` milliseconds.
+template <typename Ready>
+bool WaitFor(Ready ready, int ms = 20000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!ready()) {
+    if (timer.elapsed() > ms) return false;
+    QTest::qWait(2);
+  }
+  return true;
+}
+
 inline QByteArray ReadAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -4,6 +4,10 @@
 // cancel would, at the next step cycle, keeps every set it reported in the
 // document and exits with 128 + the signal; the window runs its quit procedure.
 
+#include <sys/stat.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -12,41 +16,14 @@
 
 using namespace Kalotrax::Reliability;
 
-namespace {
-
-// Whether process `pid` has its own handler for `signal` (from /proc).
-bool Catches(qint64 pid, int signal) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (!line.startsWith("SigCgt:")) continue;
-    bool ok = false;
-    const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
-    return ok && (mask & (1ULL << (signal - 1))) != 0;
-  }
-  return false;
-}
-
-// Waits for `ready`, at most `ms` milliseconds.
-template <typename Ready>
-bool WaitFor(Ready ready, int ms = 20000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!ready()) {
-    if (timer.elapsed() > ms) return false;
-    QTest::qWait(5);
-  }
-  return true;
-}
-
-}  // namespace
-
 class EndSignals : public QObject {
   Q_OBJECT
 
  private slots:
   void commandLine_data();
   void commandLine();
+  void openingAFifo_data();
+  void openingAFifo();
   void window_data();
   void window();
 };
@@ -104,6 +81,47 @@ void EndSignals::commandLine() {
   // Every set reported is in the document to its end, and no other set ended there.
   QCOMPARE(written.count("\\vspace{1cm}\r\n"), verdicts.count('\n'));
   if (waitingForInput) QCOMPARE(verdicts.count('\n'), 3);
+}
+
+void EndSignals::openingAFifo_data() {
+  QTest::addColumn<int>("signal");
+  QTest::addColumn<bool>("json");
+  QTest::newRow("SIGINT") << SIGINT << false;
+  QTest::newRow("SIGTERM, JSON") << SIGTERM << true;
+  QTest::newRow("SIGHUP") << SIGHUP << false;
+}
+
+// Opening a named pipe waits for its writer; an end signal ends that wait
+// as it ends a run, before anything is written.
+void EndSignals::openingAFifo() {
+  QFETCH(int, signal);
+  QFETCH(bool, json);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString fifo = dir.filePath(QStringLiteral("eingabe"));
+  QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+  QStringList args{QStringLiteral("-o"), QStringLiteral("out"), fifo};
+  if (json) args.prepend(QStringLiteral("--json"));
+  QProcess p;
+  StartCli(p, dir.path(), args, CliOptions{});
+  QVERIFY(p.waitForStarted());
+  QVERIFY(WaitFor([&] { return Catches(p.processId(), signal) && Sleeping(p.processId()); }));
+  ::kill(static_cast<pid_t>(p.processId()), signal);
+  QVERIFY(p.waitForFinished(20000));
+  QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(p.exitCode(), 128 + signal);
+  const QString message = QStringLiteral("Der Lauf wurde durch das Signal %1 unterbrochen.")
+                              .arg(QLatin1String(signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP"));
+  QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("kalotrax-cli: ") + message + QLatin1Char('\n'));
+  const QByteArray out = p.readAllStandardOutput();
+  if (json) {
+    const QJsonObject last = QJsonDocument::fromJson(out).object();
+    QCOMPARE(last.value(QStringLiteral("document")), QJsonValue(QJsonValue::Null));
+    QCOMPARE(last.value(QStringLiteral("error")).toString(), message);
+  } else {
+    QCOMPARE(out, QByteArray());
+  }
+  QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("OUT.TEX"))));
 }
 
 void EndSignals::window_data() {
