@@ -2,36 +2,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/json_lines.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
+#include <algorithm>
+#include <string>
 
 #include "cli/cli_window.h"
+#include "support/file_name.h"
+#include "support/json_writer.h"
 
 namespace Kalotrax {
 namespace {
 
-QJsonValue TextOrNull(const QString& text) { return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text); }
+// A name that is no UTF-8 holds characters that stand for its bytes
+// (file_name.h); JSON cannot carry them, so its bytes go beside it.
+bool IsUtf8Name(QStringView name) {
+  return std::none_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF; });
+}
 
-QByteArray Line(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n'; }
+void Name(JsonWriter& json, std::string_view key, std::string_view bytesKey, const QString& name) {
+  json.Key(key).TextOrNull(name);
+  if (!IsUtf8Name(name)) json.Key(bytesKey).String(QString::fromLatin1(STD::NameBytes(name).toBase64()));
+}
+
+QByteArray Line(JsonWriter& json) { return json.Take() + '\n'; }
 
 }  // namespace
 
 QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel) {
-  QJsonObject object{{QStringLiteral("set"), set}, {QStringLiteral("verdict"), VerdictWord(outcome.verdict)}};
-  if (outcome.verdict == Verdict::Stopped) object.insert(QStringLiteral("reason"), outcome.reason);
+  JsonWriter json;
+  json.BeginObject().Key("set").Int(set).Key("verdict").String(VerdictWord(outcome.verdict));
+  if (outcome.verdict == Verdict::Stopped) json.Key("reason").String(outcome.reason);
   if (outcome.verdict == Verdict::Satisfiable && withModel) {
-    QJsonObject model;
-    for (const Assignment& a : outcome.model) model.insert(QString::number(a.variable), a.value ? 1 : 0);
-    object.insert(QStringLiteral("model"), model);
+    json.Key("model").BeginObject();
+    for (const Assignment& a : outcome.model) json.Key(std::to_string(a.variable)).Int(a.value ? 1 : 0);
+    json.EndObject();
   }
-  return Line(object);
+  json.EndObject();
+  return Line(json);
 }
 
 QByteArray RunJsonLine(const QString& document, const QString& pdf, const QString& error) {
-  return Line(QJsonObject{{QStringLiteral("document"), TextOrNull(document)},
-                          {QStringLiteral("pdf"), TextOrNull(pdf)},
-                          {QStringLiteral("error"), TextOrNull(error)}});
+  JsonWriter json;
+  json.BeginObject();
+  Name(json, "document", "document_bytes", document);
+  Name(json, "pdf", "pdf_bytes", pdf);
+  json.Key("error").TextOrNull(error).EndObject();
+  return Line(json);
 }
 
 }  // namespace Kalotrax

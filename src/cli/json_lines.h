@@ -12,11 +12,14 @@
 namespace Kalotrax {
 
 // {"set": 1, "verdict": "erfüllbar", "model": {"1": 1, "2": 0}}; "model" for
-// a satisfiable set `withModel`, "reason" for a stopped set. Ends in LF.
+// a satisfiable set `withModel`, its variables in the order given, "reason"
+// for a stopped set. Ends in LF.
 QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel);
 
 // {"document": "NAME.TEX", "pdf": "NAME.PDF", "error": null}; an empty text
-// is null. Ends in LF.
+// is null. A name that is no UTF-8 is shown with U+FFFD for its stray bytes
+// and also given as "document_bytes" / "pdf_bytes", its bytes in base64.
+// Ends in LF.
 QByteArray RunJsonLine(const QString& document, const QString& pdf, const QString& error);
 
 }  // namespace Kalotrax

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include <memory>
 #include <mutex>
 
+#include "support/json_writer.h"
 #include "support/visible_text.h"
 #include "web/child_run.h"
 
@@ -59,7 +59,7 @@ std::string RunAnswer(const QJsonArray& sets, const std::string& tex, const std:
   answer[QLatin1String("tex")] = tex.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(tex));
   answer[QLatin1String("pdf")] = pdf.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(pdf));
   answer[QLatin1String("error")] = error.isEmpty() ? QJsonValue() : QJsonValue(error);
-  return QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString();
+  return JsonText(answer).toStdString();  // model keys in numeric order
 }
 
 void Refuse(httplib::Response& response, int status, const QString& error) {

@@ -175,6 +175,15 @@ class TestCli : public QObject {
     }
   }
 
+  // Model keys come in numeric order, not as text sorts them.
+  void modelKeysInNumericOrder() {
+    const Result r = RunCli(dir_.path(), {"--json", "--modell", "-o", "j"}, "{x10, x2}, {x1, -x3}, {x11, x100}\n");
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith("{\"set\":1,\"verdict\":\"erfüllbar\",\"model\":{\"1\":1,\"2\":1,\"3\":0,\"10\":0,"
+                              "\"11\":1,\"100\":0}}\n"),
+             r.out.constData());
+  }
+
   void invalidUtf8IsReplaced() {
     const Result r = RunCli(dir_.path(), {"-o", "-"}, "{x1, \xff\xfe}\n");
     QCOMPARE(r.exitCode, 0);
@@ -214,6 +223,13 @@ class TestCli : public QObject {
     // A message names such a file as it is.
     const auto missing = shell(QStringLiteral("exec \"$0\" \"$(printf 'fehlt\\377')\""), {qEnvironmentVariable("KALOTRAX_CLI")});
     QVERIFY2(std::get<2>(missing).contains("\"fehlt\xff\" kann nicht gelesen werden"), std::get<2>(missing).constData());
+    // JSON cannot carry the stray byte: the name is readable, its bytes come beside it.
+    const auto json = shell(QStringLiteral("echo '{x1}' | exec \"$0\" --json -o \"$(printf 'j\\376')\""),
+                            {qEnvironmentVariable("KALOTRAX_CLI")});
+    const QJsonObject last = QJsonDocument::fromJson(std::get<1>(json).split('\n').at(1)).object();
+    QCOMPARE(last.value("document").toString(), QStringLiteral("J\uFFFD.TEX"));
+    QCOMPARE(QByteArray::fromBase64(last.value("document_bytes").toString().toLatin1()), QByteArray("J\xfe.TEX"));
+    QVERIFY(!last.contains("pdf_bytes"));
     shell(QStringLiteral("rm -f -- *"));  // names Qt cannot remove
   }
 

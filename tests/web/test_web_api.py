@@ -41,6 +41,16 @@ def random_sets(rng):
 
 
 class TwoSetExample(unittest.TestCase):
+    def test_model_keys_in_numeric_order(self):
+        with Server() as server:
+            status, _, raw = server.request("POST", "/api/run?pdf=0", b"{x10, x2}, {x1, -x3}, {x11}\n",
+                                            {"Content-Type": "text/plain; charset=utf-8"})
+            self.assertEqual(status, 200)
+            answer = json.loads(raw, object_pairs_hook=lambda pairs: pairs)
+            sets = dict(answer)["sets"]
+            model = dict(sets[0])["model"]
+            self.assertEqual([k for k, _ in model], ["1", "2", "3", "10", "11"])
+
     def test_answer_documents_and_log(self):
         with Server() as server, tempfile.TemporaryDirectory() as folder:
             status, headers, answer = server.run(TWO_SETS, "?name=bericht")
