@@ -168,7 +168,7 @@ JsonWriter& JsonWriter::Value(const QJsonValue& value) {
       return String(value.toString());
     case QJsonValue::Array: {
       BeginArray();
-      for (const QJsonValue& element : value.toArray()) Value(element);
+      for (const auto& element : value.toArray()) Value(element);
       return EndArray();
     }
     case QJsonValue::Object: {
