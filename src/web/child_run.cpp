@@ -11,11 +11,13 @@
 
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#include "support/run_error.h"
 
 extern char** environ;
 
@@ -26,11 +28,13 @@ using Clock = std::chrono::steady_clock;
 
 // After the request to end, how long the run may take to write what it has.
 constexpr std::chrono::milliseconds EndingGrace{1000};
-// After the kill, how long the pipes may stay open (a grandchild that left
-// the process group) before the answer is given without them.
-constexpr std::chrono::milliseconds DrainAfterKill{2000};
-// What a run may print: a JSON line per set, a few hundred thousand sets.
-constexpr std::size_t MaxOutput = std::size_t{64} << 20;
+// The same when the server stops: it must be gone within two seconds.
+constexpr std::chrono::milliseconds StoppingGrace{500};
+// After the kill, how long the pipes may stay open before the answer is
+// given without them.
+constexpr std::chrono::milliseconds DrainAfterKill{500};
+// One JSON line of the child is small (a set's verdict and model).
+constexpr std::size_t MaxLine = std::size_t{1} << 20;
 constexpr std::size_t ErrorTail = 4096;
 // The address sanitizer reserves terabytes of address space at start: its
 // builds of kalotrax-cli cannot run under the limit.
@@ -66,12 +70,113 @@ class Fd {
   int fd_ = -1;
 };
 
-bool MakePipe(Fd& read, Fd& write) {
+void MakePipe(Fd& read, Fd& write) {
   std::array<int, 2> fds{};
-  if (::pipe2(fds.data(), O_CLOEXEC) != 0) return false;
+  if (::pipe2(fds.data(), O_CLOEXEC) != 0) {
+    throw RunError(DeviceIo, QStringLiteral("Der Server kann gerade keinen Lauf beginnen (keine Dateideskriptoren "
+                                            "frei)."));
+  }
   read = Fd(fds[0]);
   write = Fd(fds[1]);
-  return true;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Everything the child needs, made before fork: between fork and exec a
+// child of a threaded program may call async-signal-safe functions only.
+struct Launch {
+  Launch(const ChildRequest& request, const ChildLimits& limits) {
+    arguments = {request.cli, "--json", "--modell"};
+    if (request.pdf) arguments.emplace_back("--pdf");
+    arguments.push_back("--output=" + request.name);
+    arguments.emplace_back("--");
+    arguments.push_back(request.input);
+    // TMPDIR is the run's folder: whatever the run leaves there goes with it.
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      if (std::strncmp(*entry, "TMPDIR=", 7) != 0) environment.emplace_back(*entry);
+    }
+    environment.push_back("TMPDIR=" + request.folder);
+    argv = Pointers(arguments);
+    envp = Pointers(environment);
+    const auto cpuSeconds = static_cast<rlim_t>(std::ceil(static_cast<double>(limits.time.count()) / 1000.0)) + 1;
+    cpu = {cpuSeconds, cpuSeconds + 1};
+    fileSize = {limits.fileSize, limits.fileSize};
+    addressSpace = {limits.addressSpace, limits.addressSpace};
+    sigemptyset(&noSignals);
+  }
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+  rlimit cpu{};
+  rlimit fileSize{};
+  rlimit addressSpace{};
+  rlimit noCore{0, 0};
+  sigset_t noSignals{};
+};
+
+struct Spawned {
+  pid_t pid = -1;
+  pid_t watcher = -1;
+  Fd out;
+  Fd err;
+  Fd life;  // the server's end: when it closes, the watcher ends the group
+};
+
+[[noreturn]] void BecomeChild(const std::string& folder, const Launch& launch, int nothing, int out, int err) {
+  ::setpgid(0, 0);
+  ::dup2(nothing, STDIN_FILENO);
+  ::dup2(out, STDOUT_FILENO);
+  ::dup2(err, STDERR_FILENO);
+  ::close_range(3, ~0U, 0);
+  ::sigprocmask(SIG_SETMASK, &launch.noSignals, nullptr);
+  ::signal(SIGPIPE, SIG_DFL);
+  ::setrlimit(RLIMIT_CPU, &launch.cpu);
+  ::setrlimit(RLIMIT_FSIZE, &launch.fileSize);
+  ::setrlimit(RLIMIT_CORE, &launch.noCore);
+  if (LimitAddressSpace) ::setrlimit(RLIMIT_AS, &launch.addressSpace);
+  if (::chdir(folder.c_str()) == 0) ::execve(launch.argv[0], launch.argv.data(), launch.envp.data());
+  ::_exit(127);
+}
+
+// Joins the child's group and waits for the server's end of `life` to
+// close: the server ended the run, or died.
+[[noreturn]] void BecomeWatcher(pid_t group, int life) {
+  if (::setpgid(0, group) != 0) ::_exit(0);  // the run is over already
+  ::dup2(life, STDIN_FILENO);
+  ::close_range(1, ~0U, 0);
+  char byte = 0;
+  while (::read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+  }
+  ::kill(0, SIGKILL);
+  ::_exit(0);
+}
+
+Spawned Spawn(const ChildRequest& request, const Launch& launch) {
+  const Fd nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  Spawned child;
+  Fd outWrite;
+  Fd errWrite;
+  Fd lifeRead;
+  MakePipe(child.out, outWrite);
+  MakePipe(child.err, errWrite);
+  MakePipe(lifeRead, child.life);
+  if (nothing.Get() < 0) throw RunError(PathNotFound, QStringLiteral("Der Server findet /dev/null nicht."));
+  child.pid = ::fork();
+  if (child.pid < 0) throw RunError(DeviceIo, QStringLiteral("Der Server kann gerade keinen Lauf beginnen (fork gescheitert)."));
+  if (child.pid == 0) BecomeChild(request.folder, launch, nothing.Get(), outWrite.Get(), errWrite.Get());
+  // Set here too, so that the group exists before the first kill.
+  ::setpgid(child.pid, child.pid);
+  child.watcher = ::fork();
+  if (child.watcher == 0) BecomeWatcher(child.pid, lifeRead.Get());
+  if (child.watcher < 0) ::kill(-child.pid, SIGKILL);  // no run without its watcher
+  return child;
 }
 
 QString Seconds(std::chrono::milliseconds time) {
@@ -82,198 +187,206 @@ QString Seconds(std::chrono::milliseconds time) {
 
 QString Mebibytes(std::uint64_t bytes) { return QString::number(bytes >> 20) + QStringLiteral(" MiB"); }
 
-// One JSON line of the child: a finished set, or the last line of the run.
-void TakeLine(const QByteArray& line, ChildAnswer& answer) {
-  const QJsonDocument document = QJsonDocument::fromJson(line);
-  if (!document.isObject()) return;
-  const QJsonObject object = document.object();
-  if (object.contains(QLatin1String("set"))) {
-    QJsonObject set;
-    set[QLatin1String("number")] = object.value(QLatin1String("set"));
-    set[QLatin1String("verdict")] = object.value(QLatin1String("verdict"));
-    for (const QLatin1String key : {QLatin1String("model"), QLatin1String("reason")}) {
-      if (object.contains(key)) set[key] = object.value(key);
+// The child's JSON lines as they come: a finished set, or the run's last line.
+struct Reading {
+  const SetSink& sink;
+  ChildAnswer answer;
+  bool completed = false;
+
+  void Take(const QByteArray& line) {
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (!document.isObject()) return;
+    const QJsonObject object = document.object();
+    if (object.contains(QLatin1String("set"))) {
+      QJsonObject set;
+      set[QLatin1String("number")] = object.value(QLatin1String("set"));
+      set[QLatin1String("verdict")] = object.value(QLatin1String("verdict"));
+      for (const QLatin1String key : {QLatin1String("model"), QLatin1String("reason")}) {
+        if (object.contains(key)) set[key] = object.value(key);
+      }
+      ++answer.sets;
+      sink(set);
+    } else if (object.contains(QLatin1String("document"))) {
+      completed = true;
+      answer.document = QFileInfo(object.value(QLatin1String("document")).toString()).fileName();
+      answer.pdf = QFileInfo(object.value(QLatin1String("pdf")).toString()).fileName();
+      answer.error = object.value(QLatin1String("error")).toString();
     }
-    answer.sets.append(set);
-  } else if (object.contains(QLatin1String("document"))) {
-    answer.completed = true;
-    answer.document = QFileInfo(object.value(QLatin1String("document")).toString()).fileName();
-    answer.pdf = QFileInfo(object.value(QLatin1String("pdf")).toString()).fileName();
-    answer.error = object.value(QLatin1String("error")).toString();
+  }
+};
+
+struct Collected {
+  int status = 0;
+  bool timedOut = false;
+  bool stopped = false;
+  bool tooMuch = false;
+  std::string errors;  // the tail of standard error
+};
+
+// Reads the child's output until both pipes close. Running until the
+// deadline; then asked to end (it stops at its next step cycle and writes
+// what it has); then killed with its whole group.
+class Collector {
+ public:
+  Collector(Spawned& child, const ChildLimits& limits, int stopFd, Reading& reading)
+      : child_(child), limits_(limits), stopFd_(stopFd), reading_(reading), phaseEnds_(Clock::now() + limits.time) {}
+  Collected Run();
+
+ private:
+  enum class Phase { Running, Ending, Killed };
+  bool Advance(Clock::time_point now);
+  void EndNow(std::chrono::milliseconds grace);
+  void KillGroup();
+  void ReadFrom(Fd& fd, bool isOutput);
+  void TakeOutput(const char* data, std::size_t size);
+
+  Spawned& child_;
+  const ChildLimits& limits_;
+  const int stopFd_;
+  Reading& reading_;
+  Phase phase_ = Phase::Running;
+  Clock::time_point phaseEnds_;
+  Collected collected_;
+  std::string pending_;  // standard output since the last line end
+  std::uint64_t printed_ = 0;
+  std::array<char, 65536> buffer_{};
+};
+
+Collected Collector::Run() {
+  while (child_.out.Get() >= 0 || child_.err.Get() >= 0) {
+    if (!Advance(Clock::now())) break;
+    std::array<pollfd, 3> fds{pollfd{child_.out.Get(), POLLIN, 0}, pollfd{child_.err.Get(), POLLIN, 0},
+                              pollfd{phase_ == Phase::Running ? stopFd_ : -1, POLLIN, 0}};
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(phaseEnds_ - Clock::now()).count() + 1;
+    if (::poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait, 0, 1000))) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[2].revents != 0) {
+      collected_.stopped = true;
+      EndNow(StoppingGrace);
+    }
+    if (fds[0].revents != 0) ReadFrom(child_.out, true);
+    if (fds[1].revents != 0) ReadFrom(child_.err, false);
+  }
+  if (!collected_.tooMuch && !pending_.empty()) reading_.Take(QByteArray::fromStdString(pending_));
+  return collected_;
+}
+
+// False once the pipes are given up.
+bool Collector::Advance(Clock::time_point now) {
+  if (now < phaseEnds_) return true;
+  if (phase_ == Phase::Killed) return false;
+  if (phase_ == Phase::Ending) {
+    KillGroup();
+    return true;
+  }
+  collected_.timedOut = true;
+  EndNow(EndingGrace);
+  return true;
+}
+
+void Collector::EndNow(std::chrono::milliseconds grace) {
+  if (phase_ != Phase::Running) return;
+  ::kill(child_.pid, SIGTERM);
+  phase_ = Phase::Ending;
+  phaseEnds_ = Clock::now() + grace;
+}
+
+void Collector::KillGroup() {
+  ::kill(-child_.pid, SIGKILL);
+  ::kill(child_.pid, SIGKILL);
+  phase_ = Phase::Killed;
+  phaseEnds_ = Clock::now() + DrainAfterKill;
+}
+
+void Collector::ReadFrom(Fd& fd, bool isOutput) {
+  const ssize_t got = ::read(fd.Get(), buffer_.data(), buffer_.size());
+  if (got < 0 && errno == EINTR) return;
+  if (got <= 0) return fd.Close();
+  const auto size = static_cast<std::size_t>(got);
+  if (isOutput) return TakeOutput(buffer_.data(), size);
+  collected_.errors.append(buffer_.data(), size);
+  if (collected_.errors.size() > ErrorTail) collected_.errors.erase(0, collected_.errors.size() - ErrorTail);
+}
+
+void Collector::TakeOutput(const char* data, std::size_t size) {
+  printed_ += size;
+  if (collected_.tooMuch) return;
+  pending_.append(data, size);
+  std::size_t start = 0;
+  for (std::size_t end; (end = pending_.find('\n', start)) != std::string::npos; start = end + 1) {
+    reading_.Take(QByteArray(pending_.data() + start, static_cast<qsizetype>(end - start)));
+  }
+  pending_.erase(0, start);
+  if (printed_ > limits_.output || pending_.size() > MaxLine) {
+    collected_.tooMuch = true;
+    pending_.clear();
+    KillGroup();
   }
 }
 
-// The last line the child wrote on standard error that says something.
-QString LastLine(const std::string& text) {
-  const QStringList lines = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+// Ends whatever the run started and left behind, and collects the exit status.
+int Reap(Spawned& child) {
+  ::kill(-child.pid, SIGKILL);
+  child.life.Close();
+  int status = 0;
+  while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  int ignored = 0;
+  while (child.watcher > 0 && ::waitpid(child.watcher, &ignored, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// Why a run ended before its last line, in German.
+QString Diagnose(const Collected& collected, const ChildLimits& limits) {
+  const int signal = WIFSIGNALED(collected.status) ? WTERMSIG(collected.status) : 0;
+  if (collected.stopped) {
+    return QStringLiteral("Der Server wurde beendet; der Lauf wurde abgebrochen. Gezeigt sind die Klauselmengen, "
+                          "die bis dahin entschieden waren.");
+  }
+  if (collected.timedOut || signal == SIGXCPU) {
+    return QStringLiteral("Der Lauf hat die Zeitgrenze von %1 überschritten und wurde beendet. "
+                          "Gezeigt sind die Klauselmengen, die bis dahin entschieden waren.")
+        .arg(Seconds(limits.time));
+  }
+  if (collected.tooMuch) return QStringLiteral("Der Lauf hat zu viele Ergebnisse gemeldet und wurde beendet.");
+  if (signal == SIGXFSZ) {
+    return QStringLiteral("Das Dokument wurde größer als %1 und der Lauf wurde beendet; es wird nicht "
+                          "aufbewahrt. Gezeigt sind die Klauselmengen, die bis dahin entschieden waren.")
+        .arg(Mebibytes(limits.fileSize));
+  }
+  if (signal != 0) {
+    return QStringLiteral("Der Lauf ist unerwartet abgebrochen (Signal %1); vielleicht reichte der "
+                          "Speicher von %2 nicht.")
+        .arg(signal)
+        .arg(Mebibytes(limits.addressSpace));
+  }
+  if (WIFEXITED(collected.status) && WEXITSTATUS(collected.status) == 127) {
+    return QStringLiteral("Der Server kann kalotrax-cli nicht starten.");
+  }
+  const QStringList lines = QString::fromUtf8(collected.errors.data(), static_cast<qsizetype>(collected.errors.size()))
                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  return lines.isEmpty() ? QString() : lines.last().trimmed();
+  return lines.isEmpty() ? QStringLiteral("Der Lauf hat kein Ergebnis gemeldet.")
+                         : QStringLiteral("Der Lauf ist gescheitert: ") + lines.last().trimmed();
 }
 
 }  // namespace
 
-ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits) {
-  ChildAnswer answer;
-  const auto failed = [&answer](const QString& message) {
-    answer.error = message;
-    return answer;
-  };
-
-  std::vector<std::string> arguments = {request.cli, "--json", "--modell"};
-  if (request.pdf) arguments.emplace_back("--pdf");
-  arguments.push_back("--output=" + request.name);
-  arguments.emplace_back("--");
-  arguments.push_back(request.input);
-  std::vector<char*> argv;
-  argv.reserve(arguments.size() + 1);
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  // Everything the child needs is made before fork: between fork and exec
-  // a child of a threaded program may call async-signal-safe functions only.
-  const auto cpuSeconds = static_cast<rlim_t>(std::ceil(static_cast<double>(limits.time.count()) / 1000.0)) + 1;
-  const rlimit cpu{cpuSeconds, cpuSeconds + 1};
-  const rlimit fileSize{limits.fileSize, limits.fileSize};
-  const rlimit addressSpace{limits.addressSpace, limits.addressSpace};
-  const rlimit noCore{0, 0};
-  sigset_t noSignals;
-  sigemptyset(&noSignals);
-
-  const Fd nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-  Fd outRead;
-  Fd outWrite;
-  Fd errRead;
-  Fd errWrite;
-  if (nothing.Get() < 0 || !MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
-    return failed(QStringLiteral("Der Server kann gerade keinen Lauf beginnen (keine Dateideskriptoren frei)."));
-  }
-
-  const pid_t pid = ::fork();
-  if (pid < 0) return failed(QStringLiteral("Der Server kann gerade keinen Lauf beginnen (fork gescheitert)."));
-  if (pid == 0) {
-    ::setpgid(0, 0);
-    ::dup2(nothing.Get(), STDIN_FILENO);
-    ::dup2(outWrite.Get(), STDOUT_FILENO);
-    ::dup2(errWrite.Get(), STDERR_FILENO);
-    ::close_range(3, ~0U, 0);
-    ::sigprocmask(SIG_SETMASK, &noSignals, nullptr);
-    ::signal(SIGPIPE, SIG_DFL);
-    ::setrlimit(RLIMIT_CPU, &cpu);
-    ::setrlimit(RLIMIT_FSIZE, &fileSize);
-    ::setrlimit(RLIMIT_CORE, &noCore);
-    if (LimitAddressSpace) ::setrlimit(RLIMIT_AS, &addressSpace);
-    if (::chdir(request.folder.c_str()) == 0) ::execve(argv[0], argv.data(), environ);
-    ::_exit(127);
-  }
-  // Set here too, so that the group exists before the first kill.
-  ::setpgid(pid, pid);
-  outWrite.Close();
-  errWrite.Close();
-
-  std::string pending;  // stdout since the last line end
-  std::string errors;   // the tail of stderr
-  std::size_t printed = 0;
-  bool timedOut = false;
-  bool tooMuch = false;
-  // Running until the deadline; then asked to end (it stops at its next
-  // step cycle and writes what it has); then killed with its whole group.
-  enum class Phase { Running, Ending, Killed } phase = Phase::Running;
-  Clock::time_point phaseEnds = Clock::now() + limits.time;
-  const auto killGroup = [&] {
-    ::kill(-pid, SIGKILL);
-    ::kill(pid, SIGKILL);
-    phase = Phase::Killed;
-    phaseEnds = Clock::now() + DrainAfterKill;
-  };
-
-  std::array<char, 65536> buffer{};
-  for (;;) {
-    std::array<pollfd, 2> fds{pollfd{outRead.Get(), POLLIN, 0}, pollfd{errRead.Get(), POLLIN, 0}};
-    if (fds[0].fd < 0 && fds[1].fd < 0) break;
-    const Clock::time_point now = Clock::now();
-    if (now >= phaseEnds) {
-      if (phase == Phase::Killed) break;
-      if (phase == Phase::Ending) {
-        killGroup();
-        continue;
-      }
-      timedOut = true;
-      ::kill(pid, SIGTERM);
-      phase = Phase::Ending;
-      phaseEnds = now + EndingGrace;
-      continue;
-    }
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(phaseEnds - now).count() + 1;
-    if (::poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(wait, 1000))) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t got = ::read(fds[i].fd, buffer.data(), buffer.size());
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        (i == 0 ? outRead : errRead).Close();
-        continue;
-      }
-      const auto size = static_cast<std::size_t>(got);
-      if (i == 1) {
-        errors.append(buffer.data(), size);
-        if (errors.size() > ErrorTail) errors.erase(0, errors.size() - ErrorTail);
-        continue;
-      }
-      printed += size;
-      if (printed > MaxOutput) {
-        if (!tooMuch) {
-          tooMuch = true;
-          killGroup();
-        }
-        continue;
-      }
-      pending.append(buffer.data(), size);
-      std::size_t start = 0;
-      for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
-        TakeLine(QByteArray(pending.data() + start, static_cast<qsizetype>(end - start)), answer);
-      }
-      pending.erase(0, start);
-    }
-  }
-  if (!tooMuch && !pending.empty()) TakeLine(QByteArray::fromStdString(pending), answer);
-  // Whatever the run started and left behind goes with it.
-  ::kill(-pid, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-
-  if (answer.completed && !timedOut && !tooMuch) return answer;
+ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, const SetSink& sink) {
+  const Launch launch(request, limits);
+  Spawned child = Spawn(request, launch);
+  Reading reading{sink, {}, false};
+  Collected collected = Collector(child, limits, request.stopFd, reading).Run();
+  collected.status = Reap(child);
+  ChildAnswer answer = std::move(reading.answer);
+  if (reading.completed && !collected.timedOut && !collected.tooMuch && !collected.stopped) return answer;
   // Stopped before its last line: its documents may be half written.
-  answer.completed = false;
   answer.document.clear();
   answer.pdf.clear();
-  const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  if (timedOut || signal == SIGXCPU) {
-    return failed(QStringLiteral("Der Lauf hat die Zeitgrenze von %1 überschritten und wurde beendet. "
-                                 "Gezeigt sind die Klauselmengen, die bis dahin entschieden waren.")
-                      .arg(Seconds(limits.time)));
-  }
-  if (tooMuch) return failed(QStringLiteral("Der Lauf hat zu viele Ergebnisse gemeldet und wurde beendet."));
-  if (signal == SIGXFSZ) {
-    return failed(QStringLiteral("Das Dokument wurde größer als %1 und der Lauf wurde beendet. "
-                                 "Gezeigt sind die Klauselmengen, die bis dahin entschieden waren.")
-                      .arg(Mebibytes(limits.fileSize)));
-  }
-  if (signal != 0) {
-    return failed(QStringLiteral("Der Lauf ist unerwartet abgebrochen (Signal %1); vielleicht reichte der "
-                                 "Speicher von %2 nicht.")
-                      .arg(signal)
-                      .arg(Mebibytes(limits.addressSpace)));
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-    return failed(QStringLiteral("Der Server kann kalotrax-cli nicht starten."));
-  }
-  const QString said = LastLine(errors);
-  return failed(said.isEmpty() ? QStringLiteral("Der Lauf hat kein Ergebnis gemeldet.")
-                               : QStringLiteral("Der Lauf ist gescheitert: ") + said);
+  answer.error = Diagnose(collected, limits);
+  return answer;
 }
 
 }  // namespace Kalotrax

@@ -2,14 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One run of kalotrax-cli as a child process: started from an argument
-// vector (never a shell) in a folder of its own, with limits on address
-// space, CPU time and file size, killed with everything it started when
-// its time is up. The answer is read from the JSON Lines it prints.
+// vector (never a shell) in a folder of its own, which is also its TMPDIR,
+// with limits on address space, CPU time and file size, and ended with
+// everything it started when its time is up, when the server stops, and
+// when the server dies however it dies (a watcher in the child's process
+// group ends the group once the server's end of a pipe closes). The answer
+// is read from the JSON Lines it prints.
 
-#include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Kalotrax {
@@ -17,7 +21,8 @@ namespace Kalotrax {
 struct ChildLimits {
   std::chrono::milliseconds time{10'000};
   std::uint64_t addressSpace = std::uint64_t{2} << 30;
-  std::uint64_t fileSize = std::uint64_t{256} << 20;
+  std::uint64_t fileSize = std::uint64_t{32} << 20;  // each file the run writes
+  std::uint64_t output = std::uint64_t{32} << 20;    // what it may print
 };
 
 struct ChildRequest {
@@ -26,16 +31,20 @@ struct ChildRequest {
   std::string input;   // the clause sets' file name inside `folder`
   std::string name;    // the output name, a plain file name
   bool pdf = true;
+  int stopFd = -1;     // readable once the server stops: the run ends as at its time limit
 };
 
+// Each set as it ends: {"number", "verdict", "model", "reason"}.
+using SetSink = std::function<void(const QJsonObject& set)>;
+
 struct ChildAnswer {
-  QJsonArray sets;   // {"number", "verdict", "model", "reason"} as each set ended
+  int sets = 0;
   QString document;  // file names inside the folder, empty when there is none
   QString pdf;
   QString error;     // German, empty when the run went through
-  bool completed = false;  // the run printed its last line and ended by itself
 };
 
-ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits);
+// Throws RunError when the child cannot be started.
+ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, const SetSink& sink);
 
 }  // namespace Kalotrax

@@ -2,14 +2,74 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/document_store.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/run_error.h"
+
 namespace Kalotrax {
+namespace {
+
+const std::string ServerPrefix = "kalotrax-web-";
+const std::string LockName = ".lock";
+// What the disk counts for a folder beyond its files.
+constexpr std::uint64_t FolderBytes = 4096;
+
+void RemoveFolder(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+std::uint64_t DiskBytes(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_blocks) * 512 : 0;
+}
+
+// Deletes everything in `folder` but `keep`.
+void KeepOnly(const std::string& folder, const std::vector<std::string>& keep) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(keep.begin(), keep.end(), name) == keep.end()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(entry.path(), ignored);
+    }
+  }
+}
+
+// Makes parent/kalotrax-web-XXXXXX with its lock taken: made under a hidden
+// name and renamed once locked, so that no other server ever sees it unlocked.
+std::string MakeLockedFolder(const std::string& parent, int& lock) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string hidden = parent + "/." + ServerPrefix + "XXXXXX";
+    if (::mkdtemp(hidden.data()) == nullptr) break;
+    lock = ::open((hidden + "/" + LockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const std::string visible = parent + "/" + ServerPrefix + hidden.substr(hidden.size() - 6);
+    if (lock >= 0 && ::flock(lock, LOCK_EX) == 0 && ::access(visible.c_str(), F_OK) != 0 &&
+        ::rename(hidden.c_str(), visible.c_str()) == 0) {
+      return visible;
+    }
+    if (lock >= 0) ::close(lock);
+    lock = -1;
+    RemoveFolder(hidden);
+  }
+  throw RunError(PathFileAccess,
+                 QStringLiteral("Der Ordner für die Dokumente lässt sich in %1 nicht anlegen.")
+                     .arg(QString::fromStdString(parent)));
+}
+
+}  // namespace
 
 std::string NewDocumentId() {
   std::array<unsigned char, 16> bits{};
@@ -28,34 +88,92 @@ std::string NewDocumentId() {
   return id;
 }
 
-DocumentStore::DocumentStore(const std::string& parent, std::chrono::milliseconds keep) : keep_(keep) {
-  std::string pattern = parent + "/kalotrax-web-XXXXXX";
-  if (::mkdtemp(pattern.data()) != nullptr) root_ = pattern;
-  if (Valid()) sweeper_ = std::jthread([this](const std::stop_token& stop) { Sweep(stop); });
+void RemoveDeadServersFolders(const std::string& parent) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(parent, error)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code ignored;
+    if (name.rfind(ServerPrefix, 0) != 0 || !entry.is_directory(ignored) || entry.is_symlink(ignored)) continue;
+    const std::string folder = entry.path().string();
+    const int lock = ::open((folder + "/" + LockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (lock < 0) continue;  // not a server's folder, or not ours to judge
+    if (::flock(lock, LOCK_EX | LOCK_NB) == 0) RemoveFolder(folder);
+    ::close(lock);
+  }
+}
+
+RunFolder::RunFolder(RunFolder&& other) noexcept : store_(other.store_), path_(std::exchange(other.path_, {})) {}
+
+RunFolder::~RunFolder() {
+  if (!path_.empty()) store_->End(*this);
+}
+
+DocumentStore::DocumentStore(const std::string& parent, StoreLimits limits) : limits_(limits) {
+  RemoveDeadServersFolders(parent);
+  root_ = MakeLockedFolder(parent, lock_);
+  sweeper_ = std::jthread([this](const std::stop_token& stop) { Sweep(stop); });
 }
 
 DocumentStore::~DocumentStore() {
   sweeper_.request_stop();
   if (sweeper_.joinable()) sweeper_.join();
-  std::error_code ignored;
-  if (Valid()) std::filesystem::remove_all(root_, ignored);
+  RemoveFolder(root_);
+  ::close(lock_);
 }
 
-std::string DocumentStore::NewFolder() {
+RunFolder DocumentStore::Begin() {
+  std::vector<std::string> doomed;
+  bool room = false;
+  {
+    const std::lock_guard lock(mutex_);
+    while (kept_ + reserved_ + limits_.perRun > limits_.storeMax && EvictOldest(doomed)) {
+    }
+    room = kept_ + reserved_ + limits_.perRun <= limits_.storeMax;
+    if (room) reserved_ += limits_.perRun;
+  }
+  for (const std::string& folder : doomed) RemoveFolder(folder);
+  // The disk may fill before the budget does.
+  while (room && !RoomOnDisk()) {
+    doomed.clear();
+    {
+      const std::lock_guard lock(mutex_);
+      if (!EvictOldest(doomed)) break;
+    }
+    for (const std::string& folder : doomed) RemoveFolder(folder);
+  }
   std::string pattern = root_ + "/run-XXXXXX";
-  return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+  if (room && ::mkdtemp(pattern.data()) != nullptr) return RunFolder(*this, pattern);
+  if (room) {
+    const std::lock_guard lock(mutex_);
+    reserved_ -= limits_.perRun;
+  }
+  throw RunError(DiskFull, QStringLiteral("Der Server hat gerade keinen Platz für die Dokumente eines weiteren "
+                                          "Laufs. Bitte gleich noch einmal versuchen."));
 }
 
-std::string DocumentStore::Publish(const std::string& folder, std::vector<std::string> files) {
-  std::string id = NewDocumentId();
+std::optional<Published> DocumentStore::Publish(RunFolder& folder, const std::vector<std::string>& files) {
+  if (files.empty()) return std::nullopt;  // the folder goes with `folder`
+  KeepOnly(folder.path_, files);
+  std::uint64_t bytes = FolderBytes;
+  for (const std::string& file : files) bytes += DiskBytes(folder.path_ + "/" + file);
+  Published published{NewDocumentId(), std::chrono::system_clock::now() + limits_.keep};
+  std::vector<std::string> doomed;
+  {
+    const std::lock_guard lock(mutex_);
+    while (runs_.size() >= limits_.maxRuns && EvictOldest(doomed)) {
+    }
+    reserved_ -= limits_.perRun;
+    runs_[published.id] = Run{std::exchange(folder.path_, {}), files, Clock::now() + limits_.keep, bytes};
+    kept_ += bytes;
+  }
+  for (const std::string& gone : doomed) RemoveFolder(gone);
+  return published;
+}
+
+void DocumentStore::End(RunFolder& folder) {
+  RemoveFolder(std::exchange(folder.path_, {}));
   const std::lock_guard lock(mutex_);
-  runs_[id] = Run{folder, std::move(files), Clock::now() + keep_};
-  return id;
-}
-
-void DocumentStore::Discard(const std::string& folder) {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
+  reserved_ -= limits_.perRun;
 }
 
 std::optional<std::string> DocumentStore::Find(std::string_view id, std::string_view file) {
@@ -67,6 +185,30 @@ std::optional<std::string> DocumentStore::Find(std::string_view id, std::string_
   return run->second.folder + "/" + std::string(file);
 }
 
+std::uint64_t DocumentStore::KeptBytes() {
+  const std::lock_guard lock(mutex_);
+  return kept_;
+}
+
+// With the mutex held: takes the oldest kept run out; its folder goes into
+// `doomed`, to be deleted without the mutex.
+bool DocumentStore::EvictOldest(std::vector<std::string>& doomed) {
+  const auto oldest = std::min_element(runs_.begin(), runs_.end(), [](const auto& a, const auto& b) {
+    return a.second.expires < b.second.expires;
+  });
+  if (oldest == runs_.end()) return false;
+  kept_ -= oldest->second.bytes;
+  doomed.push_back(std::move(oldest->second.folder));
+  runs_.erase(oldest);
+  return true;
+}
+
+bool DocumentStore::RoomOnDisk() const {
+  struct statvfs disk {};
+  if (::statvfs(root_.c_str(), &disk) != 0) return true;
+  return static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize >= limits_.perRun;
+}
+
 void DocumentStore::RemoveExpired(Clock::time_point now) {
   std::vector<std::string> expired;
   {
@@ -76,16 +218,17 @@ void DocumentStore::RemoveExpired(Clock::time_point now) {
         ++run;
         continue;
       }
+      kept_ -= run->second.bytes;
       expired.push_back(std::move(run->second.folder));
       run = runs_.erase(run);
     }
   }
-  for (const std::string& folder : expired) Discard(folder);
+  for (const std::string& folder : expired) RemoveFolder(folder);
 }
 
 void DocumentStore::Sweep(const std::stop_token& stop) {
   // A tenth of the keeping time late at most, and never busy.
-  const auto interval = std::clamp<std::chrono::milliseconds>(keep_ / 10, std::chrono::milliseconds(100),
+  const auto interval = std::clamp<std::chrono::milliseconds>(limits_.keep / 10, std::chrono::milliseconds(100),
                                                               std::chrono::milliseconds(30'000));
   std::unique_lock lock(mutex_);
   while (!stop.stop_requested()) {

@@ -3,11 +3,21 @@
 #pragma once
 // The runs' folders and the documents they offer. A folder of the server's
 // own holds one folder per run; a run's documents are reached by an ID of
-// 128 random bits and their exact file names only, and are deleted once
-// they have been kept long enough. No path is ever built from a request.
+// 128 random bits and their exact file names only. No path is ever built
+// from a request.
+//
+// Everything kept has one budget: the kept runs plus room for every run
+// under way stay within `storeMax`. A new run makes room by deleting the
+// oldest kept runs first, also when the disk fills before the budget does;
+// so a run's keeping time is the latest time its documents go.
+//
+// The server's folder holds a lock for as long as its server lives: a new
+// server deletes the folders whose lock nobody holds (left by a server that
+// was killed), whatever process ids have been reused since.
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -18,47 +28,92 @@
 
 namespace Kalotrax {
 
+struct StoreLimits {
+  std::chrono::milliseconds keep{30 * 60'000};
+  std::uint64_t storeMax = std::uint64_t{1} << 30;  // kept runs and runs under way together
+  std::uint64_t perRun = std::uint64_t{64} << 20;   // the room a run under way holds
+  std::size_t maxRuns = 10'000;                     // kept runs at most
+};
+
+class DocumentStore;
+
+// The folder of one run under way, with its room in the budget; deleted
+// with its files unless published.
+class RunFolder {
+ public:
+  RunFolder(DocumentStore& store, std::string path) : store_(&store), path_(std::move(path)) {}
+  RunFolder(RunFolder&& other) noexcept;
+  RunFolder& operator=(RunFolder&&) = delete;
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+  ~RunFolder();
+  const std::string& Path() const { return path_; }
+
+ private:
+  friend class DocumentStore;
+  DocumentStore* store_;
+  std::string path_;  // empty once published or moved
+};
+
+struct Published {
+  std::string id;
+  std::chrono::system_clock::time_point expires;  // at the latest
+};
+
 class DocumentStore {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Makes the server's folder under `parent`; Valid() tells whether it could.
-  DocumentStore(const std::string& parent, std::chrono::milliseconds keep);
+  // Deletes what dead servers left under `parent`, then makes the server's
+  // own folder there; throws RunError when it cannot.
+  DocumentStore(const std::string& parent, StoreLimits limits);
   DocumentStore(const DocumentStore&) = delete;
   DocumentStore& operator=(const DocumentStore&) = delete;
   // Deletes every folder, the server's own included.
   ~DocumentStore();
 
-  bool Valid() const { return !root_.empty(); }
   const std::string& Root() const { return root_; }
 
-  // A new, empty folder for one run; empty when none can be made.
-  std::string NewFolder();
-  // Offers `files` of `folder` under a new ID, until the keeping time ends.
-  std::string Publish(const std::string& folder, std::vector<std::string> files);
-  // Deletes a run's folder that offers nothing.
-  static void Discard(const std::string& folder);
+  // A new folder for one run, after making room for it; throws RunError
+  // when the runs under way hold the whole budget.
+  RunFolder Begin();
+  // Offers `files` of the folder under a new ID and deletes everything else
+  // in it; with no files the folder is deleted.
+  std::optional<Published> Publish(RunFolder& folder, const std::vector<std::string>& files);
   // The path of a document, when the ID and the file name are known.
   std::optional<std::string> Find(std::string_view id, std::string_view file);
+  // What the kept runs take, in bytes as the disk counts them.
+  std::uint64_t KeptBytes();
 
  private:
+  friend class RunFolder;
   struct Run {
     std::string folder;
     std::vector<std::string> files;
     Clock::time_point expires;
+    std::uint64_t bytes = 0;
   };
+  void End(RunFolder& folder);
+  bool EvictOldest(std::vector<std::string>& doomed);
+  bool RoomOnDisk() const;
   void Sweep(const std::stop_token& stop);
   void RemoveExpired(Clock::time_point now);
 
+  const StoreLimits limits_;
   std::string root_;
-  const std::chrono::milliseconds keep_;
+  int lock_ = -1;
   std::mutex mutex_;
   std::map<std::string, Run, std::less<>> runs_;
+  std::uint64_t kept_ = 0;     // bytes of runs_
+  std::uint64_t reserved_ = 0; // room of the runs under way
   std::condition_variable_any wake_;
   std::jthread sweeper_;  // last: it uses the members above
 };
 
 // 128 random bits as 32 lower-case hex digits, from the kernel's generator.
 std::string NewDocumentId();
+
+// Deletes the kalotrax-web-* folders under `parent` whose server is gone.
+void RemoveDeadServersFolders(const std::string& parent);
 
 }  // namespace Kalotrax

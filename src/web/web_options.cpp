@@ -16,25 +16,31 @@ namespace {
 
 const QString Program = QStringLiteral("kalotrax-web");
 
-WebCommandLine Usage(const QString& message) {
-  return {std::nullopt, Program + QStringLiteral(": ") + message + QStringLiteral("\nHilfe: kalotrax-web --help\n"),
-          2};
-}
+// Wrong usage, with the message that says why.
+struct UsageError {
+  QString message;
+};
 
-// A whole number within [low, high], or nothing.
-std::optional<long long> WholeNumber(const QString& text, long long low, long long high) {
+// A whole number within [low, high].
+long long WholeNumber(const QCommandLineParser& parser, const QString& option, long long low, long long high) {
   bool ok = false;
-  const long long value = text.toLongLong(&ok);
-  if (!ok || value < low || value > high) return std::nullopt;
+  const long long value = parser.value(option).toLongLong(&ok);
+  if (!ok || value < low || value > high) {
+    throw UsageError{QStringLiteral("--%1: eine ganze Zahl von %2 bis %3 erwartet.").arg(option).arg(low).arg(high)};
+  }
   return value;
 }
 
-// A decimal number ("2.5" or "2,5") within (0, high], as milliseconds.
-std::optional<std::chrono::milliseconds> Duration(QString text, double unitMs, double high) {
+// A decimal number ("2.5" or "2,5") of `unit` within (0, high], as milliseconds.
+std::chrono::milliseconds Duration(const QCommandLineParser& parser, const QString& option, double unitMs,
+                                   double high, const QString& unit) {
+  QString text = parser.value(option);
   text.replace(QLatin1Char(','), QLatin1Char('.'));
   bool ok = false;
   const double value = text.toDouble(&ok);
-  if (!ok || !std::isfinite(value) || value <= 0 || value > high) return std::nullopt;
+  if (!ok || !std::isfinite(value) || value <= 0 || value > high) {
+    throw UsageError{QStringLiteral("--%1: eine Zahl von %2 über 0 und bis %3 erwartet.").arg(option, unit).arg(high)};
+  }
   return std::chrono::milliseconds(std::max<long long>(1, std::llround(value * unitMs)));
 }
 
@@ -49,13 +55,48 @@ QString FindCli(const QString& ownFolder) {
   return QStandardPaths::findExecutable(QStringLiteral("kalotrax-cli"));
 }
 
-}  // namespace
+std::string CliPath(const QCommandLineParser& parser, const QString& ownFolder) {
+  const QString path = parser.isSet(QStringLiteral("cli")) ? parser.value(QStringLiteral("cli")) : FindCli(ownFolder);
+  const QFileInfo info(path);
+  if (path.isEmpty()) {
+    throw UsageError{QStringLiteral("kalotrax-cli ist weder neben diesem Programm noch in PATH zu finden "
+                                    "(--cli PFAD nennt es).")};
+  }
+  if (!info.isFile() || !info.isExecutable()) {
+    throw UsageError{QStringLiteral("--cli: \u201E%1\u201C ist kein ausführbares Programm.").arg(STD::VisibleText(path))};
+  }
+  return QDir::cleanPath(info.absoluteFilePath()).toStdString();
+}
 
-WebCommandLine ParseWebCommandLine(const QStringList& arguments, const QString& ownFolder) {
-  const WebOptions defaults;
-  const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+struct OptionText {
+  const char* name;
+  const char* valueName;
+  const char* help;
+};
 
-  QCommandLineParser parser;
+// Every option with its help text; the defaults are those of WebOptions.
+constexpr OptionText Options[] = {
+    {"listen", "ADRESSE", "Adresse, auf der der Server hört (Vorgabe: 127.0.0.1; 0.0.0.0 für alle Adressen)."},
+    {"port", "N", "Port (Vorgabe: 8080; 0 wählt einen freien Port und nennt ihn)."},
+    {"host", "NAME", "Ein weiterer Name des Servers, etwa der öffentliche Name hinter einem Reverse Proxy, mit "
+                     "oder ohne :PORT (mehrfach möglich). Anfragen an andere Namen als diese, localhost und die "
+                     "Adressen des Servers werden abgewiesen."},
+    {"jobs", "N", "So viele Läufe gleichzeitig (Vorgabe: die Zahl der Kerne)."},
+    {"queue", "N", "So viele Läufe dürfen darüber hinaus warten; weitere werden mit 503 abgewiesen (Vorgabe: 16 "
+                   "je Lauf von --jobs)."},
+    {"connections", "N", "So viele Verbindungen höchstens; darüber hinaus wird die am längsten untätige "
+                         "geschlossen (Vorgabe: 1000)."},
+    {"timeout", "SEKUNDEN", "Zeitgrenze eines Laufs in Sekunden (Vorgabe: 10)."},
+    {"max-body", "BYTES", "Größte angenommene Eingabe in Bytes (Vorgabe: 1048576 = 1 MiB)."},
+    {"max-document", "BYTES", "Größte Datei eines Laufs (.TEX, .PDF) in Bytes; ein Lauf darüber wird beendet "
+                              "und behält kein Dokument (Vorgabe: 33554432 = 32 MiB)."},
+    {"store-max", "BYTES", "So viele Bytes dürfen die aufbewahrten und die laufenden Läufe zusammen belegen; "
+                           "darüber hinaus werden die ältesten zuerst gelöscht (Vorgabe: 1073741824 = 1 GiB)."},
+    {"keep", "MINUTEN", "So viele Minuten bleiben die Dokumente eines Laufs höchstens abrufbar (Vorgabe: 30)."},
+    {"cli", "PFAD", "Pfad von kalotrax-cli (Vorgabe: neben diesem Programm, sonst aus PATH)."},
+};
+
+void AddOptions(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
       "Bietet den Erfüllbarkeitstest von Klauselmengen als Webseite an: Klauselmengen eingeben, Start drücken,\n"
       "Urteile, erfüllende Belegungen und das Protokoll als PDF im Browser sehen.\n"
@@ -63,86 +104,62 @@ WebCommandLine ParseWebCommandLine(const QStringList& arguments, const QString& 
       "Speicher und Dateigröße."));
   parser.addHelpOption();
   parser.addVersionOption();
-  const QCommandLineOption listen(QStringLiteral("listen"),
-                                  QStringLiteral("Adresse, auf der der Server hört (Vorgabe: 127.0.0.1; "
-                                                 "0.0.0.0 für alle Adressen)."),
-                                  QStringLiteral("ADRESSE"), QString::fromStdString(defaults.listen));
-  const QCommandLineOption port(QStringLiteral("port"),
-                                QStringLiteral("Port (Vorgabe: 8080; 0 wählt einen freien Port und nennt ihn)."),
-                                QStringLiteral("N"), QString::number(defaults.port));
-  const QCommandLineOption jobs(QStringLiteral("jobs"),
-                                QStringLiteral("So viele Läufe gleichzeitig (Vorgabe: die Zahl der Kerne)."),
-                                QStringLiteral("N"), QString::number(cores));
-  const QCommandLineOption queue(QStringLiteral("queue"),
-                                 QStringLiteral("So viele Läufe dürfen darüber hinaus warten; weitere werden mit "
-                                                "503 abgewiesen (Vorgabe: 16 je Lauf von --jobs)."),
-                                 QStringLiteral("N"));
-  const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                   QStringLiteral("Zeitgrenze eines Laufs in Sekunden (Vorgabe: 10)."),
-                                   QStringLiteral("SEKUNDEN"), QStringLiteral("10"));
-  const QCommandLineOption maxBody(QStringLiteral("max-body"),
-                                   QStringLiteral("Größte angenommene Eingabe in Bytes (Vorgabe: 1048576 = 1 MiB)."),
-                                   QStringLiteral("BYTES"), QString::number(defaults.maxBody));
-  const QCommandLineOption keep(QStringLiteral("keep"),
-                                QStringLiteral("So viele Minuten bleiben die Dokumente eines Laufs abrufbar "
-                                               "(Vorgabe: 30)."),
-                                QStringLiteral("MINUTEN"), QStringLiteral("30"));
-  const QCommandLineOption cli(QStringLiteral("cli"),
-                               QStringLiteral("Pfad von kalotrax-cli (Vorgabe: neben diesem Programm, sonst "
-                                              "aus PATH)."),
-                               QStringLiteral("PFAD"));
-  parser.addOptions({listen, port, jobs, queue, timeout, maxBody, keep, cli});
+  for (const OptionText& option : Options) {
+    parser.addOption(QCommandLineOption(QString::fromUtf8(option.name), QString::fromUtf8(option.help),
+                                        QString::fromUtf8(option.valueName)));
+  }
+}
 
-  if (!parser.parse(arguments)) return Usage(STD::VisibleText(parser.errorText()));
+WebOptions ReadOptions(const QCommandLineParser& parser, const QString& ownFolder) {
+  const auto set = [&parser](const char* name) { return parser.isSet(QString::fromLatin1(name)); };
+  const auto text = [&parser](const char* name) { return parser.value(QString::fromLatin1(name)); };
+  WebOptions options;
+  if (set("listen")) options.listen = text("listen").toStdString();
+  if (options.listen.empty()) throw UsageError{QStringLiteral("--listen: eine Adresse erwartet.")};
+  for (const QString& host : parser.values(QStringLiteral("host"))) options.hosts.push_back(host.toStdString());
+  if (set("port")) options.port = static_cast<int>(WholeNumber(parser, QStringLiteral("port"), 0, 65535));
+  options.jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+  if (set("jobs")) options.jobs = static_cast<int>(WholeNumber(parser, QStringLiteral("jobs"), 1, 256));
+  options.queue = 16 * options.jobs;
+  if (set("queue")) options.queue = static_cast<int>(WholeNumber(parser, QStringLiteral("queue"), 0, 4096));
+  if (set("connections")) {
+    options.connections = static_cast<int>(WholeNumber(parser, QStringLiteral("connections"), 16, 100'000));
+  }
+  if (set("timeout")) options.timeout = Duration(parser, QStringLiteral("timeout"), 1000.0, 3600.0, QStringLiteral("Sekunden"));
+  if (set("max-body")) options.maxBody = static_cast<std::size_t>(WholeNumber(parser, QStringLiteral("max-body"), 1, 1LL << 30));
+  if (set("max-document")) {
+    options.maxDocument = static_cast<std::uint64_t>(WholeNumber(parser, QStringLiteral("max-document"), 1LL << 16, 1LL << 32));
+  }
+  if (set("store-max")) {
+    options.storeMax = static_cast<std::uint64_t>(WholeNumber(parser, QStringLiteral("store-max"), 1LL << 20, 1LL << 50));
+  }
+  if (set("keep")) options.keep = Duration(parser, QStringLiteral("keep"), 60'000.0, 7.0 * 24 * 60, QStringLiteral("Minuten"));
+  options.cli = CliPath(parser, ownFolder);
+  return options;
+}
+
+}  // namespace
+
+WebCommandLine ParseWebCommandLine(const QStringList& arguments, const QString& ownFolder) {
+  const auto usage = [](const QString& message) {
+    return WebCommandLine{std::nullopt,
+                          Program + QStringLiteral(": ") + message + QStringLiteral("\nHilfe: kalotrax-web --help\n"), 2};
+  };
+  QCommandLineParser parser;
+  AddOptions(parser);
+  if (!parser.parse(arguments)) return usage(STD::VisibleText(parser.errorText()));
   if (parser.isSet(QStringLiteral("help"))) return {std::nullopt, parser.helpText(), 0};
   if (parser.isSet(QStringLiteral("version"))) {
     return {std::nullopt, Program + QStringLiteral(" ") + QStringLiteral(KALOTRAX_VERSION) + QLatin1Char('\n'), 0};
   }
   if (!parser.positionalArguments().isEmpty()) {
-    return Usage(QStringLiteral("Unerwartetes Argument \u201E%1\u201C.").arg(STD::VisibleText(parser.positionalArguments().first())));
+    return usage(QStringLiteral("Unerwartetes Argument \u201E%1\u201C.").arg(STD::VisibleText(parser.positionalArguments().first())));
   }
-
-  WebOptions options;
-  if (parser.value(listen).isEmpty()) return Usage(QStringLiteral("--listen: eine Adresse erwartet."));
-  options.listen = parser.value(listen).toStdString();
-
-  const auto portValue = WholeNumber(parser.value(port), 0, 65535);
-  if (!portValue) return Usage(QStringLiteral("--port: eine ganze Zahl von 0 bis 65535 erwartet."));
-  options.port = static_cast<int>(*portValue);
-
-  const auto jobsValue = WholeNumber(parser.value(jobs), 1, 256);
-  if (!jobsValue) return Usage(QStringLiteral("--jobs: eine ganze Zahl von 1 bis 256 erwartet."));
-  options.jobs = static_cast<int>(*jobsValue);
-
-  options.queue = 16 * options.jobs;
-  if (parser.isSet(queue)) {
-    const auto queueValue = WholeNumber(parser.value(queue), 0, 4096);
-    if (!queueValue) return Usage(QStringLiteral("--queue: eine ganze Zahl von 0 bis 4096 erwartet."));
-    options.queue = static_cast<int>(*queueValue);
+  try {
+    return {ReadOptions(parser, ownFolder), QString(), 0};
+  } catch (const UsageError& error) {
+    return usage(error.message);
   }
-
-  const auto timeoutValue = Duration(parser.value(timeout), 1000.0, 3600.0);
-  if (!timeoutValue) return Usage(QStringLiteral("--timeout: eine Zahl von Sekunden über 0 und bis 3600 erwartet."));
-  options.timeout = *timeoutValue;
-
-  const auto bodyValue = WholeNumber(parser.value(maxBody), 1, 1LL << 30);
-  if (!bodyValue) return Usage(QStringLiteral("--max-body: eine ganze Zahl von 1 bis 1073741824 erwartet."));
-  options.maxBody = static_cast<std::size_t>(*bodyValue);
-
-  const auto keepValue = Duration(parser.value(keep), 60'000.0, 7.0 * 24 * 60);
-  if (!keepValue) return Usage(QStringLiteral("--keep: eine Zahl von Minuten über 0 und bis 10080 erwartet."));
-  options.keep = *keepValue;
-
-  const QString cliPath = parser.isSet(cli) ? parser.value(cli) : FindCli(ownFolder);
-  const QFileInfo cliInfo(cliPath);
-  if (cliPath.isEmpty() || !cliInfo.isFile() || !cliInfo.isExecutable()) {
-    return Usage(cliPath.isEmpty()
-                     ? QStringLiteral("kalotrax-cli ist weder neben diesem Programm noch in PATH zu finden "
-                                      "(--cli PFAD nennt es).")
-                     : QStringLiteral("--cli: \u201E%1\u201C ist kein ausführbares Programm.").arg(STD::VisibleText(cliPath)));
-  }
-  options.cli = QDir::cleanPath(cliInfo.absoluteFilePath()).toStdString();
-  return {options, QString(), 0};
 }
 
 }  // namespace Kalotrax

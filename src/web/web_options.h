@@ -7,20 +7,26 @@
 #include <QStringList>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Kalotrax {
 
 struct WebOptions {
   std::string listen = "127.0.0.1";
-  int port = 8080;                         // 0: any free port
-  int jobs = 1;                            // runs at the same time
-  int queue = 16;                          // runs waiting beyond those
+  int port = 8080;                            // 0: any free port
+  std::vector<std::string> hosts;             // further names of the server (--host)
+  int jobs = 1;                               // runs at the same time
+  int queue = 16;                             // runs waiting beyond those
+  int connections = 1000;                     // open connections at most
   std::chrono::milliseconds timeout{10'000};  // per run
   std::size_t maxBody = std::size_t{1} << 20;
-  std::chrono::milliseconds keep{30 * 60'000};  // how long documents stay
-  std::string cli;                         // absolute path of kalotrax-cli
+  std::uint64_t maxDocument = std::uint64_t{32} << 20;  // each file of a run
+  std::uint64_t storeMax = std::uint64_t{1} << 30;      // every run kept or under way
+  std::chrono::milliseconds keep{30 * 60'000};          // how long documents stay at most
+  std::string cli;                            // absolute path of kalotrax-cli
 };
 
 // What the command line asked for: settings to serve with, or a text to

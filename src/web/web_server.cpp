@@ -3,117 +3,94 @@
 #include "web/web_server.h"
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
+#include <array>
 #include <ctime>
-#include <filesystem>
-#include <memory>
-#include <mutex>
 
+#include "support/descriptor_write.h"
 #include "support/json_writer.h"
+#include "support/run_error.h"
 #include "support/visible_text.h"
 #include "web/child_run.h"
 
 namespace Kalotrax {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Threads beyond the runs and their queue: the page, documents, refusals.
-constexpr int SpareThreads = 8;
 constexpr auto JsonType = "application/json; charset=utf-8";
 constexpr auto TextType = "text/plain; charset=utf-8";
 const std::string InputFile = "eingabe.txt";
-// How much of a body beyond --max-body is read and dropped before the
-// connection is given up.
-constexpr std::size_t DrainBeyondLimit = std::size_t{64} << 20;
-
-// What the log line of the request being answered on this thread says
-// beyond the request itself.
-struct RequestNote {
-  Clock::time_point start;
-  bool started = false;
-  int sets = -1;
-};
-thread_local RequestNote note;
-
-std::string Utf8(const QString& text) { return text.toStdString(); }
+const std::string SpoolFile = "ergebnisse.json";
+// Room a run under way holds beyond its documents: its results as they come.
+constexpr std::uint64_t ResultRoom = std::uint64_t{32} << 20;
 
 std::string ResourceText(const QString& name) {
   QFile file(QStringLiteral(":/page/") + name);
   return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
-// The answer of /api/run; `sets` and `error` as the run left them.
-std::string RunAnswer(const QJsonArray& sets, const std::string& tex, const std::string& pdf, const QString& error) {
-  QJsonObject answer;
-  answer[QLatin1String("sets")] = sets;
-  answer[QLatin1String("tex")] = tex.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(tex));
-  answer[QLatin1String("pdf")] = pdf.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(pdf));
-  answer[QLatin1String("error")] = error.isEmpty() ? QJsonValue() : QJsonValue(error);
-  return JsonText(answer).toStdString();  // model keys in numeric order
+// Model keys in numeric order.
+std::string Json(const QJsonObject& object) { return JsonText(object).toStdString(); }
+
+QJsonValue TextOrNull(const std::string& text) {
+  return text.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(text));
 }
 
-void Refuse(httplib::Response& response, int status, const QString& error) {
-  response.status = status;
-  response.set_content(RunAnswer({}, {}, {}, error), JsonType);
+// Everything of a run's answer but its sets.
+QJsonObject AnswerTail(const std::string& tex, const std::string& pdf, const QString& error, const std::string& expires) {
+  QJsonObject tail;
+  tail[QLatin1String("tex")] = TextOrNull(tex);
+  tail[QLatin1String("pdf")] = TextOrNull(pdf);
+  tail[QLatin1String("error")] = error.isEmpty() ? QJsonValue() : QJsonValue(error);
+  tail[QLatin1String("expires")] = TextOrNull(expires);
+  return tail;
 }
 
-std::string Bytes(std::size_t count) { return std::to_string(count) + " Bytes"; }
-
-// Control characters and bytes beyond ASCII of a request as \xNN, so that a
-// path cannot forge or break a log line.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
-      out += c;
-    } else {
-      std::array<char, 5> escaped{};
-      std::snprintf(escaped.data(), escaped.size(), "\\x%02x", byte);
-      out += escaped.data();
-    }
-  }
-  return out;
+void CommonHeaders(Answer& answer) {
+  answer.Set("X-Content-Type-Options", "nosniff");
+  answer.Set("Referrer-Policy", "no-referrer");
 }
 
-void Log(const httplib::Request& request, const httplib::Response& response) {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+Answer Plain(int status, const std::string& type, std::string body) {
+  Answer answer;
+  answer.status = status;
+  CommonHeaders(answer);
+  answer.Set("Content-Type", type);
+  answer.body.push_back(BodyPart{std::move(body), nullptr, 0, 0});
+  return answer;
+}
+
+// An answer of /api/run without sets: a refusal or a failure.
+Answer RunRefusal(int status, const QString& error) {
+  QJsonObject object = AnswerTail({}, {}, error, {});
+  object[QLatin1String("sets")] = QJsonArray();
+  Answer answer = Plain(status, JsonType, Json(object));
+  answer.Set("Cache-Control", "no-store");
+  return answer;
+}
+
+std::string RetryAfter(std::chrono::milliseconds timeout) {
+  return std::to_string(std::max<long long>(1, (timeout.count() + 999) / 1000));
+}
+
+std::string UtcText(std::chrono::system_clock::time_point when) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
-  std::array<char, 32> time{};
-  std::strftime(time.data(), time.size(), "%Y-%m-%dT%H:%M:%S", &utc);
-  const std::string duration =
-      note.started ? std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - note.start)
-                                        .count()) +
-                         " ms"
-                   : std::string("- ms");
-  const std::string sets = note.sets >= 0 ? std::to_string(note.sets) : std::string("-");
-  std::array<char, 8> fraction{};
-  std::snprintf(fraction.data(), fraction.size(), ".%03dZ", static_cast<int>(millis));
-  const std::string line = std::string(time.data()) + fraction.data() + " " + std::to_string(response.status) + " " +
-                           Printable(request.method) + " " + Printable(request.path) + " " + duration +
-                           " Mengen=" + sets + "\n";
-  static std::mutex stderrMutex;
-  const std::lock_guard lock(stderrMutex);
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
-  note = RequestNote{};
+  std::array<char, 32> text{};
+  std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text.data();
 }
 
-// German texts for the answers the library gives by itself.
+QString Bytes(std::uint64_t count) { return QString::number(count) + QStringLiteral(" Bytes"); }
+
 QString StatusText(int status, std::size_t maxBody) {
   switch (status) {
     case 400: return QStringLiteral("Die Anfrage ist fehlerhaft.");
@@ -121,45 +98,87 @@ QString StatusText(int status, std::size_t maxBody) {
     case 413:
       return QStringLiteral("Die Eingabe ist zu groß: Dieser Server nimmt höchstens %1 an "
                             "(als text/plain gesendet).")
-          .arg(QString::fromStdString(Bytes(maxBody)));
-    case 414: return QStringLiteral("Die Adresse ist zu lang.");
+          .arg(Bytes(maxBody));
+    case 431: return QStringLiteral("Die Kopfzeilen der Anfrage sind zu lang oder zu viele.");
     case 503: return QStringLiteral("Der Server ist ausgelastet. Bitte gleich noch einmal versuchen.");
+    case 500: return QStringLiteral("Im Server ist ein unerwarteter Fehler aufgetreten; er steht im Protokoll des Servers.");
     default: return QStringLiteral("Die Anfrage ließ sich nicht beantworten (Status %1).").arg(status);
   }
 }
 
-// An open file, closed when the last copy of its provider is gone.
-struct OpenFile {
-  explicit OpenFile(int fd) : fd(fd) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (fd >= 0) ::close(fd);
+// The sets of a run as they end, in a file of the run's folder, so that
+// the server's memory does not grow with the number of sets.
+class Spool {
+ public:
+  explicit Spool(const std::string& path)
+      : file_(std::make_shared<OpenFile>(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600))) {
+    if (file_->Fd() < 0) throw RunError(DeviceIo, QStringLiteral("Der Server kann die Ergebnisse nicht ablegen."));
   }
-  int fd;
+  void Add(const QJsonObject& set) {
+    const std::string line = (size_ == 0 ? std::string() : std::string(",")) + Json(set);
+    std::size_t written = 0;
+    failed_ = failed_ || STD::WriteAll(file_->Fd(), line, &written) != 0;
+    size_ += written;
+  }
+  BodyPart Part() const { return BodyPart{{}, file_, 0, size_}; }
+  bool Failed() const { return failed_; }
+
+ private:
+  std::shared_ptr<const OpenFile> file_;
+  std::uint64_t size_ = 0;
+  bool failed_ = false;
 };
 
-bool WriteAll(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const OpenFile file(fd);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
+// The files a finished run offers: its document and PDF, when they are
+// plain files of its folder.
+std::vector<std::string> KeptFiles(const ChildAnswer& answer, const std::string& folder, std::uint64_t& bytes) {
+  std::vector<std::string> files;
+  bytes = 0;
+  for (const QString& file : {answer.document, answer.pdf}) {
+    const std::string plain = file.toStdString();
+    struct stat info {};
+    if (plain.empty() || !PlainName(plain) || ::lstat((folder + "/" + plain).c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      continue;
+    }
+    files.push_back(plain);
+    bytes += static_cast<std::uint64_t>(info.st_size);
   }
-  return true;
+  return files;
 }
 
-std::string RetryAfter(std::chrono::milliseconds timeout) {
-  return std::to_string(std::max<long long>(1, (timeout.count() + 999) / 1000));
+struct ByteRange {
+  std::uint64_t first = 0;
+  std::uint64_t length = 0;
+};
+
+// One range of "bytes=A-B", "bytes=A-" or "bytes=-N" within `size`:
+// nothing for the whole file (no range, or one this server ignores, such as
+// several), or a range of length 0 when it lies beyond the end.
+std::optional<ByteRange> RangeOf(const std::string& header, std::uint64_t size) {
+  if (header.rfind("bytes=", 0) != 0 || header.find(',') != std::string::npos) return std::nullopt;
+  const std::string spec = header.substr(6);
+  const std::size_t dash = spec.find('-');
+  if (dash == std::string::npos) return std::nullopt;
+  const auto number = [](const std::string& text) -> std::optional<std::uint64_t> {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoull(text);
+  };
+  const auto from = number(spec.substr(0, dash));
+  const auto to = number(spec.substr(dash + 1));
+  if (!from) {
+    if (!to) return std::nullopt;
+    const std::uint64_t length = std::min(*to, size);
+    return ByteRange{size - length, length};
+  }
+  if (!to && dash + 1 != spec.size()) return std::nullopt;
+  if (to && *to < *from) return std::nullopt;
+  if (*from >= size) return ByteRange{size, 0};
+  const std::uint64_t last = to ? std::min(*to, size - 1) : size - 1;
+  return ByteRange{*from, last - *from + 1};
 }
 
 }  // namespace
-
-bool Listener::WidenBacklog() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
 
 bool PlainName(const std::string& name) {
   if (name.empty() || name.size() > 64 || name.front() == '.' || name.front() == '-') return false;
@@ -171,190 +190,174 @@ bool PlainName(const std::string& name) {
 
 WebServer::WebServer(WebOptions options)
     : options_(std::move(options)),
-      store_(QDir::tempPath().toStdString(), options_.keep),
-      gate_(options_.jobs, options_.queue),
+      names_{options_.listen, options_.hosts},
       page_(ResourceText(QStringLiteral("index.html"))),
       style_(ResourceText(QStringLiteral("kalotrax.css"))),
       script_(ResourceText(QStringLiteral("kalotrax.js"))),
-      icon_(ResourceText(QStringLiteral("kalotrax.svg"))) {
-  // Each waiting run holds a thread; the library owns the pool it is given.
-  const std::size_t threads = static_cast<std::size_t>(options_.jobs) + static_cast<std::size_t>(options_.queue) + SpareThreads;
-  server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  server_.set_payload_max_length(options_.maxBody);
-  server_.set_keep_alive_timeout(2);
-  // The library's default adds SO_REUSEPORT, with which a second server on
-  // the same port would share its connections instead of failing to start.
-  server_.set_socket_options([](int socket) {
-    const int yes = 1;
-    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  server_.set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
-
-  const auto staticFile = [](const std::string& body, const char* type) {
-    return [&body, type](const httplib::Request&, httplib::Response& response) {
-      response.set_content(body, type);
-      response.set_header("Cache-Control", "no-cache");
-      response.set_header("Content-Security-Policy",
-                          "default-src 'self'; frame-src 'self'; object-src 'none'; base-uri 'none'; "
-                          "form-action 'self'; frame-ancestors 'none'");
-    };
-  };
-  server_.Get("/", staticFile(page_, "text/html; charset=utf-8"));
-  server_.Get("/kalotrax.css", staticFile(style_, "text/css; charset=utf-8"));
-  server_.Get("/kalotrax.js", staticFile(script_, "text/javascript; charset=utf-8"));
-  server_.Get("/kalotrax.svg", staticFile(icon_, "image/svg+xml"));
-  server_.Post("/api/run", [this](const httplib::Request& q, httplib::Response& r, const httplib::ContentReader& c) {
-    Run(q, r, c);
-  });
-  server_.Get(R"(/documents/([^/]+)/([^/]+))",
-              [this](const httplib::Request& q, httplib::Response& r) { Document(q, r); });
-
-  server_.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-    note.start = Clock::now();
-    note.started = true;
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  server_.set_error_handler(httplib::Server::HandlerWithResponse([this](const httplib::Request& request,
-                                                                          httplib::Response& response) {
-    if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    const QString text = StatusText(response.status, options_.maxBody);
-    if (request.path.rfind("/api/", 0) == 0) {
-      response.set_content(RunAnswer({}, {}, {}, text), JsonType);
-    } else {
-      response.set_content(Utf8(text) + "\n", TextType);
-    }
-    return httplib::Server::HandlerResponse::Handled;
-  }));
-  // Whatever went wrong inside, the client is told to come back, not that
-  // the server broke.
-  server_.set_exception_handler([this](const httplib::Request&, httplib::Response& response, const std::exception_ptr&) {
-    Refuse(response, 503, QStringLiteral("Der Server konnte die Anfrage gerade nicht bearbeiten."));
-    response.set_header("Retry-After", RetryAfter(options_.timeout));
-  });
-  server_.set_logger(Log);
+      icon_(ResourceText(QStringLiteral("kalotrax.svg"))),
+      store_(QDir::tempPath().toStdString(),
+             StoreLimits{options_.keep, options_.storeMax, options_.maxDocument + ResultRoom, 10'000}),
+      http_(*this, HttpLimits{.connections = options_.connections}),
+      pool_(options_.jobs, options_.queue) {
+  if (page_.empty() || style_.empty() || script_.empty()) {
+    throw RunError(FileNotFound, QStringLiteral("Die Seite fehlt im Programm."));
+  }
 }
 
-QString WebServer::Bind() {
-  if (!store_.Valid()) {
-    return QStringLiteral("Der Ordner für die Dokumente lässt sich in %1 nicht anlegen.").arg(QDir::tempPath());
-  }
-  if (page_.empty() || style_.empty() || script_.empty()) return QStringLiteral("Die Seite fehlt im Programm.");
-  const bool bound = options_.port == 0 ? (port_ = server_.bind_to_any_port(options_.listen)) > 0
-                                        : server_.bind_to_port(options_.listen, options_.port);
-  if (!bound || !server_.WidenBacklog()) {
-    return QStringLiteral("Auf %1, Port %2 lässt sich nicht hören (Adresse falsch oder Port belegt).")
-        .arg(QString::fromStdString(options_.listen))
-        .arg(options_.port);
-  }
-  if (options_.port != 0) port_ = options_.port;
-  return QString();
+void WebServer::Bind() { http_.Bind(options_.listen, options_.port); }
+
+void WebServer::Serve() {
+  http_.Serve();
+  pool_.Stop();
 }
 
-bool WebServer::Serve() { return server_.listen_after_bind(); }
-
-void WebServer::Stop() { server_.stop(); }
-
-void WebServer::Run(const httplib::Request& request, httplib::Response& response,
-                    const httplib::ContentReader& content) {
-  response.set_header("Cache-Control", "no-store");
-  note.sets = 0;
-  // Read here, so that the limit holds for a body sent in chunks too. What
-  // lies beyond the limit is read and dropped (up to a bound), so that the
-  // connection stays in step for the answer.
-  std::string body;
-  std::size_t received = 0;
-  const std::size_t drainLimit = options_.maxBody + DrainBeyondLimit;
-  const auto receive = [&](const char* data, std::size_t length) {
-    received += std::min(length, drainLimit);
-    if (received <= options_.maxBody) body.append(data, length);
-    return received <= drainLimit;
-  };
-  const bool multipart = request.is_multipart_form_data();
-  const bool read = multipart ? content([](const httplib::MultipartFormData&) { return true; }, receive)
-                              : content(receive);
-  if (received > options_.maxBody || response.status == 413) {
-    return Refuse(response, 413, StatusText(413, options_.maxBody));
+HeadVerdict WebServer::Head(const Request& head) {
+  const bool api = head.path.rfind("/api/", 0) == 0;
+  if (!HostAllowed(head, names_)) {
+    const QString text = QStringLiteral("Diese Anfrage nennt einen fremden Namen für den Server (Host: %1); "
+                                        "erlaubt sind seine Adressen, localhost und die mit --host genannten Namen.")
+                             .arg(STD::VisibleText(QString::fromStdString(head.Header("host")), 100));
+    return {0, api ? RunRefusal(403, text) : Plain(403, TextType, text.toStdString() + "\n")};
   }
-  if (multipart) return Refuse(response, 415, QStringLiteral("Bitte die Klauselmengen als text/plain senden."));
-  if (!read) return Refuse(response, 400, QStringLiteral("Die Eingabe kam nicht vollständig an."));
-  const std::string name = request.has_param("name") ? request.get_param_value("name") : std::string("AUSGABE");
-  if (!PlainName(name)) {
-    return Refuse(response, 400,
-                  QStringLiteral("Der Name \u201E%1\u201C ist kein einfacher Dateiname: erlaubt sind 1 bis 64 "
-                                 "Buchstaben A\u2013Z, Ziffern und \u201E.\u201C, \u201E_\u201C, \u201E-\u201C, "
-                                 "nicht am Anfang \u201E.\u201C oder \u201E-\u201C.")
-                      .arg(STD::VisibleText(QString::fromStdString(name), 80)));
+  if (head.path != "/api/run") return {0, std::nullopt};
+  if (head.method != "POST") return {0, RunRefusal(404, StatusText(404, 0))};
+  if (!FromOwnPage(head, names_)) {
+    return {0, RunRefusal(403, QStringLiteral("Läufe nimmt dieser Server nur von seiner eigenen Seite an."))};
   }
-  const std::string pdfParam = request.has_param("pdf") ? request.get_param_value("pdf") : std::string("1");
-  if (pdfParam != "0" && pdfParam != "1") {
-    return Refuse(response, 400, QStringLiteral("pdf darf nur 0 oder 1 sein."));
+  if (FormBody(head.Header("content-type"))) {
+    return {0, RunRefusal(415, QStringLiteral("Bitte die Klauselmengen als text/plain senden."))};
   }
+  return {options_.maxBody, std::nullopt};
+}
 
-  const RunSlot slot(gate_);
-  if (!slot.Entered()) {
-    response.set_header("Retry-After", RetryAfter(options_.timeout));
-    return Refuse(response, 503, StatusText(503, options_.maxBody));
-  }
-  const std::string folder = store_.NewFolder();
-  if (folder.empty() || !WriteAll(folder + "/" + InputFile, body)) {
-    if (!folder.empty()) DocumentStore::Discard(folder);
-    response.set_header("Retry-After", RetryAfter(options_.timeout));
-    return Refuse(response, 503, QStringLiteral("Der Server kann die Eingabe gerade nicht ablegen."));
-  }
+Answer WebServer::Failure(const Request& request, int status) const {
+  const QString text = StatusText(status, options_.maxBody);
+  Answer answer = request.path.rfind("/api/", 0) == 0 ? RunRefusal(status, text)
+                                                      : Plain(status, TextType, text.toStdString() + "\n");
+  if (status == 503) answer.Set("Retry-After", RetryAfter(options_.timeout));
+  return answer;
+}
 
-  ChildLimits limits;
-  limits.time = options_.timeout;
-  const ChildAnswer answer = RunChild({options_.cli, folder, InputFile, name, pdfParam == "1"}, limits);
-  std::error_code ignored;
-  std::filesystem::remove(folder + "/" + InputFile, ignored);
+void WebServer::Handle(Request request, std::function<void(Answer)> reply) {
+  if (request.path == "/api/run") return StartRun(std::move(request), reply);
+  if (request.method != "GET" && request.method != "HEAD") return reply(Failure(request, 404));
+  if (request.path.rfind("/documents/", 0) == 0) return reply(Document(request));
+  reply(StaticFile(request.path));
+}
 
-  std::vector<std::string> files;
-  for (const QString& file : {answer.document, answer.pdf}) {
-    const std::string plain = file.toStdString();
-    if (!plain.empty() && PlainName(plain) && std::filesystem::is_regular_file(std::filesystem::path(folder) / plain, ignored)) {
-      files.push_back(plain);
+void WebServer::StartRun(Request request, const std::function<void(Answer)>& reply) {
+  RunOrder order{request.Param("name").value_or("AUSGABE"), true};
+  if (!PlainName(order.name)) {
+    return reply(RunRefusal(400, QStringLiteral("Der Name \u201E%1\u201C ist kein einfacher Dateiname: erlaubt sind 1 "
+                                                "bis 64 Buchstaben A\u2013Z, Ziffern und \u201E.\u201C, \u201E_\u201C, "
+                                                "\u201E-\u201C, nicht am Anfang \u201E.\u201C oder \u201E-\u201C.")
+                                     .arg(STD::VisibleText(QString::fromStdString(order.name), 80))));
+  }
+  const std::string pdf = request.Param("pdf").value_or("1");
+  if (pdf != "0" && pdf != "1") return reply(RunRefusal(400, QStringLiteral("pdf darf nur 0 oder 1 sein.")));
+  order.pdf = pdf == "1";
+  auto job = [this, body = std::move(request.body), order, reply] {
+    try {
+      reply(MakeRun(body, order));
+    } catch (const RunError& error) {
+      Answer answer = RunRefusal(503, error.message());
+      answer.Set("Retry-After", RetryAfter(options_.timeout));
+      reply(std::move(answer));
+    } catch (const std::exception& error) {
+      LogLine("kalotrax-web: unerwarteter Fehler bei einem Lauf: " + Printable(error.what()));
+      reply(RunRefusal(500, StatusText(500, 0)));
     }
+  };
+  if (!pool_.Submit(std::move(job))) reply(Failure(request, 503));
+}
+
+Answer WebServer::MakeRun(const std::string& body, const RunOrder& order) {
+  RunFolder folder = store_.Begin();
+  const int input = ::open((folder.Path() + "/" + InputFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int failed = input < 0 ? errno : STD::WriteAll(input, body);
+  if (input >= 0) ::close(input);
+  if (failed != 0) throw RunError(DiskFull, QStringLiteral("Der Server kann die Eingabe gerade nicht ablegen."));
+  Spool spool(folder.Path() + "/" + SpoolFile);
+  const ChildLimits limits{options_.timeout, ChildLimits{}.addressSpace, options_.maxDocument, ResultRoom};
+  ChildAnswer child = RunChild({options_.cli, folder.Path(), InputFile, order.name, order.pdf, pool_.StopFd()}, limits,
+                               [&spool](const QJsonObject& set) { spool.Add(set); });
+  if (spool.Failed()) child.error = QStringLiteral("Der Server konnte nicht alle Ergebnisse ablegen (Speicher voll).");
+  std::uint64_t bytes = 0;
+  std::vector<std::string> files = KeptFiles(child, folder.Path(), bytes);
+  if (bytes > options_.maxDocument) {
+    files.clear();
+    child.error = QStringLiteral("Die Dokumente des Laufs wurden zusammen größer als %1 MiB und werden nicht "
+                                 "aufbewahrt.")
+                      .arg(options_.maxDocument >> 20);
   }
   std::string tex;
   std::string pdf;
-  if (files.empty()) {
-    DocumentStore::Discard(folder);
-  } else {
-    const std::string base = "/documents/" + store_.Publish(folder, files) + "/";
+  std::string expires;
+  if (const std::optional<Published> published = store_.Publish(folder, files)) {
     for (const std::string& file : files) {
-      (file == answer.document.toStdString() ? tex : pdf) = base + file;
+      (file == child.document.toStdString() ? tex : pdf) = "/documents/" + published->id + "/" + file;
     }
+    expires = UtcText(published->expires);
   }
-  note.sets = static_cast<int>(answer.sets.size());
-  response.set_content(RunAnswer(answer.sets, tex, pdf, answer.error), JsonType);
+  Answer answer = Plain(200, JsonType, "{\"sets\":[");
+  answer.Set("Cache-Control", "no-store");
+  answer.body.push_back(spool.Part());
+  answer.body.push_back(BodyPart{"]," + Json(AnswerTail(tex, pdf, child.error, expires)).substr(1), nullptr, 0, 0});
+  answer.sets = child.sets;
+  return answer;
 }
 
-void WebServer::Document(const httplib::Request& request, httplib::Response& response) {
-  const std::optional<std::string> path = store_.Find(request.matches[1].str(), request.matches[2].str());
-  const int fd = path ? ::open(path->c_str(), O_RDONLY | O_CLOEXEC) : -1;
+Answer WebServer::Document(const Request& request) {
+  const std::string rest = request.path.substr(std::string("/documents/").size());
+  const std::size_t slash = rest.find('/');
+  const std::optional<std::string> path =
+      slash == std::string::npos ? std::nullopt : store_.Find(rest.substr(0, slash), rest.substr(slash + 1));
+  const auto file = std::make_shared<OpenFile>(path ? ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1);
   struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    if (fd >= 0) ::close(fd);
-    response.status = 404;
-    return;
-  }
-  const auto file = std::make_shared<OpenFile>(fd);
-  const std::string name = request.matches[2].str();
+  if (file->Fd() < 0 || ::fstat(file->Fd(), &info) != 0 || !S_ISREG(info.st_mode)) return Failure(request, 404);
+  const std::string name = rest.substr(slash + 1);
+  const auto size = static_cast<std::uint64_t>(info.st_size);
   const bool isPdf = name.size() > 4 && name.compare(name.size() - 4, 4, ".PDF") == 0;
-  response.set_header("Cache-Control", "no-store");
-  response.set_header("X-Frame-Options", "SAMEORIGIN");
-  response.set_header("Content-Disposition", "inline; filename=\"" + name + "\"");
-  // Read as it is sent: a document can be many megabytes.
-  response.set_content_provider(
-      static_cast<std::size_t>(info.st_size), isPdf ? "application/pdf" : "text/x-tex",
-      [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        std::array<char, 65536> buffer{};
-        const ssize_t n = ::pread(file->fd, buffer.data(), std::min(length, buffer.size()),
-                                  static_cast<off_t>(offset));
-        if (n <= 0) return false;
-        sink.write(buffer.data(), static_cast<std::size_t>(n));
-        return true;
-      });
+  const std::optional<ByteRange> range = RangeOf(request.Header("range"), size);
+  Answer answer = Plain(200, isPdf ? "application/pdf" : "text/x-tex", {});
+  answer.body.clear();
+  answer.Set("Cache-Control", "no-store");
+  answer.Set("X-Frame-Options", "SAMEORIGIN");
+  answer.Set("Accept-Ranges", "bytes");
+  answer.Set("Content-Disposition", "inline; filename=\"" + name + "\"");
+  if (range && range->length == 0) {
+    answer.status = 416;
+    answer.Set("Content-Range", "bytes */" + std::to_string(size));
+    return answer;
+  }
+  const ByteRange part = range.value_or(ByteRange{0, size});
+  if (range) {
+    answer.status = 206;
+    answer.Set("Content-Range", "bytes " + std::to_string(part.first) + "-" +
+                                    std::to_string(part.first + part.length - 1) + "/" + std::to_string(size));
+  }
+  answer.body.push_back(BodyPart{{}, file, part.first, part.length});
+  return answer;
+}
+
+Answer WebServer::StaticFile(const std::string& path) const {
+  static const std::array<std::pair<const char*, const char*>, 4> types{{{"/", "text/html; charset=utf-8"},
+                                                                         {"/kalotrax.css", "text/css; charset=utf-8"},
+                                                                         {"/kalotrax.js", "text/javascript; charset=utf-8"},
+                                                                         {"/kalotrax.svg", "image/svg+xml"}}};
+  const std::array<const std::string*, 4> bodies{&page_, &style_, &script_, &icon_};
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    if (path != types[i].first) continue;
+    Answer answer = Plain(200, types[i].second, *bodies[i]);
+    answer.Set("Cache-Control", "no-cache");
+    answer.Set("Content-Security-Policy",
+               "default-src 'self'; frame-src 'self'; object-src 'none'; base-uri 'none'; form-action 'self'; "
+               "frame-ancestors 'none'");
+    return answer;
+  }
+  Request none;
+  none.path = path;
+  return Failure(none, 404);
 }
 
 }  // namespace Kalotrax

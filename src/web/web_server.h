@@ -4,54 +4,54 @@
 // kalotrax-web's routes: the page, POST /api/run, the documents of a run.
 // Every answer is logged in one line on standard error.
 
-#include <httplib.h>
-
-#include <QString>
 #include <string>
 
 #include "web/document_store.h"
-#include "web/run_gate.h"
+#include "web/http_server.h"
+#include "web/request_checks.h"
+#include "web/run_pool.h"
 #include "web/web_options.h"
 
 namespace Kalotrax {
 
-// The library listens with a backlog of 5: a course pressing Start at once
-// overflows it, and connections beyond it are dropped or reset.
-class Listener : public httplib::Server {
+class WebServer final : public HttpRoutes {
  public:
-  // Linux takes a second listen() on a listening socket as its new backlog.
-  bool WidenBacklog();
-};
-
-class WebServer {
- public:
+  // Makes the documents' folder (deleting what dead servers left); throws
+  // RunError when it cannot.
   explicit WebServer(WebOptions options);
-  WebServer(const WebServer&) = delete;
-  WebServer& operator=(const WebServer&) = delete;
 
-  // Makes the documents' folder and binds the port; a German message when
-  // either fails, else an empty text.
-  QString Bind();
+  // Binds the port; throws RunError with a German message when it cannot.
+  void Bind();
   // The bound port (the chosen one for --port 0).
-  int Port() const { return port_; }
-  // Serves until Stop(); false when serving failed.
-  bool Serve();
-  // From any thread; running requests are finished first.
-  void Stop();
+  int Port() const { return http_.Port(); }
+  // Serves until Stop(); then ends the runs under way.
+  void Serve();
+  // From any thread.
+  void Stop() { http_.Stop(); }
+
+  HeadVerdict Head(const Request& head) override;
+  void Handle(Request request, std::function<void(Answer)> reply) override;
+  Answer Failure(const Request& request, int status) const override;
 
  private:
-  void Run(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& content);
-  void Document(const httplib::Request& request, httplib::Response& response);
+  struct RunOrder {
+    std::string name;
+    bool pdf = true;
+  };
+  void StartRun(Request request, const std::function<void(Answer)>& reply);
+  Answer MakeRun(const std::string& body, const RunOrder& order);
+  Answer Document(const Request& request);
+  Answer StaticFile(const std::string& path) const;
 
   const WebOptions options_;
-  DocumentStore store_;
-  RunGate gate_;
+  const OwnNames names_;
   std::string page_;
   std::string style_;
   std::string script_;
   std::string icon_;
-  int port_ = 0;
-  Listener server_;  // last: its threads use everything above
+  DocumentStore store_;
+  HttpServer http_;
+  RunPool pool_;  // last: its threads use everything above, and it posts to http_
 };
 
 // A plain file name for a run's documents: 1 to 64 of A-Z a-z 0-9 . _ -,

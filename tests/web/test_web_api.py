@@ -240,7 +240,7 @@ class AnyBody(unittest.TestCase):
             for i, (status, headers, answer) in enumerate(answers):
                 with self.subTest(body=i):
                     self.assertEqual(status, 200)
-                    self.assertEqual(set(answer), {"sets", "tex", "pdf", "error"})
+                    self.assertEqual(set(answer), {"sets", "tex", "pdf", "error", "expires"})
                     for s in answer["sets"]:
                         self.assertTrue(s["verdict"] in VERDICTS or s["verdict"].startswith("abgebrochen"))
             self.assertTrue(server.alive())

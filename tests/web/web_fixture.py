@@ -86,7 +86,7 @@ class Server:
         return status
 
     def run_folders(self):
-        return [p for p in pathlib.Path(self.tmp.name).glob("kalotrax-web-*/*")]
+        return [p for p in pathlib.Path(self.tmp.name).glob("kalotrax-web-*/run-*")]
 
     def request(self, method, path, body=None, headers=None, timeout=120):
         """(status, headers as a dict with lower-case names, body bytes)."""

@@ -1,0 +1,69 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "web/http_message.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace Kalotrax {
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "+" is a blank in a query; "%41" is "A"; a broken escape stays as it is.
+std::string Decoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+OpenFile::~OpenFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string Request::Header(std::string_view name) const {
+  const auto found = std::find_if(headers.begin(), headers.end(), [name](const auto& h) { return h.first == name; });
+  return found == headers.end() ? std::string() : found->second;
+}
+
+bool Request::HasHeader(std::string_view name) const {
+  return std::any_of(headers.begin(), headers.end(), [name](const auto& h) { return h.first == name; });
+}
+
+std::optional<std::string> Request::Param(std::string_view name) const {
+  std::string_view rest = query;
+  while (!rest.empty()) {
+    const std::size_t amp = rest.find('&');
+    const std::string_view pair = rest.substr(0, amp);
+    rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    const std::size_t eq = pair.find('=');
+    if (Decoded(pair.substr(0, eq)) != name) continue;
+    return eq == std::string_view::npos ? std::string() : Decoded(pair.substr(eq + 1));
+  }
+  return std::nullopt;
+}
+
+std::uint64_t Answer::Length() const {
+  std::uint64_t total = 0;
+  for (const BodyPart& part : body) total += part.Size();
+  return total;
+}
+
+}  // namespace Kalotrax

@@ -1,0 +1,71 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One request as the HTTP layer hands it to the routes, and one answer as the
+// routes hand it back: plain values, with the body of an answer in parts that
+// are either bytes or a range of an open file, so that a large answer is read
+// from disk as it is sent and never held whole in memory.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Kalotrax {
+
+// An open descriptor, closed with its last owner.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile();
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct Request {
+  std::string method;
+  std::string target;  // as sent, with the query
+  std::string path;    // the target up to "?"
+  std::string query;   // after "?", still percent-encoded
+  Headers headers;     // names in lower case, in the order sent
+  std::string body;
+  std::string localAddress;  // the address the connection came in on
+  int localPort = 0;
+
+  // The first header of that name (lower case), empty when there is none.
+  std::string Header(std::string_view name) const;
+  bool HasHeader(std::string_view name) const;
+  // A query parameter, percent-decoded; nothing when it is not there.
+  std::optional<std::string> Param(std::string_view name) const;
+};
+
+struct BodyPart {
+  std::string bytes;
+  std::shared_ptr<const OpenFile> file;  // when set: `length` bytes from `offset`
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+
+  std::uint64_t Size() const { return file ? length : bytes.size(); }
+};
+
+struct Answer {
+  int status = 200;
+  Headers headers;  // beyond Content-Length, Connection and Date
+  std::vector<BodyPart> body;
+  bool close = false;  // close the connection once it is sent
+  int sets = -1;       // for the log line: the number of sets of a run
+
+  std::uint64_t Length() const;
+  void Set(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }
+};
+
+}  // namespace Kalotrax

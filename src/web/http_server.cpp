@@ -1,0 +1,486 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "web/http_server.h"
+
+#include <unistd.h>
+
+#include <QString>
+#include <array>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <list>
+#include <mutex>
+
+#include "support/run_error.h"
+
+namespace Kalotrax {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t ReadSize = 16384;
+constexpr std::size_t WriteChunk = 65536;
+// After an answer that closes the connection while a body was still coming:
+// how long what the client still sends is read and dropped, so that the
+// kernel does not reset the connection before the answer is read.
+constexpr std::chrono::milliseconds LingerTime{2000};
+constexpr std::size_t LingerBytes = std::size_t{4} << 20;
+constexpr std::chrono::milliseconds SweepEvery{200};
+constexpr std::chrono::milliseconds AcceptPause{50};
+
+std::string LowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string UtcNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  std::array<char, 40> text{};
+  const std::size_t n = std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &utc);
+  std::snprintf(text.data() + n, text.size() - n, ".%03dZ", static_cast<int>(millis));
+  return text.data();
+}
+
+// The status a parse error stands for.
+int StatusOf(const beast::error_code& error) {
+  if (error == http::error::header_limit) return 431;
+  if (error == http::error::body_limit) return 413;
+  return 400;
+}
+
+std::string AnswerHead(const Answer& answer, bool close) {
+  const std::string reason(http::obsolete_reason(http::int_to_status(static_cast<unsigned>(answer.status))));
+  std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason + "\r\n";
+  for (const auto& [name, value] : answer.headers) head += name + ": " + value + "\r\n";
+  head += "Content-Length: " + std::to_string(answer.Length()) + "\r\n";
+  if (close) head += "Connection: close\r\n";
+  return head + "\r\n";
+}
+
+}  // namespace
+
+void LogLine(const std::string& line) {
+  static std::mutex stderrMutex;
+  const std::lock_guard lock(stderrMutex);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+      out += c;
+    } else {
+      std::array<char, 5> escaped{};
+      std::snprintf(escaped.data(), escaped.size(), "\\x%02x", byte);
+      out += escaped.data();
+    }
+  }
+  return out;
+}
+
+class Connection;
+
+struct HttpServerCore {
+  HttpServerCore(HttpRoutes& routes, HttpLimits limits) : routes(routes), limits(limits) {}
+  void Accept();
+  void Accepted(tcp::socket socket);
+  void MakeRoom();
+  void Sweep();
+  void Shutdown();
+
+  HttpRoutes& routes;
+  const HttpLimits limits;
+  asio::io_context io{1};
+  tcp::acceptor acceptor{io};
+  asio::steady_timer sweeper{io};
+  asio::steady_timer acceptPause{io};
+  std::list<std::shared_ptr<Connection>> connections;
+  std::atomic<std::uint64_t> bodyBytes{0};
+  int port = 0;
+  bool stopping = false;
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  using Position = std::list<std::shared_ptr<Connection>>::iterator;
+  Connection(HttpServerCore& server, tcp::socket socket) : server_(server), socket_(std::move(socket)) {}
+  void Start(Position self);
+  void Close();
+  // A connection waiting for its run is never closed to make room.
+  bool Evictable() const { return state_ != State::Handling && state_ != State::Closed; }
+  Clock::time_point LastActivity() const { return lastActivity_; }
+  bool Overdue(Clock::time_point now) const { return Evictable() && now >= deadline_; }
+
+ private:
+  enum class State { Head, Body, Handling, Writing, Lingering, Closed };
+  void NextRequest();
+  void Read();
+  void Feed();
+  bool HeadDone();
+  void RequestDone();
+  void Fail(int status);
+  void Reply(Answer answer);
+  void WriteNext();
+  void Sent();
+  void Linger();
+  void Release();
+  void Log() const;
+
+  HttpServerCore& server_;
+  tcp::socket socket_;
+  Position self_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  State state_ = State::Head;
+  Clock::time_point lastActivity_ = Clock::now();
+  Clock::time_point deadline_;
+  Clock::time_point started_;
+  Request request_;  // the head as the routes saw it, for the log
+  bool bodyPending_ = false;
+  std::uint64_t reserved_ = 0;
+  std::size_t lingered_ = 0;
+  Answer answer_;
+  bool close_ = false;
+  std::size_t part_ = 0;
+  std::uint64_t partDone_ = 0;
+  std::string out_;
+};
+
+void Connection::Start(Position self) {
+  self_ = self;
+  buffer_.max_size(server_.limits.headBytes + ReadSize);
+  NextRequest();
+}
+
+void Connection::Close() {
+  if (state_ == State::Closed) return;
+  state_ = State::Closed;
+  Release();
+  beast::error_code ignored;
+  socket_.shutdown(tcp::socket::shutdown_both, ignored);
+  socket_.close(ignored);
+  server_.connections.erase(self_);  // may drop the last owner: touch nothing after it
+}
+
+void Connection::NextRequest() {
+  parser_.emplace();
+  parser_->header_limit(static_cast<std::uint32_t>(server_.limits.headBytes));
+  parser_->body_limit(std::numeric_limits<std::uint64_t>::max());  // judged once the head is in
+  request_ = Request{};
+  state_ = State::Head;
+  deadline_ = Clock::now() + server_.limits.headTime;
+  Feed();
+}
+
+void Connection::Read() {
+  socket_.async_read_some(buffer_.prepare(ReadSize), [self = shared_from_this()](beast::error_code error,
+                                                                                 std::size_t got) {
+    if (self->state_ == State::Closed) return;
+    if (error) return self->Close();
+    self->buffer_.commit(got);
+    self->lastActivity_ = Clock::now();
+    if (self->state_ == State::Lingering) {
+      self->lingered_ += self->buffer_.size();
+      self->buffer_.consume(self->buffer_.size());
+      return self->lingered_ < LingerBytes ? self->Read() : self->Close();
+    }
+    self->Feed();
+  });
+}
+
+void Connection::Feed() {
+  while (state_ == State::Head || state_ == State::Body) {
+    if (buffer_.size() == 0) return Read();
+    beast::error_code error;
+    const std::size_t used = parser_->put(buffer_.data(), error);
+    buffer_.consume(used);
+    if (error == http::error::need_more) {
+      if (buffer_.size() >= buffer_.max_size()) return Fail(431);
+      return Read();
+    }
+    if (error) return Fail(StatusOf(error));
+    if (state_ == State::Head && parser_->is_header_done() && !HeadDone()) return;
+    if (parser_->is_done()) return RequestDone();
+  }
+}
+
+bool Connection::HeadDone() {
+  started_ = Clock::now();
+  const auto& head = parser_->get();
+  request_.method = std::string(head.method_string());
+  request_.target = std::string(head.target());
+  const std::size_t mark = request_.target.find('?');
+  request_.path = request_.target.substr(0, mark);
+  request_.query = mark == std::string::npos ? std::string() : request_.target.substr(mark + 1);
+  beast::error_code ignored;
+  const tcp::endpoint local = socket_.local_endpoint(ignored);
+  request_.localAddress = local.address().to_string();
+  request_.localPort = local.port();
+  for (const auto& field : head) {
+    if (static_cast<int>(request_.headers.size()) >= server_.limits.headLines) {
+      Fail(431);
+      return false;
+    }
+    request_.headers.emplace_back(LowerCase(field.name_string()), std::string(field.value()));
+  }
+  const std::uint64_t declared = parser_->content_length().value_or(0);
+  bodyPending_ = parser_->chunked() || declared > 0;
+  HeadVerdict verdict;
+  try {
+    verdict = server_.routes.Head(request_);
+  } catch (const std::exception& error) {
+    LogLine("kalotrax-web: unerwarteter Fehler: " + Printable(error.what()));
+    Fail(500);
+    return false;
+  }
+  if (verdict.refusal) {
+    Reply(std::move(*verdict.refusal));
+    return false;
+  }
+  const std::uint64_t need = parser_->chunked() ? verdict.maxBody : declared;
+  if (need > verdict.maxBody) {
+    Fail(413);
+    return false;
+  }
+  if (server_.bodyBytes.fetch_add(need) + need > server_.limits.bodyMemory) {
+    server_.bodyBytes.fetch_sub(need);
+    Fail(503);
+    return false;
+  }
+  reserved_ = need;
+  parser_->body_limit(verdict.maxBody);
+  state_ = State::Body;
+  deadline_ = started_ + server_.limits.headTime + std::chrono::seconds(need / server_.limits.bodyRate);
+  return true;
+}
+
+void Connection::RequestDone() {
+  state_ = State::Handling;
+  bodyPending_ = false;
+  close_ = !parser_->get().keep_alive();
+  Request request = request_;
+  request.body = std::move(parser_->get().body());
+  std::weak_ptr<Connection> weak = weak_from_this();
+  auto reply = [weak, &io = server_.io](Answer answer) {
+    asio::post(io, [weak, answer = std::move(answer)]() mutable {
+      if (const auto self = weak.lock(); self && self->state_ == State::Handling) self->Reply(std::move(answer));
+    });
+  };
+  try {
+    server_.routes.Handle(std::move(request), std::move(reply));
+  } catch (const std::exception& error) {
+    LogLine("kalotrax-web: unerwarteter Fehler bei " + Printable(request_.method) + " " + Printable(request_.path) +
+            ": " + Printable(error.what()));
+    Reply(server_.routes.Failure(request_, 500));
+  }
+}
+
+void Connection::Fail(int status) {
+  Answer answer = server_.routes.Failure(request_, status);
+  answer.close = true;
+  Reply(std::move(answer));
+}
+
+void Connection::Reply(Answer answer) {
+  Release();
+  answer_ = std::move(answer);
+  close_ = close_ || answer_.close || bodyPending_ || server_.stopping;
+  out_ = AnswerHead(answer_, close_);
+  if (request_.method == "HEAD") answer_.body.clear();
+  part_ = 0;
+  partDone_ = 0;
+  state_ = State::Writing;
+  WriteNext();
+}
+
+// Sends what `out_` holds, topped up from the answer's parts to one chunk.
+void Connection::WriteNext() {
+  while (out_.size() < WriteChunk && part_ < answer_.body.size()) {
+    const BodyPart& part = answer_.body[part_];
+    if (part.Size() == 0) {
+      ++part_;
+      continue;
+    }
+    const std::uint64_t left = part.Size() - partDone_;
+    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, WriteChunk - out_.size()));
+    if (part.file) {
+      const std::size_t at = out_.size();
+      out_.resize(at + take);
+      const ssize_t got = ::pread(part.file->Fd(), out_.data() + at, take, static_cast<off_t>(part.offset + partDone_));
+      if (got <= 0) return Close();  // the file shrank: the length sent is wrong now
+      out_.resize(at + static_cast<std::size_t>(got));
+      partDone_ += static_cast<std::uint64_t>(got);
+    } else {
+      out_.append(part.bytes, static_cast<std::size_t>(partDone_), take);
+      partDone_ += take;
+    }
+    if (partDone_ == part.Size()) {
+      ++part_;
+      partDone_ = 0;
+    }
+  }
+  if (out_.empty()) return Sent();
+  deadline_ = Clock::now() + server_.limits.writeTime;
+  asio::async_write(socket_, asio::buffer(out_), [self = shared_from_this()](beast::error_code error, std::size_t) {
+    if (self->state_ == State::Closed) return;
+    if (error) return self->Close();
+    self->lastActivity_ = Clock::now();
+    self->out_.clear();
+    self->WriteNext();
+  });
+}
+
+void Connection::Sent() {
+  Log();
+  answer_ = Answer{};
+  if (!close_) return NextRequest();
+  if (bodyPending_) return Linger();
+  Close();
+}
+
+void Connection::Linger() {
+  state_ = State::Lingering;
+  deadline_ = Clock::now() + LingerTime;
+  beast::error_code ignored;
+  socket_.shutdown(tcp::socket::shutdown_send, ignored);
+  buffer_.consume(buffer_.size());
+  Read();
+}
+
+void Connection::Release() {
+  server_.bodyBytes.fetch_sub(reserved_);
+  reserved_ = 0;
+}
+
+void Connection::Log() const {
+  const std::string duration =
+      request_.method.empty()
+          ? std::string("-")
+          : std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count());
+  LogLine(UtcNow() + " " + std::to_string(answer_.status) + " " +
+          (request_.method.empty() ? std::string("-") : Printable(request_.method)) + " " +
+          (request_.path.empty() ? std::string("-") : Printable(request_.path)) + " " + duration + " ms Mengen=" +
+          (answer_.sets >= 0 ? std::to_string(answer_.sets) : std::string("-")));
+}
+
+void HttpServerCore::Accept() {
+  acceptor.async_accept([this](beast::error_code error, tcp::socket socket) {
+    if (stopping) return;
+    if (error) {
+      // Out of descriptors: give way to a newcomer later, not in a busy loop.
+      MakeRoom();
+      acceptPause.expires_after(AcceptPause);
+      acceptPause.async_wait([this](beast::error_code) {
+        if (!stopping) Accept();
+      });
+      return;
+    }
+    Accepted(std::move(socket));
+    Accept();
+  });
+}
+
+void HttpServerCore::Accepted(tcp::socket socket) {
+  if (static_cast<int>(connections.size()) >= limits.connections) MakeRoom();
+  if (static_cast<int>(connections.size()) >= limits.connections) return;  // every one waits for its run
+  beast::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);
+  auto connection = std::make_shared<Connection>(*this, std::move(socket));
+  connections.push_front(connection);
+  connection->Start(connections.begin());
+}
+
+// Closes the connection that has been idle the longest.
+void HttpServerCore::MakeRoom() {
+  std::shared_ptr<Connection> idlest;
+  for (const auto& connection : connections) {
+    if (connection->Evictable() && (!idlest || connection->LastActivity() < idlest->LastActivity())) {
+      idlest = connection;
+    }
+  }
+  if (idlest) idlest->Close();
+}
+
+void HttpServerCore::Sweep() {
+  sweeper.expires_after(SweepEvery);
+  sweeper.async_wait([this](beast::error_code error) {
+    if (error || stopping) return;
+    const Clock::time_point now = Clock::now();
+    std::vector<std::shared_ptr<Connection>> overdue;
+    for (const auto& connection : connections) {
+      if (connection->Overdue(now)) overdue.push_back(connection);
+    }
+    for (const auto& connection : overdue) connection->Close();
+    Sweep();
+  });
+}
+
+void HttpServerCore::Shutdown() {
+  stopping = true;
+  beast::error_code ignored;
+  acceptor.close(ignored);
+  sweeper.cancel();
+  acceptPause.cancel();
+  while (!connections.empty()) {
+    const std::shared_ptr<Connection> connection = connections.front();
+    connection->Close();
+  }
+  io.stop();
+}
+
+HttpServer::HttpServer(HttpRoutes& routes, HttpLimits limits) : impl_(std::make_unique<HttpServerCore>(routes, limits)) {}
+
+HttpServer::~HttpServer() = default;
+
+void HttpServer::Bind(const std::string& address, int port) {
+  const auto refuse = [&] {
+    return RunError(InvalidArgument, QStringLiteral("Auf %1, Port %2 lässt sich nicht hören (Adresse falsch oder "
+                                                    "Port belegt).")
+                                         .arg(QString::fromStdString(address))
+                                         .arg(port));
+  };
+  beast::error_code error;
+  const asio::ip::address ip = asio::ip::make_address(address, error);
+  if (error) throw refuse();
+  const tcp::endpoint endpoint(ip, static_cast<unsigned short>(port));
+  tcp::acceptor& acceptor = impl_->acceptor;
+  acceptor.open(endpoint.protocol(), error);
+  if (!error) acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+  if (!error) acceptor.bind(endpoint, error);
+  if (!error) acceptor.listen(asio::socket_base::max_listen_connections, error);
+  if (error) throw refuse();
+  impl_->port = acceptor.local_endpoint().port();
+}
+
+int HttpServer::Port() const { return impl_->port; }
+
+void HttpServer::Serve() {
+  impl_->Sweep();
+  impl_->Accept();
+  impl_->io.run();
+}
+
+void HttpServer::Stop() {
+  asio::post(impl_->io, [impl = impl_.get()] { impl->Shutdown(); });
+}
+
+}  // namespace Kalotrax
