@@ -22,6 +22,7 @@
 
 #include "cli/cli_window.h"
 #include "cli/dimacs.h"
+#include "cli/formula_input.h"
 #include "cli/json_lines.h"
 #include "cli/pdf.h"
 #include "run/run_driver.h"
@@ -221,9 +222,16 @@ class ReportingWindow : public CliWindow {
       return !Ended();
     });
   }
-  LineSource* Lines() override { return stream_ ? &*stream_ : nullptr; }
+  // The formulas of --formel, checked, instead of a stream.
+  void ReadFormulas(QStringList formulas) { formulas_.emplace(std::move(formulas)); }
+  LineSource* Lines() override {
+    if (formulas_) return &*formulas_;
+    return stream_ ? &*stream_ : nullptr;
+  }
+  bool ReadsFormulas() const override { return formulas_.has_value(); }
   // Its event pump only ends a stalled set, and the end signal is a flag.
-  bool MayRunSetsAhead() const override { return true; }
+  // Formulas are made in turn: there are few, and each converts first.
+  bool MayRunSetsAhead() const override { return !formulas_; }
 
   // An end signal is a quit: the run stops at the driver's next test.
   bool Ended() const override {
@@ -245,6 +253,7 @@ class ReportingWindow : public CliWindow {
   std::string lines_;
   std::string verdicts_[4];  // each verdict's text, made once
   std::optional<StreamLines> stream_;
+  std::optional<FormulaLines> formulas_;
   mutable int endedBy_ = 0;  // fixed the first time the driver is told
 };
 
@@ -297,7 +306,11 @@ int Run(int argc, char** argv) {
                                 QStringLiteral("Gibt die Ergebnisse als JSON Lines aus: ein Objekt je Klauselmenge "
                                                "({\"set\", \"verdict\", \"model\" oder \"reason\"}), zuletzt "
                                                "eines für den Lauf ({\"document\", \"pdf\", \"error\"})."));
-  parser.addOptions({output, pdf, dimacs, model, json});
+  const QCommandLineOption formulas(QStringLiteral("formel"),
+                                    QStringLiteral("Jede Zeile der Eingabe ist eine Formel, etwa (x1 -> x2) & x1 & -x2; "
+                                                   "sie wird Schritt für Schritt in eine Klauselmenge umgeformt, die "
+                                                   "dann getestet wird. Leere Zeilen werden übergangen."));
+  parser.addOptions({output, pdf, dimacs, formulas, model, json});
   parser.addPositionalArgument(QStringLiteral("DATEI"),
                                QStringLiteral("Die Klauselmengen, eine je Zeile (ohne DATEI oder mit \"-\": "
                                               "die Standardeingabe); mit --dimacs eine Formel je DATEI."),
@@ -319,6 +332,9 @@ int Run(int argc, char** argv) {
   const bool toStdout = parser.value(output) == QLatin1String("-");
   if (files.size() > 1 && !parser.isSet(dimacs)) {
     return usage(QStringLiteral("Es ist höchstens eine Eingabedatei erlaubt (mehrere nur mit --dimacs)."));
+  }
+  if (parser.isSet(formulas) && parser.isSet(dimacs)) {
+    return usage(QStringLiteral("--formel und --dimacs schließen einander aus."));
   }
   if (toStdout && parser.isSet(pdf)) {
     return usage(QStringLiteral("--pdf braucht eine Ausgabedatei; mit -o - gibt es keine."));
@@ -351,7 +367,18 @@ int Run(int argc, char** argv) {
 
   ReportingWindow window(std::move(text), parser.value(output), report,
                          toStdout ? QStringLiteral("Standardfehlerausgabe") : StandardOutput, parser.isSet(json));
-  if (!parser.isSet(dimacs)) {
+  if (parser.isSet(formulas)) {
+    // Read whole: a formula that cannot be read stops the run before anything is written.
+    QByteArray bytes;
+    const QString name = files.first() == QLatin1String("-") ? StandardInput : files.first();
+    if (QString error; !ReadWhole(files.first(), bytes, error)) return failRun(QString(), error);
+    try {
+      window.ReadFormulas(ReadFormulaLines(bytes, name));
+    } catch (const FormulaInputError& error) {
+      if (parser.isSet(json)) Write(report, FormulaErrorJsonLine(error));
+      return Fail(error.message());
+    }
+  } else if (!parser.isSet(dimacs)) {
     // Read as a stream: memory does not grow with the number of lines.
     QString error;
     const int input = OpenInput(files.first(), error);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/cli_window.h"
+#include "cli/formula_input.h"
 #include "support/file_name.h"
 #include "support/json_writer.h"
 
@@ -31,6 +32,7 @@ QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel) {
   JsonWriter json;
   json.BeginObject().Key("set").Int(set).Key("verdict").String(VerdictWord(outcome.verdict));
   if (outcome.verdict == Verdict::Stopped) json.Key("reason").String(outcome.reason);
+  if (!outcome.formula.isEmpty()) json.Key("formula").String(outcome.formula);
   if (outcome.verdict == Verdict::Satisfiable && withModel) {
     json.Key("model").BeginObject();
     for (const Assignment& a : outcome.model) json.Key(std::to_string(a.variable)).Int(a.value ? 1 : 0);
@@ -46,6 +48,13 @@ QByteArray RunJsonLine(const QString& document, const QString& pdf, const QStrin
   Name(json, "document", "document_bytes", document);
   Name(json, "pdf", "pdf_bytes", pdf);
   json.Key("error").TextOrNull(error).EndObject();
+  return Line(json);
+}
+
+QByteArray FormulaErrorJsonLine(const FormulaInputError& error) {
+  JsonWriter json;
+  json.BeginObject().Key("document").Null().Key("pdf").Null().Key("error").String(error.message());
+  json.Key("line").Int(error.line()).Key("column").Int(error.column()).EndObject();
   return Line(json);
 }
 

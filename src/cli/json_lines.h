@@ -22,4 +22,10 @@ QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel);
 // Ends in LF.
 QByteArray RunJsonLine(const QString& document, const QString& pdf, const QString& error);
 
+class FormulaInputError;
+
+// The run's object for a formula that cannot be read: as RunJsonLine without
+// document, plus "line" and "column" of the place (from 1). Ends in LF.
+QByteArray FormulaErrorJsonLine(const FormulaInputError& error);
+
 }  // namespace Kalotrax

@@ -42,6 +42,10 @@ class Engine {
   // The verdict written by CheckEnd for the current set, Stopped with its
   // reason after a limit of the clause model, Undecided otherwise.
   const SetOutcome& Outcome() const { return outcome_; }
+  SetOutcome& Outcome() { return outcome_; }
+  // Ends the set as a cancel would, for a limit: of the clause model, or of
+  // the conversion of a formula before any set is read.
+  void Stop(const QString& reason);
   // With models on, a Satisfiable outcome carries a satisfying assignment.
   void RecordModels(bool on) { trail_.SetOn(on); }
 
@@ -61,8 +65,6 @@ class Engine {
   // `plain`: clause i is no tautology.
   void AddResolvents(std::int16_t i, const MarkedClause& a, bool plain, std::span<const std::int16_t> partners);
 
-  // Ends the set as a cancel would, for a limit of the clause model.
-  void Stop(const QString& reason);
   // Writes the rendered clause list as one line of the protocol.
   void PutClauses();
 

@@ -68,4 +68,54 @@ std::string PureLiteralSentence(int variable, std::string_view word, int value) 
          Q + "ullt sind. Diese Klauseln k" + Q + "onnen dann entfernt werden:" + CrLf;
 }
 
+std::string ConversionHeading(int number) {
+  return "\\par\\vspace{5mm}$" + Num(number) + "$. Umformung\\par\\nopagebreak";
+}
+
+std::string FormulaAsReadSentence() {
+  return "Die Formel wird zuerst in eine Klauselmenge umgeformt. Sie lautet:" + CrLf;
+}
+
+std::string EquivalenceSentence() {
+  return "Jede " + Q + "Aquivalenz $A \\leftrightarrow B$ wird durch $(\\neg A \\vee B) \\wedge (A \\vee \\neg B)$ "
+         "ersetzt:" + CrLf;
+}
+
+std::string ImplicationSentence() {
+  return "Jede Implikation $A \\rightarrow B$ wird durch $\\neg A \\vee B$ ersetzt:" + CrLf;
+}
+
+std::string NegationSentence() {
+  return "Die Negationen werden nach innen gezogen, bis sie nur noch vor Variablen stehen: "
+         "$\\neg (A \\wedge B)$ wird $\\neg A \\vee \\neg B$ und $\\neg (A \\vee B)$ wird "
+         "$\\neg A \\wedge \\neg B$ (Regeln von De Morgan), $\\neg \\neg A$ wird $A$:" + CrLf;
+}
+
+std::string DistributionSentence() {
+  return "Die Disjunktionen werden " + Q + "uber die Konjunktionen ausmultipliziert: "
+         "$(A \\wedge B) \\vee C$ wird $(A \\vee C) \\wedge (B \\vee C)$. Das ergibt die konjunktive "
+         "Normalform:" + CrLf;
+}
+
+std::string ReadOffSentence() {
+  return "Jedes Glied der Konjunktion wird eine Klausel; ein Literal, das in einem Glied mehrfach vorkommt, "
+         "steht in der Klausel nur einmal." + CrLf;
+}
+
+std::string FormulaSubject() { return "Die Formel hat"; }
+std::string RewrittenSubject() { return "Nach dem Ersetzen der " + Q + "Aquivalenzen h" + Q + "atte die Formel"; }
+std::string NormalFormSubject() { return "Die konjunktive Normalform h" + Q + "atte"; }
+
+std::string ConversionStopSentence(std::string_view subject, std::uint64_t count, std::uint64_t limit,
+                                   std::string_view what) {
+  char digits[24];
+  const auto number = [&digits](std::uint64_t n) {
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+  };
+  std::string text(subject);
+  text += count == 0 ? " mehr als " + number(limit) + " " + std::string(what)
+                     : " " + number(count) + " " + std::string(what) + ", mehr als " + number(limit);
+  return text + ". Daher wird die Umformung hier abgebrochen, und die Formel wird nicht getestet.";
+}
+
 }  // namespace Kalotrax::Protocol

@@ -49,4 +49,26 @@ std::string ResolutionSentence(int variable);
 // `word` is "positiv" or "negativ", `value` the truth value 1 or 0.
 std::string PureLiteralSentence(int variable, std::string_view word, int value);
 
+// The conversion of a formula, before the introduction of the clause set it
+// gives. Its steps have a numbering of their own, written out, so that the
+// step counter of the test that follows is left as for a typed set.
+
+// "\par\vspace{5mm}$n$. Umformung\par\nopagebreak", as the step macro would set it.
+std::string ConversionHeading(int number);
+std::string FormulaAsReadSentence();
+std::string EquivalenceSentence();
+std::string ImplicationSentence();
+std::string NegationSentence();
+std::string DistributionSentence();
+std::string ReadOffSentence();
+// The closing step of a formula whose conversion is stopped: `what` is
+// "Klauseln" or "Literale", `count` how many there would be (0 when too
+// many to tell), `limit` the most allowed. `subject` says of which formula.
+std::string ConversionStopSentence(std::string_view subject, std::uint64_t count, std::uint64_t limit,
+                                   std::string_view what);
+// The subjects of that sentence.
+std::string FormulaSubject();
+std::string RewrittenSubject();
+std::string NormalFormSubject();
+
 }  // namespace Kalotrax::Protocol

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "formula/formula_set.h"
 #include "protocol/protocol.h"
 #include "run/clause_set_run.h"
 #include "run/sets_ahead.h"
@@ -250,7 +251,12 @@ bool RunClauseSet(Engine& engine, Window& window, QStringView line, int set, boo
     Protocol::SetHeading(set, heading);
     STD::PutLine(channel, heading);
   }
-  engine.ReadClauseSet(line, set);
+  std::optional<FormulaSet> formula;
+  if (window.ReadsFormulas()) {
+    formula.emplace(engine, line, set);
+  } else {
+    engine.ReadClauseSet(line, set);
+  }
   while (window.CaptionIs(ActiveTitle)) {
     engine.RemoveTautologies();
     engine.CheckEnd();
@@ -259,6 +265,7 @@ bool RunClauseSet(Engine& engine, Window& window, QStringView line, int set, boo
     window.DoEvents(!stepped && window.CaptionIs(ActiveTitle));
     if (window.Ended()) return false;
   }
+  if (formula) formula->Finish(engine.Outcome());
   if (several) STD::PutLine(channel, Protocol::SetSpacing);
   return true;
 }

@@ -35,6 +35,7 @@ struct SetOutcome {
   // A satisfying assignment of every variable of the set as read, in
   // increasing order; only for a Satisfiable set of a window that wants models.
   std::vector<Assignment> model = {};
+  QString formula = {};  // for a set read off a formula: the formula as read
 };
 
 }  // namespace Kalotrax

@@ -39,6 +39,10 @@ class Window {
   // of the text of Text1 (the command line's input); null for Text1.
   virtual LineSource* Lines() { return nullptr; }
 
+  // True when every line is a formula, converted into the clause set that
+  // is tested (the command line's --formel); the lines come checked.
+  virtual bool ReadsFormulas() const { return false; }
+
   // A descriptor to write the document to instead of the named file (the
   // command line's standard output); -1 for the named file.
   virtual int ProtocolDescriptor() const { return -1; }

@@ -1,0 +1,49 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// --formel: an input of formulas, one a line, read whole and checked before
+// the run begins, then handed to the run line by line.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "run/line_source.h"
+#include "support/run_error.h"
+
+namespace Kalotrax {
+
+// A formula of the input that cannot be read: the message names the input,
+// the line and the column and shows the line with a mark under the place.
+class FormulaInputError : public RunError {
+ public:
+  FormulaInputError(QString message, qint64 line, qsizetype column)
+      : RunError(InvalidArgument, std::move(message)), line_(line), column_(column) {}
+  qint64 line() const { return line_; }        // from 1, as the input counts its lines
+  qsizetype column() const { return column_; } // in characters, from 1
+
+ private:
+  qint64 line_;
+  qsizetype column_;
+};
+
+// The formulas of `bytes` (UTF-8, Unix or Windows line ends), blank lines
+// left out; `name` names the input in messages. Throws FormulaInputError.
+QStringList ReadFormulaLines(const QByteArray& bytes, const QString& name);
+
+// The formulas as the run's lines, each as it stands.
+class FormulaLines : public LineSource {
+ public:
+  explicit FormulaLines(QStringList lines) : lines_(std::move(lines)) {}
+  bool Next(QString& line) override {
+    if (next_ >= lines_.size()) return false;
+    line = lines_[next_++];
+    return true;
+  }
+
+ private:
+  QStringList lines_;
+  qsizetype next_ = 0;
+};
+
+}  // namespace Kalotrax

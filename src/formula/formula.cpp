@@ -1,0 +1,334 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The formula reader: recursive descent, one function per binding level.
+// Only parentheses recurse; chains of operators and of negations are loops,
+// so the stack grows with the parentheses alone, and those are bounded by
+// MaxFormulaDepth before they are entered.
+
+#include "formula/formula.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "support/visible_text.h"
+
+namespace Kalotrax {
+
+Formula Formula::Of(Kind kind, std::vector<Formula> args) {
+  if (kind != Kind::And && kind != Kind::Or) return Formula{kind, 0, std::move(args)};
+  const bool flat = std::none_of(args.begin(), args.end(), [kind](const Formula& a) { return a.kind == kind; });
+  if (flat) return Formula{kind, 0, std::move(args)};
+  std::vector<Formula> joined;
+  for (Formula& a : args) {
+    if (a.kind == kind) {
+      std::move(a.args.begin(), a.args.end(), std::back_inserter(joined));
+    } else {
+      joined.push_back(std::move(a));
+    }
+  }
+  return Formula{kind, 0, std::move(joined)};
+}
+
+Formula Formula::Negation(Formula a) {
+  if (a.kind == Kind::Literal && a.literal > 0) {
+    a.literal = static_cast<Literal>(-a.literal);
+    return a;
+  }
+  std::vector<Formula> args;
+  args.push_back(std::move(a));
+  return Formula{Kind::Not, 0, std::move(args)};
+}
+
+namespace {
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+enum class Token : std::uint8_t { End, Variable, Not, And, Or, Implies, Equivalent, Open, Close };
+
+// A character as a message quotes it.
+QString Quoted(char32_t c) { return QStringLiteral("„%1“").arg(STD::VisibleText(QString::fromUcs4(&c, 1))); }
+
+class Parser {
+ public:
+  explicit Parser(QStringView line) : text_(line) {}
+
+  Formula Whole() {
+    Skip();
+    if (Peek() == Token::End) throw Error(QStringLiteral("Die Formel ist leer."));
+    int depth = 0;
+    Formula formula = ReadEquivalence(depth);
+    switch (Peek()) {
+      case Token::End:
+        return formula;
+      case Token::Close:
+        throw Error(QStringLiteral("Zu dieser Klammer „)“ gibt es keine öffnende."));
+      default:
+        throw MissingOperator();
+    }
+  }
+
+ private:
+  // Equivalence: the loosest level, grouped to the left.
+  Formula ReadEquivalence(int& depth) {
+    Formula left = ReadImplication(depth);
+    while (Peek() == Token::Equivalent) {
+      const qsizetype column = column_;
+      Take();
+      int right = 0;
+      Formula b = ReadImplication(right);
+      depth = std::max(depth, right) + 1;
+      CheckDepth(depth, column);
+      std::vector<Formula> args;
+      args.push_back(std::move(left));
+      args.push_back(std::move(b));
+      left = Formula::Of(Formula::Kind::Equivalent, std::move(args));
+    }
+    return left;
+  }
+
+  // Implication: grouped to the right, a -> b -> c is a -> (b -> c).
+  Formula ReadImplication(int& depth) {
+    std::vector<Formula> operands;
+    std::vector<int> depths;
+    std::vector<qsizetype> columns;
+    int d = 0;
+    operands.push_back(ReadDisjunction(d));
+    depths.push_back(d);
+    while (Peek() == Token::Implies) {
+      columns.push_back(column_);
+      Take();
+      operands.push_back(ReadDisjunction(d));
+      depths.push_back(d);
+    }
+    Formula right = std::move(operands.back());
+    depth = depths.back();
+    for (std::size_t i = operands.size() - 1; i-- > 0;) {
+      depth = std::max(depth, depths[i]) + 1;
+      CheckDepth(depth, columns[i]);
+      std::vector<Formula> args;
+      args.push_back(std::move(operands[i]));
+      args.push_back(std::move(right));
+      right = Formula::Of(Formula::Kind::Implies, std::move(args));
+    }
+    return right;
+  }
+
+  Formula ReadDisjunction(int& depth) { return ReadFlat(Token::Or, Formula::Kind::Or, depth); }
+
+  // Conjunction and disjunction: flat chains, one level however long.
+  Formula ReadFlat(Token op, Formula::Kind kind, int& depth) {
+    depth = 0;
+    std::vector<Formula> args;
+    for (;;) {
+      int d = 0;
+      args.push_back(kind == Formula::Kind::Or ? ReadFlat(Token::And, Formula::Kind::And, d) : ReadNegation(d));
+      depth = std::max(depth, d);
+      if (Peek() != op) break;
+      Take();
+    }
+    if (args.size() == 1) return std::move(args.front());
+    ++depth;
+    return Formula::Of(kind, std::move(args));
+  }
+
+  Formula ReadNegation(int& depth) {
+    std::vector<qsizetype> columns;
+    while (Peek() == Token::Not) {
+      columns.push_back(column_);
+      Take();
+    }
+    Formula formula = ReadAtom(depth);
+    for (std::size_t i = columns.size(); i-- > 0;) {
+      ++depth;
+      CheckDepth(depth, columns[i]);
+      formula = Formula::Negation(std::move(formula));
+    }
+    return formula;
+  }
+
+  Formula ReadAtom(int& depth) {
+    switch (Peek()) {
+      case Token::Variable: {
+        const Literal v = variable_;
+        Take();
+        depth = 0;
+        return Formula::Variable(v);
+      }
+      case Token::Open: {
+        const qsizetype column = column_;
+        // Checked before the descent, so that the stack never holds more levels.
+        CheckDepth(++open_, column);
+        Take();
+        if (Peek() == Token::Close) throw Error(QStringLiteral("Zwischen den Klammern steht keine Formel."));
+        Formula inner = ReadEquivalence(depth);
+        if (Peek() != Token::Close) {
+          if (Peek() != Token::End) throw MissingOperator();
+          throw FormulaSyntaxError(column, QStringLiteral("Diese Klammer „(“ wird nicht geschlossen."));
+        }
+        Take();
+        --open_;
+        ++depth;
+        CheckDepth(depth, column);
+        return inner;
+      }
+      default:
+        throw Error(QStringLiteral("Hier fehlt eine Teilformel: eine Variable wie x1, eine Negation oder eine "
+                                   "Klammer „(“."));
+    }
+  }
+
+  void CheckDepth(int depth, qsizetype column) const {
+    if (depth > MaxFormulaDepth) {
+      throw FormulaSyntaxError(
+          column, QStringLiteral("Die Formel ist tiefer als %1 Ebenen verschachtelt.").arg(MaxFormulaDepth));
+    }
+  }
+
+  FormulaSyntaxError Error(const QString& message) const { return FormulaSyntaxError(column_, message); }
+  FormulaSyntaxError MissingOperator() const {
+    return Error(QStringLiteral("Zwischen zwei Teilformeln fehlt ein Operator (&, |, ->, <->)."));
+  }
+
+  // The token at the current place, read once; blanks before it are skipped.
+  Token Peek() {
+    if (!peeked_) {
+      token_ = Scan();
+      peeked_ = true;
+    }
+    return token_;
+  }
+
+  void Take() {
+    at_ += length_;
+    column_ += length_;  // every token is made of characters of one unit each
+    peeked_ = false;
+    Skip();
+  }
+
+  void Skip() {
+    while (at_ < text_.size() && IsBlank(text_[at_].unicode())) {
+      ++at_;
+      ++column_;
+    }
+  }
+
+  char16_t At(qsizetype i) const { return i < text_.size() ? text_[i].unicode() : char16_t{0}; }
+
+  Token Scan() {
+    length_ = 1;
+    if (at_ >= text_.size()) return Token::End;
+    const char16_t c = At(at_);
+    const char16_t next = At(at_ + 1);
+    switch (c) {
+      case u'x':
+      case u'X':
+        return ScanVariable();
+      case u'-':
+        if (next == u'>') {
+          length_ = 2;
+          return Token::Implies;
+        }
+        return Token::Not;
+      case u'<':
+        if (next == u'-' && At(at_ + 2) == u'>') {
+          length_ = 3;
+          return Token::Equivalent;
+        }
+        if (next == u'=') {
+          throw Error(QStringLiteral("„<=>“ ist kein Operator: die Äquivalenz wird <-> oder ↔ geschrieben."));
+        }
+        throw Error(QStringLiteral("„<“ steht nur in „<->“, der Äquivalenz."));
+      case u'=':
+        throw Error(QStringLiteral("„%1“ ist kein Operator: die Implikation wird -> oder → geschrieben.")
+                        .arg(next == u'>' ? QStringLiteral("=>") : QStringLiteral("=")));
+      case u'&':
+        if (next == u'&') {
+          throw Error(QStringLiteral("„&&“ ist kein Operator: die Konjunktion wird mit einem & oder ∧ geschrieben."));
+        }
+        return Token::And;
+      case u'|':
+        if (next == u'|') {
+          throw Error(QStringLiteral("„||“ ist kein Operator: die Disjunktion wird mit einem | oder ∨ geschrieben."));
+        }
+        return Token::Or;
+      case u'v':
+      case u'V':
+        throw Error(QStringLiteral("„%1“ ist kein Operator: die Disjunktion wird | oder ∨ geschrieben.")
+                        .arg(QChar(c)));
+      case u'\u00AC':
+      case u'!':
+      case u'~':
+        return Token::Not;
+      case u'\u2227':
+        return Token::And;
+      case u'\u2228':
+        return Token::Or;
+      case u'\u2192':
+        return Token::Implies;
+      case u'\u2194':
+        return Token::Equivalent;
+      case u'(':
+        return Token::Open;
+      case u')':
+        return Token::Close;
+      case u'\u21D2':
+        throw Error(QStringLiteral("„⇒“ ist kein Operator: die Implikation wird -> oder → geschrieben."));
+      case u'\u21D4':
+        throw Error(QStringLiteral("„⇔“ ist kein Operator: die Äquivalenz wird <-> oder ↔ geschrieben."));
+      case u'\u22A4':
+      case u'\u22A5':
+        throw Error(QStringLiteral("Konstanten wie %1 gibt es in Formeln nicht, nur Variablen x1 bis x99.")
+                        .arg(Quoted(c)));
+      default:
+        break;
+    }
+    if (c >= u'0' && c <= u'9') {
+      throw Error(QStringLiteral("Eine Zahl allein ist keine Variable: Variablen werden mit x geschrieben, etwa x1."));
+    }
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
+      throw Error(QStringLiteral("„%1“ ist keine Variable: Variablen werden x1 bis x99 geschrieben.").arg(QChar(c)));
+    }
+    char32_t code = c;
+    if (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(next)) code = QChar::surrogateToUcs4(c, next);
+    throw Error(QStringLiteral("Das Zeichen %1 gehört nicht zur Schreibweise der Formeln.").arg(Quoted(code)));
+  }
+
+  Token ScanVariable() {
+    qsizetype end = at_ + 1;
+    while (At(end) >= u'0' && At(end) <= u'9') ++end;
+    const qsizetype digits = end - at_ - 1;
+    if (digits == 0) {
+      throw Error(QStringLiteral("Nach „%1“ muss direkt die Nummer der Variablen stehen, etwa x1.")
+                      .arg(text_[at_]));
+    }
+    const QStringView number = text_.sliced(at_ + 1, digits);
+    if (number.front() == u'0') {
+      throw Error(number.size() == 1 || std::all_of(number.begin(), number.end(), [](QChar d) { return d == u'0'; })
+                      ? QStringLiteral("Eine Variable x0 gibt es nicht: die Variablen heißen x1 bis x99.")
+                      : QStringLiteral("Die Nummer einer Variablen beginnt nicht mit 0."));
+    }
+    if (digits > 2) throw Error(QStringLiteral("Die Variablen gehen nur bis x99."));
+    variable_ = static_cast<Literal>(number.toInt());
+    length_ = end - at_;
+    return Token::Variable;
+  }
+
+  QStringView text_;
+  qsizetype at_ = 0;      // in UTF-16 units
+  qsizetype column_ = 1;  // in characters, from 1
+  bool peeked_ = false;
+  Token token_ = Token::End;
+  qsizetype length_ = 1;  // of the token peeked, in units
+  Literal variable_ = 0;  // of the variable peeked
+  int open_ = 0;          // parentheses open around the current place
+};
+
+}  // namespace
+
+Formula ParseFormula(QStringView line) { return Parser(line).Whole(); }
+
+bool IsBlankFormulaLine(QStringView line) {
+  return std::all_of(line.begin(), line.end(), [](QChar c) { return IsBlank(c.unicode()); });
+}
+
+}  // namespace Kalotrax

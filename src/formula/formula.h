@@ -1,0 +1,88 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A propositional formula over X1 to X99 as a tree of values, and its reader.
+//
+// Syntax: variables x1 to x99 (x or X); negation - ¬ ! ~; conjunction & ∧;
+// disjunction | ∨; implication -> →; equivalence <-> ↔; parentheses; blanks
+// between tokens. Binding from strongest: negation, conjunction,
+// disjunction, implication (to the right), equivalence (to the left).
+// Conjunction and disjunction are flat: a child never has its parent's kind.
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+#include "model/klausel.h"
+
+namespace Kalotrax {
+
+struct Formula {
+  enum class Kind : std::uint8_t { Literal, Not, And, Or, Implies, Equivalent };
+
+  Kind kind = Kind::Literal;
+  Literal literal = 0;          // for Kind::Literal: +k is X_k, -k its negation
+  std::vector<Formula> args;    // Not: one; Implies, Equivalent: two; And, Or: two or more
+
+  bool operator==(const Formula&) const = default;
+
+  static Formula Variable(Literal literal) { return Formula{Kind::Literal, literal, {}}; }
+  // `kind` over `args`; And and Or take the arguments of a child of their own kind in its place.
+  static Formula Of(Kind kind, std::vector<Formula> args);
+  // Not `a`; of a variable, its negative literal.
+  static Formula Negation(Formula a);
+};
+
+// The deepest nesting a formula may have: every pair of parentheses, every
+// negation and every implication or equivalence counts one level.
+inline constexpr int MaxFormulaDepth = 1000;
+
+// A formula that cannot be read: where, counted in characters from 1, and why.
+class FormulaSyntaxError : public std::exception {
+ public:
+  FormulaSyntaxError(qsizetype column, QString message) : column_(column), message_(std::move(message)) {}
+  qsizetype column() const { return column_; }
+  // German, one sentence.
+  const QString& message() const { return message_; }
+  const char* what() const noexcept override { return "Kalotrax::FormulaSyntaxError"; }
+
+ private:
+  qsizetype column_;
+  QString message_;
+};
+
+// Reads one formula from `line`; throws FormulaSyntaxError.
+Formula ParseFormula(QStringView line);
+
+// True when `line` holds nothing but blanks: such a line is no formula.
+bool IsBlankFormulaLine(QStringView line);
+
+// The value of `formula` under `value`, which gives the value of X_k for k from 1.
+template <typename Values>
+bool Evaluate(const Formula& formula, const Values& value) {
+  switch (formula.kind) {
+    case Formula::Kind::Literal:
+      return formula.literal > 0 ? value(formula.literal) : !value(-formula.literal);
+    case Formula::Kind::Not:
+      return !Evaluate(formula.args[0], value);
+    case Formula::Kind::And:
+      for (const Formula& a : formula.args) {
+        if (!Evaluate(a, value)) return false;
+      }
+      return true;
+    case Formula::Kind::Or:
+      for (const Formula& a : formula.args) {
+        if (Evaluate(a, value)) return true;
+      }
+      return false;
+    case Formula::Kind::Implies:
+      return !Evaluate(formula.args[0], value) || Evaluate(formula.args[1], value);
+    case Formula::Kind::Equivalent:
+      return Evaluate(formula.args[0], value) == Evaluate(formula.args[1], value);
+  }
+  return false;
+}
+
+}  // namespace Kalotrax

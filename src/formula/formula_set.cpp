@@ -1,0 +1,133 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formula/formula_set.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/engine.h"
+#include "formula/conversion.h"
+#include "formula/formula_text.h"
+#include "protocol/protocol.h"
+#include "support/run_error.h"
+#include "support/std.h"
+#include "support/visible_text.h"
+
+namespace Kalotrax {
+namespace {
+
+std::string Sentence(ConversionRule rule) {
+  switch (rule) {
+    case ConversionRule::AsRead:
+      return Protocol::FormulaAsReadSentence();
+    case ConversionRule::Equivalences:
+      return Protocol::EquivalenceSentence();
+    case ConversionRule::Implications:
+      return Protocol::ImplicationSentence();
+    case ConversionRule::Negations:
+      return Protocol::NegationSentence();
+    case ConversionRule::Distribution:
+      return Protocol::DistributionSentence();
+  }
+  return {};
+}
+
+std::string StopSentence(const ConversionStop& stop) {
+  const std::uint64_t count = stop.count < ConversionSizes::SizeCap ? stop.count : 0;
+  if (stop.clauses) {
+    return Protocol::ConversionStopSentence(Protocol::NormalFormSubject(), count, MaxCount, "Klauseln");
+  }
+  const std::string subject = stop.rule == ConversionRule::AsRead         ? Protocol::FormulaSubject()
+                              : stop.rule == ConversionRule::Equivalences ? Protocol::RewrittenSubject()
+                                                                          : Protocol::NormalFormSubject();
+  return Protocol::ConversionStopSentence(subject, count, MaxFormulaLiterals, "Literale");
+}
+
+// The clause set as a user would type it: "{X1, -X2}, {X3}".
+QString ClauseLine(const std::vector<std::vector<Literal>>& clauses) {
+  QString line;
+  for (const std::vector<Literal>& clause : clauses) {
+    if (!line.isEmpty()) line += QLatin1String(", ");
+    line += QLatin1Char('{');
+    for (std::size_t i = 0; i < clause.size(); ++i) {
+      if (i > 0) line += QLatin1String(", ");
+      if (clause[i] < 0) line += QLatin1Char('-');
+      line += QLatin1Char('X') + QString::number(std::abs(int{clause[i]}));
+    }
+    line += QLatin1Char('}');
+  }
+  return line;
+}
+
+}  // namespace
+
+FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : set_(set) {
+  try {
+    formula_ = ParseFormula(line);
+  } catch (const FormulaSyntaxError& error) {
+    // The input is read whole and checked before the run begins.
+    throw RunError(InvalidArgument, QStringLiteral("Interner Fehler: die Formel %1 ist nicht lesbar (Spalte %2: %3)")
+                                        .arg(set)
+                                        .arg(error.column())
+                                        .arg(error.message()));
+  }
+  const std::uint8_t channel = engine.Channel();
+  int number = 0;
+  const auto heading = [&] { STD::PutLine(channel, Protocol::ConversionHeading(++number)); };
+  const Conversion conversion = ConvertFormula(formula_, [&](ConversionRule rule, const Formula& formula) {
+    heading();
+    STD::PutLine(channel, Sentence(rule));
+    std::vector<std::string> lines = FormulaLatexLines(formula);
+    lines.back() += "\r\n";
+    for (const std::string& l : lines) STD::PutLine(channel, l);
+  });
+  if (conversion.stop) {
+    heading();
+    STD::PutLine(channel, StopSentence(*conversion.stop));
+    engine.Stop(conversion.stop->clauses ? TooManyClauses().reason()
+                                         : QStringLiteral("mehr als %1 Literale in der Formel").arg(MaxFormulaLiterals));
+    return;
+  }
+  heading();
+  STD::PutLine(channel, Protocol::ReadOffSentence());
+  engine.ReadClauseSet(ClauseLine(conversion.clauses), set);
+}
+
+void FormulaSet::Finish(SetOutcome& outcome) const {
+  outcome.formula = FormulaPlainText(formula_);
+  if (outcome.model.empty()) return;
+  const auto value = [&outcome, this](int variable) {
+    const auto at = std::lower_bound(outcome.model.begin(), outcome.model.end(), variable,
+                                     [](const Assignment& a, int v) { return a.variable < v; });
+    if (at == outcome.model.end() || at->variable != variable) {
+      throw RunError(InvalidArgument, QStringLiteral("Interner Fehler: die Belegung der Formel %1 nennt X%2 nicht; "
+                                                     "sie wird nicht ausgegeben.")
+                                          .arg(set_)
+                                          .arg(variable));
+    }
+    return at->value;
+  };
+  if (!Evaluate(formula_, value)) {
+    throw RunError(InvalidArgument, QStringLiteral("Interner Fehler: Die aus den Schritten gewonnene Belegung erfüllt "
+                                                   "die Formel %1 nicht; sie wird nicht ausgegeben.")
+                                        .arg(set_));
+  }
+}
+
+QString FormulaErrorMessage(const QString& input, qint64 lineNumber, QStringView line,
+                            const FormulaSyntaxError& error) {
+  // The column counts characters; the mark stands under the place in the line as shown.
+  qsizetype units = 0;
+  for (qsizetype column = 1; column < error.column() && units < line.size(); ++column) {
+    units += QChar::isHighSurrogate(line[units].unicode()) && units + 1 < line.size() ? 2 : 1;
+  }
+  const QString before = STD::VisibleText(line.first(units));
+  const qsizetype indent = before.toUcs4().size();
+  return QStringLiteral("%1, Zeile %2, Spalte %3: %4\n  %5\n  %6^")
+      .arg(STD::VisibleText(input))
+      .arg(lineNumber)
+      .arg(error.column())
+      .arg(error.message(), STD::VisibleText(line), QString(indent, QLatin1Char(' ')));
+}
+
+}  // namespace Kalotrax

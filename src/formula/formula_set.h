@@ -1,0 +1,40 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A formula as a clause set of the run: its conversion written as steps of
+// their own before the set's introduction, then the clause set read off it
+// tested as if it had been typed.
+
+#include <QString>
+#include <QStringView>
+
+#include "formula/formula.h"
+#include "run/run_state.h"
+
+namespace Kalotrax {
+
+class Engine;
+
+class FormulaSet {
+ public:
+  // Reads formula `line`, the run's set `set`, writes its conversion to the
+  // engine's channel and reads the clause set it gives into `engine`; when
+  // the normal form would be too large, the set is stopped instead, with a
+  // closing step that says so.
+  FormulaSet(Engine& engine, QStringView line, int set);
+
+  // After the test: notes the formula in `outcome` and checks its model
+  // against the formula itself (a failed check is an internal error).
+  void Finish(SetOutcome& outcome) const;
+
+ private:
+  Formula formula_;
+  int set_;
+};
+
+// The message of a syntax error in line `lineNumber` of `input` (a file name
+// or "Standardeingabe"): where, why, and the line with a mark under the place.
+QString FormulaErrorMessage(const QString& input, qint64 lineNumber, QStringView line,
+                            const FormulaSyntaxError& error);
+
+}  // namespace Kalotrax

@@ -1,0 +1,139 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "formula/formula_text.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace Kalotrax {
+namespace {
+
+using Kind = Formula::Kind;
+
+bool IsBinary(Kind kind) { return kind != Kind::Literal && kind != Kind::Not; }
+
+// Whether `child`, an argument of `parent`, stands in parentheses.
+bool InParentheses(Kind parent, Kind child) {
+  switch (parent) {
+    case Kind::Not:
+    case Kind::And:
+    case Kind::Or:
+      return IsBinary(child);
+    case Kind::Implies:
+    case Kind::Equivalent:
+      return child == Kind::Implies || child == Kind::Equivalent;
+    case Kind::Literal:
+      break;
+  }
+  return false;
+}
+
+// Walks the formula from left to right, handing its pieces to `out`.
+template <typename Out>
+void Walk(const Formula& f, Out& out) {
+  if (f.kind == Kind::Literal) {
+    out.Literal(f.literal);
+    return;
+  }
+  if (f.kind == Kind::Not) out.Negation();
+  bool first = true;
+  for (const Formula& a : f.args) {
+    if (!first) out.Operator(f.kind);
+    first = false;
+    const bool parentheses = InParentheses(f.kind, a.kind);
+    if (parentheses) out.Text("(");
+    Walk(a, out);
+    if (parentheses) out.Text(")");
+  }
+}
+
+class LatexOut {
+ public:
+  static constexpr int LiteralsPerLine = 8;
+  static constexpr std::size_t LinesPerParagraph = 64;
+
+  void Literal(Kalotrax::Literal l) {
+    if (l < 0) line_ += "\\neg ";
+    char digits[8];
+    line_ += "X_{";
+    line_.append(digits, std::to_chars(digits, digits + sizeof digits, std::abs(int{l})).ptr);
+    line_ += "}";
+    ++literals_;
+  }
+  void Negation() { line_ += "\\neg "; }
+  void Text(const char* text) { line_ += text; }
+  void Operator(Kind kind) {
+    switch (kind) {
+      case Kind::And:
+        line_ += " \\wedge";
+        break;
+      case Kind::Or:
+        line_ += " \\vee";
+        break;
+      case Kind::Implies:
+        line_ += " \\rightarrow";
+        break;
+      default:
+        line_ += " \\leftrightarrow";
+        break;
+    }
+    if (literals_ < LiteralsPerLine) {
+      line_ += " ";
+      return;
+    }
+    // The operator keeps its spacing before the empty group that ends the line.
+    line_ += "{}$";
+    lines_.push_back(std::move(line_));
+    if (++inParagraph_ == LinesPerParagraph) {
+      lines_.emplace_back();
+      inParagraph_ = 0;
+    }
+    line_ = "$";
+    literals_ = 0;
+  }
+  std::vector<std::string> Lines() {
+    line_ += "$";
+    lines_.push_back(std::move(line_));
+    return std::move(lines_);
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  std::string line_ = "$";
+  int literals_ = 0;
+  std::size_t inParagraph_ = 0;
+};
+
+class PlainOut {
+ public:
+  void Literal(Kalotrax::Literal l) {
+    if (l < 0) text_ += QChar(u'\u00AC');
+    text_ += QLatin1Char('X') + QString::number(std::abs(int{l}));
+  }
+  void Negation() { text_ += QChar(u'\u00AC'); }
+  void Text(const char* text) { text_ += QLatin1String(text); }
+  void Operator(Kind kind) {
+    const char16_t op = kind == Kind::And ? u'\u2227' : kind == Kind::Or ? u'\u2228' : kind == Kind::Implies ? u'\u2192' : u'\u2194';
+    text_ += QLatin1Char(' ') + QChar(op) + QLatin1Char(' ');
+  }
+  QString Result() { return std::move(text_); }
+
+ private:
+  QString text_;
+};
+
+}  // namespace
+
+std::vector<std::string> FormulaLatexLines(const Formula& formula) {
+  LatexOut out;
+  Walk(formula, out);
+  return out.Lines();
+}
+
+QString FormulaPlainText(const Formula& formula) {
+  PlainOut out;
+  Walk(formula, out);
+  return out.Result();
+}
+
+}  // namespace Kalotrax

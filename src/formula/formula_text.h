@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A formula written out: as lines of LaTeX for the document, and as plain
+// text for the results. Parentheses stand where the binding needs them,
+// and also around a conjunction or disjunction inside the other, and around
+// an implication or equivalence inside either, so that every grouping shows.
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "formula/formula.h"
+
+namespace Kalotrax {
+
+// The formula in inline mathematics with \neg, \wedge, \vee, \rightarrow and
+// \leftrightarrow, in lines of a few literals each, every line "$...$"; TeX
+// may break between the lines and after each operator. An empty line ends
+// a paragraph now and then, so that TeX never holds a huge one.
+std::vector<std::string> FormulaLatexLines(const Formula& formula);
+
+// "(X1 → X2) ∧ ¬X3"
+QString FormulaPlainText(const Formula& formula);
+
+}  // namespace Kalotrax
