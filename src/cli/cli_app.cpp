@@ -269,11 +269,19 @@ int Run(int argc, char** argv) {
       "Prüft Klauselmengen auf Erfüllbarkeit und schreibt den Test Schritt für Schritt als LaTeX-Dokument.\n"
       "Jede Zeile der Eingabe ist eine Klauselmenge, etwa: {x1, -x2, x3}, {-x4, x2}\n"
       "\n"
+      "Mit --formel ist jede Zeile eine Formel, etwa: (x1 -> x2) & (x2 -> x3) & x1 & -x3\n"
+      "  Variablen x1 bis x99 (x oder X), Negation - ¬ ! ~, Konjunktion & ∧, Disjunktion | ∨,\n"
+      "  Implikation -> →, Äquivalenz <-> ↔, Klammern ( ), Leerzeichen zwischen allem.\n"
+      "  Es bindet am stärksten die Negation, dann Konjunktion, Disjunktion, Implikation\n"
+      "  (nach rechts: a -> b -> c ist a -> (b -> c)) und zuletzt die Äquivalenz (nach links).\n"
+      "  Höchstens 1000 Ebenen tief verschachtelt (Klammern, Negationen, Implikationen, Äquivalenzen).\n"
+      "\n"
       "Beispiele:\n"
       "  kalotrax-cli -o bericht mengen.txt        schreibt BERICHT.TEX, je Klauselmenge eine Zeile\n"
       "                                            wie \"Klauselmenge 1: erfüllbar\"\n"
       "  kalotrax-cli --pdf mengen.txt             schreibt AUSGABE.TEX und AUSGABE.PDF\n"
       "  kalotrax-cli --dimacs a.cnf b.cnf         zwei DIMACS-Formeln als Klauselmengen 1 und 2\n"
+      "  kalotrax-cli --formel formeln.txt         jede Formel umgeformt und als Klauselmenge getestet\n"
       "  kalotrax-cli --modell mengen.txt          \"Klauselmenge 1: erfüllbar mit X1=1, X2=0, X4=1\"\n"
       "  kalotrax-cli --json --modell mengen.txt   {\"set\":1,\"verdict\":\"erfüllbar\",\"model\":{...}} je Menge,\n"
       "                                            zuletzt {\"document\":...,\"pdf\":...,\"error\":...}\n"
@@ -307,9 +315,11 @@ int Run(int argc, char** argv) {
                                                "({\"set\", \"verdict\", \"model\" oder \"reason\"}), zuletzt "
                                                "eines für den Lauf ({\"document\", \"pdf\", \"error\"})."));
   const QCommandLineOption formulas(QStringLiteral("formel"),
-                                    QStringLiteral("Jede Zeile der Eingabe ist eine Formel, etwa (x1 -> x2) & x1 & -x2; "
-                                                   "sie wird Schritt für Schritt in eine Klauselmenge umgeformt, die "
-                                                   "dann getestet wird. Leere Zeilen werden übergangen."));
+                                    QStringLiteral("Jede Zeile der Eingabe ist eine Formel (Schreibweise oben); sie "
+                                                   "wird Schritt für Schritt in eine Klauselmenge umgeformt, die dann "
+                                                   "getestet wird. Leere Zeilen werden übergangen. Eine Formel, die "
+                                                   "sich nicht lesen lässt, beendet den Aufruf mit Status 1, bevor "
+                                                   "etwas geschrieben wird."));
   parser.addOptions({output, pdf, dimacs, formulas, model, json});
   parser.addPositionalArgument(QStringLiteral("DATEI"),
                                QStringLiteral("Die Klauselmengen, eine je Zeile (ohne DATEI oder mit \"-\": "

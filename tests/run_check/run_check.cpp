@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "cli/cli_window.h"
+#include "cli/formula_input.h"
+#include "formula/conversion.h"
+#include "formula/formula.h"
+#include "formula/formula_text.h"
 #include "engine/engine.h"
 #include "protocol/protocol.h"
 #include "support/std.h"
@@ -247,9 +251,107 @@ int CountOfVerdict(const std::vector<SetResult>& results, Verdict v) {
   return n;
 }
 
+// ---------------------------------------------------------------------------
+// The same bytes as formulas (--formel): read whole, an error names a place
+// in the input; else every formula's clause set has the formula's truth
+// table, and the run's verdicts and models hold against the formula.
+
+// The command line's window reading the formulas.
+class FormulasPastBudget : public CancelsPastBudget {
+ public:
+  FormulasPastBudget(const QStringList& formulas, const QString& text2)
+      : CancelsPastBudget(QString(), text2), lines_(formulas) {}
+  LineSource* Lines() override { return &lines_; }
+  bool ReadsFormulas() const override { return true; }
+
+ private:
+  FormulaLines lines_;
+};
+
+// The variables of `f`, as a mask of X1 to X64; the highest beyond.
+std::uint64_t VariablesOf(const Formula& f, int& highest) {
+  if (f.kind == Formula::Kind::Literal) {
+    const int v = std::abs(int{f.literal});
+    highest = std::max(highest, v);
+    return v <= 64 ? std::uint64_t{1} << (v - 1) : 0;
+  }
+  std::uint64_t mask = 0;
+  for (const Formula& a : f.args) mask |= VariablesOf(a, highest);
+  return mask;
+}
+
+// Whether the formula is satisfiable, checked with its clause set on every
+// assignment of its variables; nullopt for too many of them.
+std::optional<bool> CheckTruthTable(const Formula& f, const std::vector<std::vector<Literal>>& clauses, QString& failure) {
+  int highest = 0;
+  (void)VariablesOf(f, highest);
+  if (highest > 12) return std::nullopt;
+  bool any = false;
+  for (std::uint32_t values = 0; values < (1U << highest); ++values) {
+    const auto value = [values](int v) { return ((values >> (v - 1)) & 1U) != 0; };
+    const bool truth = Evaluate(f, value);
+    const bool clausesTrue = std::all_of(clauses.begin(), clauses.end(), [&value](const std::vector<Literal>& c) {
+      return std::any_of(c.begin(), c.end(), [&value](Literal l) { return value(std::abs(int{l})) == (l > 0); });
+    });
+    if (truth != clausesTrue) {
+      failure = QStringLiteral("Klauselmenge und Formel %1 haben verschiedene Wahrheitstafeln").arg(FormulaPlainText(f));
+      return std::nullopt;
+    }
+    any = any || truth;
+  }
+  return any;
+}
+
+QString CheckFormulas(const QByteArray& bytes, const QString& outputBase) {
+  const QString text2 = outputBase + QStringLiteral("-formeln");
+  QFile::remove(OutputFileName(text2));
+  QStringList formulas;
+  try {
+    formulas = ReadFormulaLines(bytes, QStringLiteral("f"));
+  } catch (const FormulaInputError& error) {
+    if (error.line() < 1 || error.column() < 1) return QStringLiteral("Formelfehler ohne Stelle: ") + error.message();
+    if (!error.message().startsWith(QStringLiteral("f, Zeile %1, Spalte %2: ").arg(error.line()).arg(error.column())))
+      return QStringLiteral("Formelfehler ohne Zeile und Spalte: ") + error.message();
+    return {};
+  }
+  std::vector<std::optional<bool>> truths;
+  for (const QString& line : formulas) {
+    const Formula f = Kalotrax::ParseFormula(line);
+    if (Kalotrax::ParseFormula(FormulaPlainText(f)) != f) return QStringLiteral("Formel liest sich anders zurück: ") + line;
+    const Conversion c = ConvertFormula(f, [](ConversionRule, const Formula&) {});
+    QString failure;
+    truths.push_back(c.stop ? std::nullopt : CheckTruthTable(f, c.clauses, failure));
+    if (!failure.isEmpty()) return failure;
+  }
+
+  FormulasPastBudget window(formulas, text2);
+  window.SetWantsModels(true);
+  RunDriver driver(window);
+  driver.Command1Click();
+  const QByteArray doc = DocumentOf(text2);
+  QFile::remove(OutputFileName(text2));
+  for (const QString& e : window.Errors()) {
+    if (e.startsWith(QStringLiteral("Interner Fehler"))) return e;
+  }
+  if (!window.Errors().empty()) return {};
+  if (QString bad = CheckBytes(doc); !bad.isEmpty()) return bad;
+  if (!doc.endsWith(ClosingLine)) return QStringLiteral("Formeldokument endet nicht mit \\end{document}");
+  const auto& results = window.Results();
+  if (results.size() != truths.size())
+    return QStringLiteral("%1 Ergebnisse für %2 Formeln").arg(results.size()).arg(truths.size());
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const SetResult& r = results[i];
+    if (!truths[i] || window.cancelled.contains(r.set)) continue;
+    const Verdict expected = *truths[i] ? Verdict::Satisfiable : Verdict::Unsatisfiable;
+    if (r.verdict != expected) return QStringLiteral("Formel %1: falsches Ergebnis").arg(r.set);
+  }
+  return {};
+}
+
 }  // namespace
 
 QString CheckRun(const QByteArray& bytes, const QString& outputBase) {
+  if (QString bad = CheckFormulas(bytes, outputBase); !bad.isEmpty()) return bad;
   const QString text1 = ClauseTextFromBytes(bytes);
   // A run that fails before it opens its document must not find the one before.
   QFile::remove(OutputFileName(outputBase));

@@ -13,7 +13,8 @@ namespace Kalotrax::Fuzz {
 // Runs `bytes` as the clause-set text with Text2 set to `outputBase` (an
 // absolute path; the document is outputBase + ".TEX" with the last part
 // upper-cased). Sets are cancelled once the document has passed 4 MB. Every
-// satisfiable set's model is checked against the set as read.
+// satisfiable set's model is checked against the set as read. The bytes
+// are also run as formulas, one a line, and checked against their truth tables.
 // Returns what went wrong, or an empty text.
 QString CheckRun(const QByteArray& bytes, const QString& outputBase);
 

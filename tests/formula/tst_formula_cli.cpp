@@ -1,0 +1,196 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// kalotrax-cli --formel as a user runs it: the document with the conversion
+// before the test of the typed set, the syntax error before anything is
+// written, the results, and the document compiled by pdflatex.
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "cli_process.h"
+
+using TestUtil::CliResult;
+using TestUtil::RunCli;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray Crlf(QByteArray lines) { return lines.replace("\n", "\r\n"); }
+
+QList<QJsonObject> JsonLines(const QByteArray& out) {
+  QList<QJsonObject> objects;
+  for (const QByteArray& line : out.split('\n')) {
+    if (!line.isEmpty()) objects << QJsonDocument::fromJson(line).object();
+  }
+  return objects;
+}
+
+// The conversion of the first set of the formula run below.
+const QByteArray FirstConversion = Crlf(
+    "\\par\\vspace{5mm}$1$. Umformung\\par\\nopagebreak\n"
+    "Die Formel wird zuerst in eine Klauselmenge umgeformt. Sie lautet:\n"
+    "\n"
+    "$X_{1} \\leftrightarrow X_{2}$\n"
+    "\n"
+    "\\par\\vspace{5mm}$2$. Umformung\\par\\nopagebreak\n"
+    "Jede \"Aquivalenz $A \\leftrightarrow B$ wird durch $(\\neg A \\vee B) \\wedge (A \\vee \\neg B)$ ersetzt:\n"
+    "\n"
+    "$(\\neg X_{1} \\vee X_{2}) \\wedge (X_{1} \\vee \\neg X_{2})$\n"
+    "\n"
+    "\\par\\vspace{5mm}$3$. Umformung\\par\\nopagebreak\n"
+    "Jedes Glied der Konjunktion wird eine Klausel; ein Literal, das in einem Glied mehrfach vorkommt, steht in "
+    "der Klausel nur einmal.\n"
+    "\n");
+
+// The document with every conversion taken out: from a conversion heading
+// up to the set's introduction.
+QByteArray WithoutConversions(QByteArray document) {
+  for (;;) {
+    const qsizetype from = document.indexOf("\\par\\vspace{5mm}$1$. Umformung");
+    if (from < 0) return document;
+    const qsizetype intro = document.indexOf("Die Klauselmenge\r\n", from);
+    const qsizetype end = document.indexOf("\\vspace{1cm}", from);
+    // A stopped formula has no introduction: its conversion runs to the set's end.
+    document.remove(from, (intro < 0 || (end >= 0 && end < intro) ? end : intro) - from);
+  }
+}
+
+}  // namespace
+
+class TestFormulaCli : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The test that follows the conversion is that of the clause set typed.
+  void documentAsTyped() {
+    QTemporaryDir dir;
+    const QByteArray formulas = "x1 <-> x2\n\n  \n(x1 & x2) | -x1\n-(x1 | -x1)\n";
+    const CliResult f = RunCli(dir.path(), {"--formel", "-o", "formel"}, formulas);
+    QCOMPARE(f.exitCode, 0);
+    QCOMPARE(f.out, QByteArray("Klauselmenge 1: erfüllbar\nKlauselmenge 2: erfüllbar\nKlauselmenge 3: unerfüllbar\n"));
+    const CliResult t = RunCli(dir.path(), {"-o", "getippt"}, "{-x1, x2}, {x1, -x2}\n{x1, -x1}, {x2, -x1}\n{-x1}, {x1}\n");
+    QCOMPARE(t.exitCode, 0);
+    QCOMPARE(f.out, t.out);
+    const QByteArray formula = ReadAll(dir.filePath("FORMEL.TEX"));
+    const QByteArray typed = ReadAll(dir.filePath("GETIPPT.TEX"));
+    QCOMPARE(WithoutConversions(formula), typed);
+    const QByteArray first = "\\textbf{1. Klauselmenge}\\par\\nopagebreak\r\n";
+    QVERIFY(formula.contains(first + FirstConversion + "Die Klauselmenge\r\n"));
+    // Each rule only where it changes something: none of the second set's equivalences.
+    const qsizetype second = formula.indexOf("\\textbf{2. Klauselmenge}");
+    QVERIFY(second > 0);
+    QVERIFY(!formula.mid(second).contains("Aquivalenz $A"));
+    QCOMPARE(formula.mid(second).count("Umformung\\par"), 6);  // 3 of the second set, 3 of the third
+  }
+
+  void syntaxErrorBeforeAnything_data() {
+    QTest::addColumn<bool>("json");
+    QTest::newRow("lines") << false;
+    QTest::newRow("json") << true;
+  }
+  // Nothing is written, the former document stays, and the place is named.
+  void syntaxErrorBeforeAnything() {
+    QFETCH(bool, json);
+    QTemporaryDir dir;
+    QFile former(dir.filePath("AUSGABE.TEX"));
+    QVERIFY(former.open(QIODevice::WriteOnly));
+    former.write("former");
+    former.close();
+    QFile input(dir.filePath("f.txt"));
+    QVERIFY(input.open(QIODevice::WriteOnly));
+    input.write("x1 -> x2\n\nx1 & (x2 | x3\n");
+    input.close();
+    QStringList args{"--formel", "f.txt"};
+    if (json) args << "--json";
+    const CliResult r = RunCli(dir.path(), args);
+    QCOMPARE(r.exitCode, 1);
+    const QString message = QStringLiteral("f.txt, Zeile 3, Spalte 6: Diese Klammer „(“ wird nicht geschlossen.\n"
+                                           "  x1 & (x2 | x3\n"
+                                           "       ^");
+    QCOMPARE(QString::fromUtf8(r.err), QStringLiteral("kalotrax-cli: ") + message + QLatin1Char('\n'));
+    QCOMPARE(ReadAll(dir.filePath("AUSGABE.TEX")), QByteArray("former"));
+    if (json) {
+      const QList<QJsonObject> objects = JsonLines(r.out);
+      QCOMPARE(objects.size(), 1);
+      QCOMPARE(objects[0].value("error").toString(), message);
+      QCOMPARE(objects[0].value("line").toInt(), 3);
+      QCOMPARE(objects[0].value("column").toInt(), 6);
+      QVERIFY(objects[0].value("document").isNull());
+    } else {
+      QCOMPARE(r.out, QByteArray());
+    }
+  }
+
+  // The formula as read in each set's object, a model of all its variables,
+  // and the formula whose normal form is too large stopped at once.
+  void results() {
+    QTemporaryDir dir;
+    QStringList pairs;
+    for (int i = 0; i < 20; ++i) pairs << QStringLiteral("(x%1 & x%2)").arg(2 * i + 1).arg(2 * i + 2);
+    const QByteArray input = "x3 | -x3 | x1 -> x2\n" + pairs.join(QLatin1String(" | ")).toUtf8() + "\n";
+    const CliResult r = RunCli(dir.path(), {"--formel", "--json", "--modell"}, input);
+    QCOMPARE(r.exitCode, 0);
+    const QList<QJsonObject> objects = JsonLines(r.out);
+    QCOMPARE(objects.size(), 3);
+    QCOMPARE(objects[0].value("formula").toString(), QStringLiteral("X3 ∨ ¬X3 ∨ X1 → X2"));
+    QCOMPARE(objects[0].value("verdict").toString(), QStringLiteral("erfüllbar"));
+    // X3 is in a clause that the tautology step removes; it has a value all the same.
+    QCOMPARE(objects[0].value("model").toObject(), QJsonObject({{"1", 0}, {"2", 1}, {"3", 0}}));
+    QCOMPARE(objects[1].value("verdict").toString(), QStringLiteral("abgebrochen"));
+    QCOMPARE(objects[1].value("reason").toString(), QStringLiteral("mehr als 32767 Klauseln"));
+    QVERIFY(objects[1].value("formula").toString().startsWith(QStringLiteral("(X1 ∧ X2) ∨ (X3 ∧ X4) ∨")));
+    QVERIFY(objects[2].value("error").isNull());
+    const QByteArray document = ReadAll(dir.filePath("AUSGABE.TEX"));
+    QVERIFY(document.contains(Crlf("\\par\\vspace{5mm}$2$. Umformung\\par\\nopagebreak\n"
+                                   "Die konjunktive Normalform h\"atte 1048576 Klauseln, mehr als 32767. Daher wird "
+                                   "die Umformung hier abgebrochen, und die Formel wird nicht getestet.\n"
+                                   "\\vspace{1cm}\n")));
+
+    const CliResult lines = RunCli(dir.path(), {"--formel", "--modell"}, input);
+    QCOMPARE(lines.out, QByteArray("Klauselmenge 1: erfüllbar mit X1=0, X2=1, X3=0\n"
+                                   "Klauselmenge 2: abgebrochen (mehr als 32767 Klauseln)\n"));
+  }
+
+  void usage() {
+    QTemporaryDir dir;
+    const CliResult r = RunCli(dir.path(), {"--formel", "--dimacs", "a.cnf"});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.err.contains("--formel und --dimacs"));
+  }
+
+  // Long formulas of every step, broken across lines, and a stopped one,
+  // compiled by the real pdflatex.
+  void compiled() {
+    for (const char* tool : {"pdflatex", "pdftotext"}) {
+      QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
+    }
+    QTemporaryDir dir;
+    QStringList parts;
+    for (int i = 1; i <= 4; ++i) parts << QStringLiteral("(x%1 <-> -x%2)").arg(i).arg(i + 1);
+    QStringList pairs;
+    for (int i = 0; i < 16; ++i) pairs << QStringLiteral("(x%1 & x%2)").arg(2 * i + 1).arg(2 * i + 2);
+    const QByteArray input = (parts.join(" & ") + " -> x40 | x41\n" + pairs.join(" | ") + "\n").toUtf8();
+    const CliResult r = RunCli(dir.path(), {"--formel", "--pdf", "-o", "umformung"}, input);
+    QCOMPARE(QString::fromUtf8(r.err), QString());
+    QCOMPARE(r.exitCode, 0);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {dir.filePath("UMFORMUNG.PDF"), QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_C);
+    for (const char* part : {"1. Klauselmenge", "5. Umformung", "konjunktive Normalform", "1. Schritt",
+                             "2. Klauselmenge", "Die konjunktive Normalform hätte 65536 Klauseln"}) {
+      QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+    }
+  }
+};
+
+QTEST_GUILESS_MAIN(TestFormulaCli)
+#include "tst_formula_cli.moc"
