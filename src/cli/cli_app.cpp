@@ -359,6 +359,14 @@ int Run(int argc, char** argv) {
     if (parser.isSet(json)) Write(report, RunJsonLine(document, QString(), message));
     return Fail(message);
   };
+  if (parser.isSet(pdf)) {
+    // At once: a missing TeX is known before the run.
+    try {
+      CheckPdflatex();
+    } catch (const RunError& e) {
+      return failRun(QString(), e.message());
+    }
+  }
 
   QString text;
   if (parser.isSet(dimacs)) {
@@ -397,6 +405,14 @@ int Run(int argc, char** argv) {
   }
   window.SetWantsModels(parser.isSet(model));
   if (toStdout) window.SetProtocolDescriptor(STDOUT_FILENO);
+  if (parser.isSet(pdf)) {
+    // No PDF or log of an earlier run stays beside the new document.
+    try {
+      if (const QString tex = OutputFileName(parser.value(output)); !NamesNoFile(tex)) RemoveBesideDocument(tex);
+    } catch (const RunError& e) {
+      return failRun(QString(), e.message());
+    }
+  }
   RunDriver driver(window);
   driver.Command1Click();
   const QString document = toStdout ? QStringLiteral("-") : window.Text2();
@@ -414,8 +430,12 @@ int Run(int argc, char** argv) {
 
   PdfResult compiled;
   if (parser.isSet(pdf)) {
-    compiled = CompileDocument(window.Text2(), ::isatty(STDERR_FILENO) ? stderr : nullptr,
-                               [] { return endSignal != 0; });
+    try {
+      compiled = CompileDocument(window.Text2(), ::isatty(STDERR_FILENO) ? stderr : nullptr,
+                                 [] { return endSignal != 0; });
+    } catch (const RunError& e) {
+      return failRun(document, e.message());
+    }
     if (compiled.interrupted) {
       const QString message = QStringLiteral("pdflatex wurde durch das Signal %1 unterbrochen; %2 bleibt erhalten.")
                                   .arg(SignalName(endSignal), STD::VisibleText(window.Text2()));
@@ -425,7 +445,6 @@ int Run(int argc, char** argv) {
       return 128 + endSignal;
     }
     if (!compiled.warning.isEmpty()) Print(QStringLiteral("kalotrax-cli: Warnung: ") + compiled.warning);
-    if (!compiled.error.isEmpty()) return failRun(document, compiled.error);
   }
   if (parser.isSet(json)) {
     window.Append(RunJsonLine(document, compiled.pdf, QString()));

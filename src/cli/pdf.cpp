@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <string_view>
 
@@ -34,32 +35,40 @@ const QString Packages = QStringLiteral(
 // TeX Live's own line buffer; raised only when a line needs more.
 constexpr qint64 DefaultBufSize = 200000;
 
+// What TeX needs besides pdflatex for the document's preamble.
+constexpr std::array<const char*, 2> PreambleFiles{"babel.sty", "german.ldf"};
+
+// pdflatex could not make the PDF; the message says why.
+RunError PdfFailure(const QString& message) { return RunError(DeviceIo, message); }
+
 // The user's names are bytes (they need not be UTF-8): every file beside the
 // document is reached through these, never through Qt's decoding of names.
 
-// Hands each piece of the file at `path` to `take`; 0 or the errno of a failure.
+// Hands each piece of the file `name` at `path` to `take`.
 template <class Take>
-int ReadPieces(const QByteArray& path, Take take) {
+void ReadPieces(const QString& name, const QByteArray& path, Take take) {
   const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  char piece[1 << 16];
-  int err = 0;
+  if (fd < 0) throw STD::FileError(STD::FileAction::Open, name, errno);
+  std::array<char, std::size_t{1} << 16> piece;
   for (;;) {
-    const ssize_t n = ::read(fd, piece, sizeof piece);
+    const ssize_t n = ::read(fd, piece.data(), piece.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) err = errno;
-    if (n <= 0) break;
-    take(std::string_view(piece, static_cast<std::size_t>(n)));
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      throw STD::FileError(STD::FileAction::Read, name, err);
+    }
+    if (n == 0) break;
+    take(std::string_view(piece.data(), static_cast<std::size_t>(n)));
   }
   ::close(fd);
-  return err;
 }
 
-// The length of the longest line, without its line end; -1 when unreadable.
-qint64 LongestLine(const QString& path) {
+// The length of the longest line of the document, without its line end.
+qint64 LongestLine(const QString& texName) {
   qint64 longest = 0;
   qint64 current = 0;
-  const int err = ReadPieces(STD::NameBytes(path), [&](std::string_view piece) {
+  ReadPieces(texName, STD::NameBytes(texName), [&](std::string_view piece) {
     for (const char c : piece) {
       if (c == '\n') {
         longest = std::max(longest, current);
@@ -69,40 +78,45 @@ qint64 LongestLine(const QString& path) {
       }
     }
   });
-  return err == 0 ? std::max(longest, current) : -1;
+  return std::max(longest, current);
 }
 
-// Writes the bytes of the file `from` as the file `to`, whole or not at all:
-// into a new file beside it, then renamed over the name, so that whatever
-// stands at the name (a link planted in a shared folder, too) is replaced,
-// never followed. 0 or the errno of the failure.
-int ReplaceWith(const QByteArray& from, const QByteArray& to) {
+// Writes the bytes of the file `from` as the file `toName`, whole or not at
+// all: into a new file beside it, then renamed over the name, so that
+// whatever stands at the name (a link planted in a shared folder, too) is
+// replaced, never followed.
+void ReplaceWith(const QByteArray& from, const QString& toName) {
+  const QByteArray to = STD::NameBytes(toName);
   QByteArray fresh = to + ".XXXXXX";
   const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
+  if (fd < 0) throw STD::FileError(STD::FileAction::Write, toName, errno);
   // mkostemp makes the file for its owner alone; it gets the rights a new document gets.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   int err = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-  if (err == 0) {
-    const int readErr = ReadPieces(from, [&](std::string_view piece) {
+  try {
+    ReadPieces(STD::NameFromBytes(from), from, [&](std::string_view piece) {
       if (err == 0) err = STD::WriteAll(fd, piece);
     });
-    if (err == 0) err = readErr;
+  } catch (const RunError&) {
+    ::close(fd);
+    ::unlink(fresh.constData());
+    throw;
   }
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(fresh.constData(), to.constData()) != 0) err = errno;
-  if (err != 0) ::unlink(fresh.constData());
-  return err;
+  if (err == 0) return;
+  ::unlink(fresh.constData());
+  throw STD::FileError(STD::FileAction::Write, toName, err);
 }
 
 // The document as seen from another folder: its name made absolute.
 QByteArray AbsoluteName(const QString& name) {
   QByteArray bytes = STD::NameBytes(name);
   if (bytes.startsWith('/')) return bytes;
-  char here[4096];
-  if (::getcwd(here, sizeof here) == nullptr) return bytes;
-  return QByteArray(here) + '/' + bytes;
+  std::array<char, 4096> here{};
+  if (::getcwd(here.data(), here.size()) == nullptr) return bytes;
+  return QByteArray(here.data()) + '/' + bytes;
 }
 
 // Counts the pages as pdflatex reports them, "[1] [2] [3" on its terminal
@@ -179,6 +193,105 @@ QString TexFailure(const QString& errorLine, qint64 longest, qint64 bufSize) {
   return message;
 }
 
+// The document as pdflatex's input in the folder `work`: a link to it, or a
+// copy where the folder takes no link.
+void HandOver(const QString& texName, const QTemporaryDir& work) {
+  const QString input = work.filePath(Job + QStringLiteral(".tex"));
+  if (::symlink(AbsoluteName(texName).constData(), QFile::encodeName(input).constData()) == 0) return;
+  try {
+    ReplaceWith(STD::NameBytes(texName), input);
+  } catch (const RunError& e) {
+    throw PdfFailure(QStringLiteral("Das Dokument %1 lässt sich nicht an pdflatex übergeben: %2")
+                         .arg(STD::VisibleText(texName), e.message()));
+  }
+}
+
+// pdflatex in the folder `work`, its line buffer raised to the document's
+// longest line: TeX reads a line whole into its buffer, and every formula is
+// one line. An environment variable of TeX Live's settings overrides its texmf.cnf.
+void SetUp(QProcess& tex, const QTemporaryDir& work, qint64 bufSize) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("buf_size"), QString::number(bufSize));
+  tex.setProcessEnvironment(env);
+  tex.setWorkingDirectory(work.path());
+  tex.setProcessChannelMode(QProcess::MergedChannels);
+  tex.setProgram(QStandardPaths::findExecutable(QStringLiteral("pdflatex")));
+  // The plain name in its working folder: TeX would read a path as TeX.
+  tex.setArguments({QStringLiteral("-interaction=nonstopmode"), QStringLiteral("-halt-on-error"),
+                    QStringLiteral("-no-shell-escape"), QStringLiteral("-jobname=") + Job, Job + QStringLiteral(".tex")});
+}
+
+// Runs pdflatex to its end; false when it was stopped on request.
+bool RunToEnd(QProcess& tex, std::FILE* progress, const std::function<bool()>& interrupted) {
+  tex.start(QIODevice::ReadOnly);
+  if (!tex.waitForStarted(-1)) throw PdfFailure(QStringLiteral("pdflatex lässt sich nicht starten. %1.").arg(Packages));
+  PageCounter pages(progress);
+  // TeX's terminal output is taken as it comes: it shows the pages, and is
+  // not kept (a long run writes megabytes of it).
+  while (!tex.waitForFinished(200)) {
+    pages.Take(tex.readAll());
+    if (interrupted()) {
+      tex.kill();
+      tex.waitForFinished(-1);
+      return false;
+    }
+  }
+  pages.Take(tex.readAll());
+  return true;
+}
+
+// The failure of a pdflatex that ended badly; TeX's log goes beside the document.
+RunError Failure(const QProcess& tex, const QString& texName, const QTemporaryDir& work, qint64 longest,
+                 qint64 bufSize) {
+  const QString log = work.filePath(Job + QStringLiteral(".log"));
+  const QString errorLine = FirstErrorLine(log);
+  QString message;
+  if (!errorLine.isEmpty()) {
+    message = TexFailure(errorLine, longest, bufSize);
+  } else if (tex.exitStatus() != QProcess::NormalExit) {
+    message = QStringLiteral("pdflatex wurde beendet, bevor das PDF fertig war.");
+  } else {
+    message = QStringLiteral("pdflatex endete mit dem Status %1.").arg(tex.exitCode());
+  }
+  const QString logName = BesideDocument(texName, QStringLiteral(".LOG"));
+  try {
+    ReplaceWith(QFile::encodeName(log), logName);
+    message += QStringLiteral(" Das Protokoll von TeX steht in %1.").arg(STD::VisibleText(logName));
+  } catch (const RunError& e) {
+    if (QFile::exists(log)) message += QStringLiteral(" ") + e.message();
+  }
+  return PdfFailure(message);
+}
+
+PdfResult Compile(const QString& texName, std::FILE* progress, const std::function<bool()>& interrupted) {
+  CheckPdflatex();  // it may have gone since the run began
+  const qint64 longest = LongestLine(texName);
+  const qint64 given = qEnvironmentVariable("buf_size").toLongLong();
+  const qint64 bufSize = std::max({DefaultBufSize, given, 2 * longest + 100000});
+  QTemporaryDir work;
+  if (!work.isValid()) {
+    throw PdfFailure(QStringLiteral("Für pdflatex lässt sich kein temporärer Ordner anlegen: %1.").arg(work.errorString()));
+  }
+  HandOver(texName, work);
+  QProcess tex;
+  SetUp(tex, work, bufSize);
+  PdfResult result;
+  if (!RunToEnd(tex, progress, interrupted)) {
+    result.interrupted = true;
+    return result;
+  }
+  if (tex.exitStatus() != QProcess::NormalExit || tex.exitCode() != 0) throw Failure(tex, texName, work, longest, bufSize);
+  const QString pdf = work.filePath(Job + QStringLiteral(".pdf"));
+  if (!QFile::exists(pdf)) {
+    result.warning = QStringLiteral("Das Dokument %1 hat keine Seite; pdflatex hat keine PDF-Datei geschrieben.")
+                         .arg(STD::VisibleText(texName));
+    return result;
+  }
+  result.pdf = BesideDocument(texName, QStringLiteral(".PDF"));
+  ReplaceWith(QFile::encodeName(pdf), result.pdf);
+  return result;
+}
+
 }  // namespace
 
 QString BesideDocument(const QString& texName, const QString& suffix) {
@@ -187,95 +300,44 @@ QString BesideDocument(const QString& texName, const QString& suffix) {
   return base + suffix;
 }
 
+void CheckPdflatex() {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdflatex")).isEmpty()) {
+    throw RunError(FileNotFound, QStringLiteral("pdflatex wurde nicht gefunden. %1.").arg(Packages));
+  }
+  // kpsewhich comes with pdflatex and finds files as TeX would.
+  QProcess find;
+  QStringList arguments{QStringLiteral("-progname=pdflatex")};
+  for (const char* file : PreambleFiles) arguments << QString::fromLatin1(file);
+  find.start(QStringLiteral("kpsewhich"), arguments, QIODevice::ReadOnly);
+  const bool found = find.waitForFinished(60000) && find.exitStatus() == QProcess::NormalExit &&
+                     find.readAllStandardOutput().count('\n') == qsizetype{PreambleFiles.size()};
+  if (!found) {
+    throw RunError(FileNotFound,
+                   QStringLiteral("LaTeX fehlt die deutsche Sprache (babel mit german.ldf). %1.").arg(Packages));
+  }
+}
+
+void RemoveBesideDocument(const QString& texName) {
+  for (const QString& suffix : {QStringLiteral(".PDF"), QStringLiteral(".LOG")}) {
+    const QString name = BesideDocument(texName, suffix);
+    const QByteArray path = STD::NameBytes(name);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+      if (errno == ENOENT) continue;
+      throw STD::FileError(STD::FileAction::Delete, name, errno);
+    }
+    // A link is deleted, never followed; anything but a file stays.
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
+    if (::unlink(path.constData()) != 0 && errno != ENOENT) throw STD::FileError(STD::FileAction::Delete, name, errno);
+  }
+}
+
 PdfResult CompileDocument(const QString& texName, std::FILE* progress, const std::function<bool()>& interrupted) {
-  PdfResult result;
-  const QString shownName = STD::VisibleText(texName);
-  const QString kept = QStringLiteral(" %1 bleibt erhalten.").arg(shownName);
-  const QString pdflatex = QStandardPaths::findExecutable(QStringLiteral("pdflatex"));
-  if (pdflatex.isEmpty()) {
-    result.error = QStringLiteral("pdflatex wurde nicht gefunden. %1.%2").arg(Packages, kept);
-    return result;
+  try {
+    return Compile(texName, progress, interrupted);
+  } catch (const RunError& e) {
+    throw RunError(e.code(), e.message() + QStringLiteral(" %1 bleibt erhalten.").arg(STD::VisibleText(texName)));
   }
-  const qint64 longest = LongestLine(texName);
-  if (longest < 0) {
-    result.error = QStringLiteral("Das Dokument %1 lässt sich für pdflatex nicht lesen.").arg(shownName);
-    return result;
-  }
-  QTemporaryDir work;
-  if (!work.isValid()) {
-    result.error = QStringLiteral("Für pdflatex lässt sich kein temporärer Ordner anlegen: %1.%2")
-                       .arg(work.errorString(), kept);
-    return result;
-  }
-  const QString input = work.filePath(Job + QStringLiteral(".tex"));
-  if (::symlink(AbsoluteName(texName).constData(), QFile::encodeName(input).constData()) != 0 &&
-      ReplaceWith(STD::NameBytes(texName), QFile::encodeName(input)) != 0) {
-    result.error = QStringLiteral("Das Dokument %1 lässt sich nicht an pdflatex übergeben.").arg(shownName);
-    return result;
-  }
-
-  // TeX reads a line whole into its buffer; every formula is one line. An
-  // environment variable of TeX Live's settings overrides its texmf.cnf.
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  const qint64 given = env.value(QStringLiteral("buf_size")).toLongLong();
-  const qint64 bufSize = std::max({DefaultBufSize, given, 2 * longest + 100000});
-  env.insert(QStringLiteral("buf_size"), QString::number(bufSize));
-
-  QProcess tex;
-  tex.setProcessEnvironment(env);
-  tex.setWorkingDirectory(work.path());
-  tex.setProcessChannelMode(QProcess::MergedChannels);
-  tex.setProgram(pdflatex);
-  tex.setArguments({QStringLiteral("-interaction=nonstopmode"), QStringLiteral("-halt-on-error"),
-                    QStringLiteral("-no-shell-escape"), QStringLiteral("-jobname=") + Job, Job + QStringLiteral(".tex")});
-  tex.start(QIODevice::ReadOnly);
-  if (!tex.waitForStarted(-1)) {
-    result.error = QStringLiteral("pdflatex lässt sich nicht starten. %1.%2").arg(Packages, kept);
-    return result;
-  }
-  {
-    PageCounter pages(progress);
-    // TeX's terminal output is taken as it comes: it shows the pages, and
-    // is not kept (a long run writes megabytes of it).
-    while (!tex.waitForFinished(200)) {
-      pages.Take(tex.readAll());
-      if (interrupted()) {
-        tex.kill();
-        tex.waitForFinished(-1);
-        result.interrupted = true;
-        return result;
-      }
-    }
-    pages.Take(tex.readAll());
-  }
-
-  const QString log = work.filePath(Job + QStringLiteral(".log"));
-  const QString pdf = work.filePath(Job + QStringLiteral(".pdf"));
-  if (tex.exitStatus() != QProcess::NormalExit || tex.exitCode() != 0) {
-    const QString errorLine = FirstErrorLine(log);
-    if (!errorLine.isEmpty()) {
-      result.error = TexFailure(errorLine, longest, bufSize);
-    } else if (tex.exitStatus() != QProcess::NormalExit) {
-      result.error = QStringLiteral("pdflatex wurde beendet, bevor das PDF fertig war.");
-    } else {
-      result.error = QStringLiteral("pdflatex endete mit dem Status %1.").arg(tex.exitCode());
-    }
-    const QString logName = BesideDocument(texName, QStringLiteral(".LOG"));
-    if (ReplaceWith(QFile::encodeName(log), STD::NameBytes(logName)) == 0) result.error += QStringLiteral(" Das Protokoll von TeX steht in %1.").arg(STD::VisibleText(logName));
-    result.error += kept;
-    return result;
-  }
-  if (!QFile::exists(pdf)) {
-    result.warning = QStringLiteral("Das Dokument %1 hat keine Seite; pdflatex hat keine PDF-Datei geschrieben.").arg(shownName);
-    return result;
-  }
-  const QString pdfName = BesideDocument(texName, QStringLiteral(".PDF"));
-  if (const int err = ReplaceWith(QFile::encodeName(pdf), STD::NameBytes(pdfName)); err != 0) {
-    result.error = STD::FileError(STD::FileAction::Write, pdfName, err).message();
-    return result;
-  }
-  result.pdf = pdfName;
-  return result;
 }
 
 }  // namespace Kalotrax

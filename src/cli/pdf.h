@@ -2,16 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The protocol document compiled by pdflatex into NAME.PDF beside NAME.TEX.
+// Every failure is a RunError with the German message.
 
 #include <QString>
 #include <cstdio>
 #include <functional>
 
+#include "support/run_error.h"
+
 namespace Kalotrax {
 
 struct PdfResult {
   QString pdf;      // the PDF written; empty when none
-  QString error;    // German; empty when pdflatex succeeded
   QString warning;  // German, e.g. a document without pages
   bool interrupted = false;  // pdflatex was stopped on request
 };
@@ -19,13 +21,21 @@ struct PdfResult {
 // NAME.TEX -> NAME.PDF (or another suffix for the log).
 QString BesideDocument(const QString& texName, const QString& suffix);
 
+// Whether pdflatex and what the document's preamble needs (babel's German)
+// are there; when not, the error names the Debian packages.
+void CheckPdflatex();
+
+// Deletes a former NAME.PDF and NAME.LOG, files or links (never followed),
+// so that no PDF or log of an earlier run stays beside a new document.
+void RemoveBesideDocument(const QString& texName);
+
 // Runs pdflatex (found on PATH, never through a shell) in a temporary folder,
 // with TeX's line buffer raised to the document's longest line, and moves
 // the PDF next to the document; after a TeX error its log goes there as
 // NAME.LOG. Leaves nothing else behind. `progress`: where a line counting
 // the pages goes while TeX writes them, or nullptr. `interrupted` is asked
 // while pdflatex runs; when it answers true, pdflatex is stopped and no PDF
-// is written.
+// is written. The message of an error says that NAME.TEX is kept.
 PdfResult CompileDocument(const QString& texName, std::FILE* progress, const std::function<bool()>& interrupted);
 
 }  // namespace Kalotrax

@@ -82,12 +82,11 @@ class BeforeWaitHook {
   LineSource& lines_;
 };
 
-// Nothing before ".TEX" in the last part of the name: the file would be hidden.
+}  // namespace
+
 bool NamesNoFile(const QString& name) {
   return QStringView(name).sliced(name.lastIndexOf(QLatin1Char('/')) + 1) == QLatin1String(".TEX");
 }
-
-}  // namespace
 
 QString NormaliseClauseText(const QString& text1) {
   const QString crlf = STD::NewLine();

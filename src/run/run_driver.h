@@ -49,5 +49,7 @@ QString NormaliseClauseLine(QString line);
 // Text2 in upper case (only after the last "/", and only what reads as
 // characters), with ".TEX" when missing.
 QString OutputFileName(const QString& text2);
+// Nothing before ".TEX" in the last part of the name: the file would be hidden.
+bool NamesNoFile(const QString& name);
 
 }  // namespace Kalotrax

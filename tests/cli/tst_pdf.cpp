@@ -57,32 +57,51 @@ class TestPdf : public QObject {
     QTest::addColumn<QString>("err");         // a part of standard error; empty: nothing there
     QTest::addColumn<QStringList>("left");    // the folder's files afterwards, beside the input
     QTest::addColumn<QStringList>("shown");   // in the PDF's text
+    QTest::addColumn<QStringList>("before");  // files of an earlier run, there before this one
+    QTest::addColumn<QStringList>("kept");    // those of them kept as they were
 
     const QStringList texAndPdf{"P.PDF", "P.TEX"};
     QTest::newRow("two sets") << QByteArray("{x1}, {-x1}\n{x2}\n") << "" << 0 << "" << texAndPdf
                               << QStringList{"Erfüllbarkeit", "1. Klauselmenge", "2. Klauselmenge",
-                                             "Daher ist sie unerfüllbar.", "Daher ist sie erfüllbar."};
+                                             "Daher ist sie unerfüllbar.", "Daher ist sie erfüllbar."} << QStringList{} << QStringList{};
     QTest::newRow("5000 clauses, no buf_size given") << Clauses(5000) << "no buf_size" << 0 << "" << texAndPdf
-                                                     << QStringList{"Erfüllbarkeit", "Daher ist sie erfüllbar."};
+                                                     << QStringList{"Erfüllbarkeit", "Daher ist sie erfüllbar."} << QStringList{} << QStringList{};
     QTest::newRow("pdflatex missing") << QByteArray("{x1}") << "no pdflatex" << 1
                                       << "kalotrax-cli: pdflatex wurde nicht gefunden. Unter Debian installieren: sudo "
-                                         "apt-get install texlive-latex-base texlive-lang-german. P.TEX bleibt erhalten.\n"
-                                      << QStringList{"P.TEX"} << QStringList{};
+                                         "apt-get install texlive-latex-base texlive-lang-german.\n"
+                                      << QStringList{} << QStringList{} << QStringList{} << QStringList{};
+    QTest::newRow("babel's German missing") << QByteArray("{x1}") << "no German" << 1
+                                            << "kalotrax-cli: LaTeX fehlt die deutsche Sprache (babel mit german.ldf). "
+                                               "Unter Debian installieren: sudo apt-get install texlive-latex-base "
+                                               "texlive-lang-german.\n"
+                                            << QStringList{} << QStringList{} << QStringList{} << QStringList{};
+    // Checked before the run: the earlier run's document and PDF stay together.
+    QTest::newRow("pdflatex missing, an earlier run's files")
+        << QByteArray("{x1}") << "no pdflatex" << 1 << "kalotrax-cli: pdflatex wurde nicht gefunden." << texAndPdf
+        << QStringList{} << texAndPdf << texAndPdf;
+    // The PDF and log of an earlier run go when the run starts.
+    QTest::newRow("TeX error after an earlier PDF and log")
+        << QByteArray("{x1}") << "broken class" << 1 << "kalotrax-cli: pdflatex meldet einen Fehler:"
+        << QStringList{"P.LOG", "P.TEX"} << QStringList{} << QStringList{"P.LOG", "P.PDF", "P.TEX"} << QStringList{};
+    QTest::newRow("success after an earlier log") << QByteArray("{x1}") << "" << 0 << "" << texAndPdf << QStringList{}
+                                                  << QStringList{"P.LOG"} << QStringList{};
+    QTest::newRow("no pages after an earlier PDF") << QByteArray() << "" << 0 << "kalotrax-cli: Warnung:"
+                                                   << QStringList{"P.TEX"} << QStringList{} << texAndPdf << QStringList{};
     QTest::newRow("TeX error") << QByteArray("{x1}") << "broken class" << 1
                                << "kalotrax-cli: pdflatex meldet einen Fehler: ! Undefined control sequence. Das "
                                   "Protokoll von TeX steht in P.LOG. P.TEX bleibt erhalten.\n"
-                               << QStringList{"P.LOG", "P.TEX"} << QStringList{};
+                               << QStringList{"P.LOG", "P.TEX"} << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("TeX capacity") << QByteArray("{x1}") << "tiny memory" << 1
                                   << "kalotrax-cli: Das Dokument ist für TeX zu groß, ein Speicher von TeX reicht nicht: "
                                      "! TeX capacity exceeded"
-                                  << QStringList{"P.LOG", "P.TEX"} << QStringList{};
+                                  << QStringList{"P.LOG", "P.TEX"} << QStringList{} << QStringList{} << QStringList{};
     // TeX reads a path as TeX: it must see none of the temporary folder's.
     QTest::newRow("TMPDIR with TeX's characters") << QByteArray("{x1}") << "TeX's TMPDIR" << 0 << "" << texAndPdf
-                                                  << QStringList{"Daher ist sie erfüllbar."};
+                                                  << QStringList{"Daher ist sie erfüllbar."} << QStringList{} << QStringList{};
     QTest::newRow("no pages") << QByteArray() << "" << 0
                               << "kalotrax-cli: Warnung: Das Dokument P.TEX hat keine Seite; pdflatex hat keine PDF-Datei "
                                  "geschrieben.\n"
-                              << QStringList{"P.TEX"} << QStringList{};
+                              << QStringList{"P.TEX"} << QStringList{} << QStringList{} << QStringList{};
   }
   void compile() {
     QFETCH(QByteArray, input);
@@ -91,8 +110,11 @@ class TestPdf : public QObject {
     QFETCH(QString, err);
     QFETCH(QStringList, left);
     QFETCH(QStringList, shown);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, kept);
 
     QTemporaryDir dir;
+    for (const QString& file : before) TestUtil::Write(dir.filePath(file), "alt\n");
     QTemporaryDir tools;
     QTemporaryDir temp;  // the program's temporary folders go here, and must go
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -104,6 +126,8 @@ class TestPdf : public QObject {
       env.insert(QStringLiteral("TMPDIR"), temp.filePath(special));
     }
     if (setting == QLatin1String("no pdflatex")) env.insert(QStringLiteral("PATH"), tools.path());
+    // TeX's search path without its own folders: TeX finds no file of its own.
+    if (setting == QLatin1String("no German")) env.insert(QStringLiteral("TEXINPUTS"), tools.path());
     if (setting == QLatin1String("broken class")) {
       // A class of the same name found first: a real TeX error in the preamble.
       QFile cls(tools.filePath(QStringLiteral("article.cls")));
@@ -124,6 +148,9 @@ class TestPdf : public QObject {
       QVERIFY2(QString::fromUtf8(r.err).startsWith(err), r.err.constData());
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), left);
+    for (const QString& file : left) {
+      QCOMPARE(TestUtil::ReadAll(dir.filePath(file)) == "alt\n", kept.contains(file));
+    }
     const QDir temporary(env.value(QStringLiteral("TMPDIR")));
     QCOMPARE(temporary.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     if (shown.isEmpty()) return;
@@ -149,6 +176,8 @@ class TestPdf : public QObject {
     QTest::addColumn<QByteArray>("planted");  // the name a link to the victim is planted at
     QTest::newRow("PDF") << QByteArray("{x1}") << QByteArray("A\xfe.PDF");
     QTest::newRow("log after a TeX error") << QByteArray("{x1}") << QByteArray("A\xfe.LOG");
+    // No PDF is written: the link, as an earlier PDF, is deleted when the run starts.
+    QTest::newRow("no pages") << QByteArray() << QByteArray("A\xfe.PDF");
   }
   void besideAnyNameNeverThroughALink() {
     QFETCH(QByteArray, input);
@@ -176,9 +205,13 @@ class TestPdf : public QObject {
     QCOMPARE(p.exitCode(), texError ? 1 : 0);
     QCOMPARE(TestUtil::ReadAll(dir.filePath(QStringLiteral("victim"))), QByteArray("keep me\n"));
     struct stat st {};
-    QVERIFY(::lstat((here + planted).constData(), &st) == 0);
-    QVERIFY(S_ISREG(st.st_mode));
-    QVERIFY(st.st_size > 0);
+    if (input.isEmpty()) {
+      QVERIFY(::lstat((here + planted).constData(), &st) != 0 && errno == ENOENT);
+    } else {
+      QVERIFY(::lstat((here + planted).constData(), &st) == 0);
+      QVERIFY(S_ISREG(st.st_mode));
+      QVERIFY(st.st_size > 0);
+    }
     QVERIFY(::lstat((here + "A\xfe.TEX").constData(), &st) == 0);
     p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("rm -rf -- ./*")});  // names Qt cannot remove
     p.waitForFinished(60000);
