@@ -32,6 +32,7 @@
 #include "support/file_error.h"
 #include "support/file_name.h"
 #include "support/std.h"
+#include "support/tex_check.h"
 #include "support/visible_text.h"
 
 namespace Kalotrax {

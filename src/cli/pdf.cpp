@@ -20,6 +20,7 @@
 #include "support/descriptor_write.h"
 #include "support/file_error.h"
 #include "support/file_name.h"
+#include "support/tex_check.h"
 #include "support/visible_text.h"
 
 namespace Kalotrax {
@@ -29,14 +30,8 @@ namespace {
 // name of the user's can upset TeX.
 const QString Job = QStringLiteral("protokoll");
 
-const QString Packages = QStringLiteral(
-    "Unter Debian installieren: sudo apt-get install texlive-latex-base texlive-lang-german");
-
 // TeX Live's own line buffer; raised only when a line needs more.
 constexpr qint64 DefaultBufSize = 200000;
-
-// What TeX needs besides pdflatex for the document's preamble.
-constexpr std::array<const char*, 2> PreambleFiles{"babel.sty", "german.ldf"};
 
 // pdflatex could not make the PDF; the message says why.
 RunError PdfFailure(const QString& message) { return RunError(DeviceIo, message); }
@@ -189,7 +184,7 @@ QString TexFailure(const QString& errorLine, qint64 longest, qint64 bufSize) {
     return QStringLiteral("Das Dokument ist für TeX zu groß, ein Speicher von TeX reicht nicht: %1").arg(errorLine);
   }
   QString message = QStringLiteral("pdflatex meldet einen Fehler: %1").arg(errorLine);
-  if (errorLine.contains(QLatin1String("babel"))) message += QStringLiteral(" ") + Packages + QStringLiteral(".");
+  if (errorLine.contains(QLatin1String("babel"))) message += QStringLiteral(" ") + TexPackagesHint() + QStringLiteral(".");
   return message;
 }
 
@@ -224,7 +219,7 @@ void SetUp(QProcess& tex, const QTemporaryDir& work, qint64 bufSize) {
 // Runs pdflatex to its end; false when it was stopped on request.
 bool RunToEnd(QProcess& tex, std::FILE* progress, const std::function<bool()>& interrupted) {
   tex.start(QIODevice::ReadOnly);
-  if (!tex.waitForStarted(-1)) throw PdfFailure(QStringLiteral("pdflatex lässt sich nicht starten. %1.").arg(Packages));
+  if (!tex.waitForStarted(-1)) throw PdfFailure(QStringLiteral("pdflatex lässt sich nicht starten. %1.").arg(TexPackagesHint()));
   PageCounter pages(progress);
   // TeX's terminal output is taken as it comes: it shows the pages, and is
   // not kept (a long run writes megabytes of it).
@@ -298,23 +293,6 @@ QString BesideDocument(const QString& texName, const QString& suffix) {
   QString base = texName;
   if (base.endsWith(QLatin1String(".TEX"))) base.chop(4);
   return base + suffix;
-}
-
-void CheckPdflatex() {
-  if (QStandardPaths::findExecutable(QStringLiteral("pdflatex")).isEmpty()) {
-    throw RunError(FileNotFound, QStringLiteral("pdflatex wurde nicht gefunden. %1.").arg(Packages));
-  }
-  // kpsewhich comes with pdflatex and finds files as TeX would.
-  QProcess find;
-  QStringList arguments{QStringLiteral("-progname=pdflatex")};
-  for (const char* file : PreambleFiles) arguments << QString::fromLatin1(file);
-  find.start(QStringLiteral("kpsewhich"), arguments, QIODevice::ReadOnly);
-  const bool found = find.waitForFinished(60000) && find.exitStatus() == QProcess::NormalExit &&
-                     find.readAllStandardOutput().count('\n') == qsizetype{PreambleFiles.size()};
-  if (!found) {
-    throw RunError(FileNotFound,
-                   QStringLiteral("LaTeX fehlt die deutsche Sprache (babel mit german.ldf). %1.").arg(Packages));
-  }
 }
 
 void RemoveBesideDocument(const QString& texName) {

@@ -21,10 +21,6 @@ struct PdfResult {
 // NAME.TEX -> NAME.PDF (or another suffix for the log).
 QString BesideDocument(const QString& texName, const QString& suffix);
 
-// Whether pdflatex and what the document's preamble needs (babel's German)
-// are there; when not, the error names the Debian packages.
-void CheckPdflatex();
-
 // Deletes a former NAME.PDF and NAME.LOG, files or links (never followed),
 // so that no PDF or log of an earlier run stays beside a new document.
 void RemoveBesideDocument(const QString& texName);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/run_error.h"
+#include "support/tex_check.h"
 
 extern char** environ;
 
@@ -91,9 +92,9 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 // Everything the child needs, made before fork: between fork and exec a
 // child of a threaded program may call async-signal-safe functions only.
 struct Launch {
-  Launch(const ChildRequest& request, const ChildLimits& limits) {
+  Launch(const ChildRequest& request, const ChildLimits& limits, bool pdf) {
     arguments = {request.cli, "--json", "--modell"};
-    if (request.pdf) arguments.emplace_back("--pdf");
+    if (pdf) arguments.emplace_back("--pdf");
     arguments.push_back("--output=" + request.name);
     arguments.emplace_back("--");
     arguments.push_back(request.input);
@@ -375,13 +376,25 @@ QString Diagnose(const Collected& collected, const ChildLimits& limits) {
 }  // namespace
 
 ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, const SetSink& sink) {
-  const Launch launch(request, limits);
+  // Without TeX the run goes on without its PDF, and the answer says what to install.
+  QString noTex;
+  if (request.pdf) {
+    try {
+      CheckPdflatex();
+    } catch (const RunError& e) {
+      noTex = e.message();
+    }
+  }
+  const Launch launch(request, limits, request.pdf && noTex.isEmpty());
   Spawned child = Spawn(request, launch);
   Reading reading{sink, {}, false};
   Collected collected = Collector(child, limits, request.stopFd, reading).Run();
   collected.status = Reap(child);
   ChildAnswer answer = std::move(reading.answer);
-  if (reading.completed && !collected.timedOut && !collected.tooMuch && !collected.stopped) return answer;
+  if (reading.completed && !collected.timedOut && !collected.tooMuch && !collected.stopped) {
+    if (answer.error.isEmpty()) answer.error = noTex;
+    return answer;
+  }
   // Stopped before its last line: its documents may be half written.
   answer.document.clear();
   answer.pdf.clear();

@@ -1,0 +1,17 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Whether the TeX that compiles the protocol document is installed.
+
+#include <QString>
+
+namespace Kalotrax {
+
+// "Unter Debian installieren: sudo apt-get install ..." (without a full stop).
+QString TexPackagesHint();
+
+// Throws a RunError naming the Debian packages when pdflatex, or what the
+// document's preamble needs from TeX (babel's German), is missing.
+void CheckPdflatex();
+
+}  // namespace Kalotrax
