@@ -100,6 +100,28 @@ class NumberReader {
     }
     return Piece{c, (seen & Blank) != 0, (seen & Solid) != 0};
   }
+  // TakePiece one character at a time, calling `watch(c, kind)` after each
+  // character taken: for the input check, which asks what each one did to
+  // the number. The same rules, without the short cuts.
+  template <class Watch>
+  Piece TakePieceWatched(const char16_t* c, const char16_t* end, Watch&& watch) {
+    std::uint8_t seen = 0;
+    for (; c != end; ++c) {
+      const std::uint8_t flags = AsciiFlags[std::min<char16_t>(*c, 127)];
+      if ((flags & Ends) != 0) break;
+      seen |= flags;
+      const CharKind kind = KindOf(*c);
+      Take(kind, *c);
+      watch(c, kind);
+    }
+    return Piece{c, (seen & Blank) != 0, (seen & Solid) != 0};
+  }
+  // How far the reading got: a character stopped it, a digit was read, a
+  // fraction other than zeros was read.
+  bool Stopped() const { return state_ == State::Stopped; }
+  bool HasDigit() const { return long_ ? !wholeText_.empty() || !fraction_.empty() : digits_ > 0; }
+  bool HasFraction() const { return fraction_.find_first_not_of('0') != std::string::npos; }
+
   // The literal read into `literal`; false when the value has no 16-bit form.
   // (Not an optional: its parts, stored apart and loaded as one, stall the pipeline.)
   bool Result(Literal& literal) const {

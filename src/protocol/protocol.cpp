@@ -118,4 +118,28 @@ std::string ConversionStopSentence(std::string_view subject, std::uint64_t count
   return text + ". Daher wird die Umformung hier abgebrochen, und die Formel wird nicht getestet.";
 }
 
+std::string UndecidedSentence() {
+  return "Die Klauselmenge enth" + Q + "alt nur noch Literale, deren Nummer nicht zwischen 1 und 99 liegt. Daher "
+         "bleibt ihre Erf" + Q + "ullbarkeit unentschieden.";
+}
+
+std::string TooManyClausesReadSentence() {
+  return "Die Klauselmenge hat mehr als 32767 Klauseln. Daher wird ihr Test abgebrochen.";
+}
+
+std::string TooManyLiteralsReadSentence() {
+  return "Eine Klausel der Klauselmenge hat mehr als 32767 Literale. Daher wird der Test der Klauselmenge "
+         "abgebrochen.";
+}
+
+std::string TooManyResolventsSentence(int variable) {
+  return "Die Resolution nach $X_{" + Num(variable) + "}$ br" + Q +
+         "auchte mehr als 32767 Klauseln. Daher wird der Test der Klauselmenge abgebrochen.";
+}
+
+std::string TooLongResolventSentence(int variable) {
+  return "Die Resolution nach $X_{" + Num(variable) + "}$ erg" + Q +
+         "abe eine Klausel mit mehr als 32767 Literalen. Daher wird der Test der Klauselmenge abgebrochen.";
+}
+
 }  // namespace Kalotrax::Protocol

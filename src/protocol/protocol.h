@@ -71,4 +71,13 @@ std::string FormulaSubject();
 std::string RewrittenSubject();
 std::string NormalFormSubject();
 
+// The closing steps of a set that no verdict paragraph ends: left undecided,
+// or stopped at a limit of the clause model while reading or while
+// resolving after `variable`.
+std::string UndecidedSentence();
+std::string TooManyClausesReadSentence();
+std::string TooManyLiteralsReadSentence();
+std::string TooManyResolventsSentence(int variable);
+std::string TooLongResolventSentence(int variable);
+
 }  // namespace Kalotrax::Protocol

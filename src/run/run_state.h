@@ -4,6 +4,7 @@
 // The run state as the window shows it, and how a clause set of a run ended.
 
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 namespace Kalotrax {
@@ -28,10 +29,48 @@ struct Assignment {
   bool operator==(const Assignment&) const = default;
 };
 
+// What the input check says of a line as typed.
+enum class WarningKind : std::uint8_t {
+  PassedOver,     // a character the reading passes over
+  DigitsApart,    // the digits of one number stand apart
+  NoNumber,       // a literal without a number, read as X0
+  Fraction,       // a number with a fraction, rounded
+  MissingComma,   // a sign after a number: the literal after it is not read
+  VariableRange,  // a variable outside X1 to X99, never eliminated
+  MissingBrace,   // a brace "{" or "}" is missing
+  SurplusBrace,   // a "}" without its "{": an empty clause
+  OutsideBraces,  // text outside the braces of a clause
+  Dimacs,         // a line that looks like DIMACS
+  EmptySet,       // an empty set from blank lines or blanks
+  // Of the whole run (the command line's --dimacs and --pdf)
+  ClauseCount,    // a DIMACS file holds more or fewer clauses than it says
+  NoPages,        // a document without pages
+};
+
+// One warning of the input check, or of the whole run (set 0).
+struct InputWarning {
+  WarningKind kind = WarningKind::PassedOver;
+  int set = 0;              // the clause set, from 1
+  std::int64_t line = 0;    // the input line, from 1; 0 for none
+  std::int64_t column = 0;  // from 1, in characters of the line as typed; 0 for none
+  QString text;             // German: what was read, and a hint where one fits
+  QString excerpt;          // the line as typed around the column
+  bool operator==(const InputWarning&) const = default;
+};
+
 // How a clause set ended, as the engine reports it.
 struct SetOutcome {
   Verdict verdict = Verdict::Undecided;
-  QString reason;  // why the set was Stopped; empty otherwise
+  // Why the set was Stopped, or why it stays Undecided by itself ("keine
+  // Variable zwischen X1 und X99 übrig"); empty otherwise.
+  QString reason;
+  // The variable whose resolution stopped the set; 0 when it stopped while reading.
+  int variable = 0;
+  // The set as read, in the notation it is typed in ("{x1}, {-x1}"); of a
+  // set stopped while reading, the clauses read until then. Only for a
+  // window that wants it.
+  QString read = {};
+  std::vector<InputWarning> warnings = {};
   // A satisfying assignment of every variable of the set as read, in
   // increasing order; only for a Satisfiable set of a window that wants models.
   std::vector<Assignment> model = {};

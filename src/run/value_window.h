@@ -35,6 +35,7 @@ class ValueWindow : public Window {
   void DoEvents(bool stalled) override {
     if (stalled) SetCaption(IdleTitle);
   }
+  bool EndsStalledSets() const override { return true; }
 
  private:
   QString caption_ = IdleTitle;

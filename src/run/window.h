@@ -34,6 +34,9 @@ class Window {
   // `stalled`: the step cycle just done found no variable to eliminate while
   // its set is still active, so the set can never change by itself again.
   virtual void DoEvents(bool stalled) = 0;
+  // True when DoEvents ends a stalled set by itself, as nobody can cancel
+  // there: such a set gets the closing step of an undecided set first.
+  virtual bool EndsStalledSets() const { return false; }
 
   // The clause-set lines read as a stream, normalised line by line, instead
   // of the text of Text1 (the command line's input); null for Text1.
@@ -54,6 +57,13 @@ class Window {
   // True when a satisfiable set's outcome shall carry a model; read at the
   // start of a run. Recording one costs a little for every step.
   virtual bool WantsModels() const { return false; }
+  // True when each set's outcome shall carry the set as read; read at the
+  // start of a run. Writing it out costs a little for every set.
+  virtual bool WantsSetsAsRead() const { return false; }
+  // True when each line as typed is checked for what the reading passes
+  // over or reads otherwise than meant; read at the start of a run. Not
+  // for lines that no one typed (made from DIMACS).
+  virtual bool ChecksInput() const { return true; }
 
   // True when the driver may make clause sets ahead of the one it writes, on
   // threads of their own: only for a window whose DoEvents is that of

@@ -5,10 +5,12 @@
 
 namespace Kalotrax {
 
-LimitExceeded TooManyClauses() { return LimitExceeded(QStringLiteral("mehr als %1 Klauseln").arg(MaxCount)); }
+LimitExceeded TooManyClauses() {
+  return LimitExceeded(LimitExceeded::Kind::Clauses, QStringLiteral("mehr als %1 Klauseln").arg(MaxCount));
+}
 
 LimitExceeded TooManyLiterals() {
-  return LimitExceeded(QStringLiteral("mehr als %1 Literale in einer Klausel").arg(MaxCount));
+  return LimitExceeded(LimitExceeded::Kind::Literals, QStringLiteral("mehr als %1 Literale in einer Klausel").arg(MaxCount));
 }
 
 RunError NumberOutOfRange(QStringView number, int set) {

@@ -44,12 +44,16 @@ class RunError : public std::exception {
 
 class LimitExceeded : public std::exception {
  public:
-  explicit LimitExceeded(QString reason) : reason_(std::move(reason)) {}
+  // Which limit: the clauses of the list, or the literals of one clause.
+  enum class Kind { Clauses, Literals };
+  LimitExceeded(Kind kind, QString reason) : kind_(kind), reason_(std::move(reason)) {}
+  Kind kind() const { return kind_; }
   // German, without a full stop: "mehr als 32767 Klauseln"
   const QString& reason() const { return reason_; }
   const char* what() const noexcept override { return "Kalotrax::LimitExceeded"; }
 
  private:
+  Kind kind_;
   QString reason_;
 };
 
