@@ -54,6 +54,23 @@ inline const QByteArray Satisfiable =
     "\\schritt\r\nDie Klauselmenge enth\"alt keine Klauseln mehr. Daher ist sie erf\"ullbar.\r\n";
 inline const QByteArray Unsatisfiable =
     "\\schritt\r\nDie Klauselmenge enth\"alt die leere Klausel (bzw. Menge). Daher ist sie unerf\"ullbar.\r\n";
+// The closing steps of a set that no verdict paragraph ends.
+inline const QByteArray Undecided =
+    "\\schritt\r\nDie Klauselmenge enth\"alt nur noch Literale, deren Nummer nicht zwischen 1 und 99 liegt. Daher "
+    "bleibt ihre Erf\"ullbarkeit unentschieden.\r\n";
+inline const QByteArray TooManyClausesRead =
+    "\\schritt\r\nDie Klauselmenge hat mehr als 32767 Klauseln. Daher wird ihr Test abgebrochen.\r\n";
+inline const QByteArray TooManyLiteralsRead =
+    "\\schritt\r\nEine Klausel der Klauselmenge hat mehr als 32767 Literale. Daher wird der Test der Klauselmenge "
+    "abgebrochen.\r\n";
+inline QByteArray TooManyResolvents(int variable) {
+  return "\\schritt\r\nDie Resolution nach $X_{" + QByteArray::number(variable) +
+         "}$ br\"auchte mehr als 32767 Klauseln. Daher wird der Test der Klauselmenge abgebrochen.\r\n";
+}
+inline QByteArray TooLongResolvent(int variable) {
+  return "\\schritt\r\nDie Resolution nach $X_{" + QByteArray::number(variable) +
+         "}$ erg\"abe eine Klausel mit mehr als 32767 Literalen. Daher wird der Test der Klauselmenge abgebrochen.\r\n";
+}
 
 // The window's preset clause set, {x1, -x2, x3}, {-x4, x2}, {-x2, -x1}: two
 // resolutions, a pure literal, satisfiable.

@@ -8,7 +8,8 @@
 namespace Kalotrax {
 
 void CliWindow::SetDone(int set, const SetOutcome& outcome) {
-  results_.push_back(SetResult{set, outcome.verdict, outcome.reason, outcome.model});
+  results_.push_back(SetResult{set, outcome.verdict, outcome.reason, outcome.model, outcome.variable, outcome.read,
+                               outcome.warnings, outcome.warningsLeftOut});
 }
 
 QString ModelText(const std::vector<Assignment>& model) {

@@ -18,6 +18,10 @@ struct SetResult {
   Verdict verdict = Verdict::Undecided;
   QString reason;
   std::vector<Assignment> model;  // with models asked for, of a satisfiable set
+  int variable = 0;               // of a set stopped in the resolution of this variable
+  QString read = {};              // the set as read, with it asked for
+  std::vector<InputWarning> warnings = {};
+  std::int64_t warningsLeftOut = 0;
 };
 
 class CliWindow : public ValueWindow {
@@ -30,6 +34,10 @@ class CliWindow : public ValueWindow {
   void SetProtocolDescriptor(int fd) { protocolFd_ = fd; }
   bool WantsModels() const override { return wantsModels_; }
   void SetWantsModels(bool on) { wantsModels_ = on; }
+  bool WantsSetsAsRead() const override { return wantsSetsAsRead_; }
+  void SetWantsSetsAsRead(bool on) { wantsSetsAsRead_ = on; }
+  bool ChecksInput() const override { return checksInput_; }
+  void SetChecksInput(bool on) { checksInput_ = on; }
 
   const std::vector<SetResult>& Results() const { return results_; }
   const std::vector<QString>& Errors() const { return errors_; }
@@ -39,6 +47,8 @@ class CliWindow : public ValueWindow {
   std::vector<QString> errors_;
   int protocolFd_ = -1;
   bool wantsModels_ = false;
+  bool wantsSetsAsRead_ = false;
+  bool checksInput_ = true;
 };
 
 // "erfüllbar", "unerfüllbar", "unentschieden", "abgebrochen"

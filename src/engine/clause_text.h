@@ -28,8 +28,8 @@ inline const char16_t* SkipClauseEnd(const char16_t* close, const char16_t* end)
 //   or Clause(from, first): a clause begins, its text at `from`, its first
 //     character other than a blank or x at `first`;
 //   then for each piece Piece(c, end), which resets its NumberReader and
-//     reads the piece at `c`, followed by Literal() when the number read is
-//     a literal of the clause, or NoLiteral() when it is not;
+//     reads the piece at `c`, followed by IsLiteral() when the number read
+//     is a literal of the clause, or IsNoLiteral() when it is not;
 //   and EndClause(at): the text ends at `at`, its "}" or the end of the line.
 template <class Sink>
 const char16_t* ReadClauseTextWith(const char16_t* c, const char16_t* const end, Sink& sink) {
@@ -59,13 +59,13 @@ const char16_t* ReadClauseTextWith(const char16_t* c, const char16_t* const end,
       // blank does, also one before the clause) and the text is more than blanks.
       const bool counts = piece.solid || piece.blank || (!comma && blank);
       if (counts && (comma || piece.solid)) {
-        sink.Literal();
+        sink.IsLiteral();
       } else {
-        sink.NoLiteral();
+        sink.IsNoLiteral();
       }
       break;
     }
-    sink.Literal();
+    sink.IsLiteral();
     comma = true;
     ++c;
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input_check.h"
 #include "engine/literal_marks.h"
 #include "engine/model_trail.h"
 #include "engine/number_reader.h"
@@ -25,8 +26,10 @@ class Engine {
   explicit Engine(Window& window, std::uint8_t channel = ProtocolFile) : window_(window), channel_(channel) {}
 
   // Resets the list, makes the run state active, reads the line and writes
-  // the introduction. `setNumber` only names the set in error messages.
-  void ReadClauseSet(QStringView line, int setNumber = 1);
+  // the introduction. `setNumber` names the set in error messages and
+  // warnings. With `typed`, the line as it was typed, the outcome gets the
+  // warnings of the input check.
+  void ReadClauseSet(QStringView line, int setNumber = 1, const TypedLine* typed = nullptr);
   void RemoveTautologies();
   void CheckEnd();
   // True when it eliminated a variable; false when none of X1 to X99 is left.
@@ -48,6 +51,16 @@ class Engine {
   void Stop(const QString& reason);
   // With models on, a Satisfiable outcome carries a satisfying assignment.
   void RecordModels(bool on) { trail_.SetOn(on); }
+  // With it on, every outcome carries the set as read.
+  void RecordSetsAsRead(bool on) { setsAsRead_ = on; }
+
+  // Ends the set as a cancel would, with `reason` in its outcome.
+  void Stop(const QString& reason);
+  // Ends the set at a limit of the clause model with its closing step: while
+  // reading (`variable` 0) or in the resolution of X_variable.
+  void StopAt(const LimitExceeded& limit, int variable);
+  // Ends a set that no step can change any more, with its closing step.
+  void EndUndecided();
 
  private:
   // Reading (reader.cpp)
@@ -55,6 +68,9 @@ class Engine {
   const char16_t* ReadClauseText(const char16_t* c, const char16_t* end, int setNumber);
   // Adds the number read to the clause being read, unless it holds it.
   void AddLiteral(const NumberReader& number, int setNumber);
+  // The set as read and the warnings of the input check into the outcome;
+  // `plain`: every clause was read in the plain form; `count` the clauses read whole.
+  void NoteWhatWasRead(QStringView line, int setNumber, const TypedLine* typed, bool plain, std::int16_t count);
 
   // Resolution (steps.cpp)
   // The clauses that hold the variable, by sign; false when their
@@ -74,6 +90,7 @@ class Engine {
   std::int16_t currentVar_ = 0;
   SetOutcome outcome_;
   ModelTrail trail_;
+  bool setsAsRead_ = false;
 
   // Kept from set to set and step to step for their room: a run reads tens
   // of thousands of sets and makes tens of thousands of steps.

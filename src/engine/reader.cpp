@@ -1,18 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading one clause-set line into the clause list.
-//
-// A clause text runs up to and including the next "}" (or to the end of the
-// line); its braces, x and X do not count. Each comma in it ends a piece, and
-// every piece is one literal; the last piece only when it holds a character
-// that counts (a blank does) and the clause text is more than blanks. Only
-// the commas right after a "}" are skipped. A last rest of blanks is no
-// clause at all.
+// Reading one clause-set line into the clause list: the clause texts in the
+// plain form here, every other one by the general reading of clause_text.h.
 
 #include <array>
 #include <cstdint>
 #include <span>
 
+#include "engine/clause_text.h"
 #include "engine/engine.h"
 #include "protocol/protocol.h"
 #include "support/run_error.h"
@@ -27,15 +22,8 @@ namespace {
 
 [[noreturn]] void ThrowTooManyLiterals() { throw TooManyLiterals(); }
 
-// Past the "}" at `close` and the commas right behind it.
-const char16_t* SkipClauseEnd(const char16_t* close, const char16_t* end) {
-  const char16_t* c = close + 1;
-  while (c != end && (*c == u',' || *c == u'x' || *c == u'X')) ++c;
-  return c;
-}
-
 // Clause texts in the form they are nearly always typed and generated in: a
-// blank at most, "{", literals of one or two digits such as "x12" or "-x3",
+// blank at most, "{", literals of one or two digits from 1 to 99 such as "x12" or "-x3",
 // each but the first after a comma and a blank at most, and "}". They are
 // read with the same outcome as the general reading, which is left
 // everything else, and each clause's test for a tautology is made on the way.
@@ -120,6 +108,7 @@ class PlainClauses {
     if ((x | 0x20U) != u'x' || first > 9) return 0;  // x or X
     const bool two = second <= 9;
     number = Pick(two, first * 10 + second, first);
+    if (number == 0) return 0;  // X0 is for the general reading, which the input check follows
     literal = static_cast<Literal>((1 - 2 * int{negative}) * static_cast<int>(number));
     const unsigned length = 2 + unsigned{negative} + unsigned{two};
     const unsigned after = Pick(length == 2, c2, Pick(length == 3, c3, c4));  // a third digit is not plain
@@ -146,7 +135,7 @@ inline void Engine::AddLiteral(const NumberReader& number, int setNumber) {
   literals_.Insert(value);
 }
 
-void Engine::ReadClauseSet(QStringView line, int setNumber) {
+void Engine::ReadClauseSet(QStringView line, int setNumber, const TypedLine* typed) {
   clauses_.Reset();
   window_.SetCommand1Caption(CancelCaption);
   window_.SetCaption(ActiveTitle);
@@ -155,15 +144,23 @@ void Engine::ReadClauseSet(QStringView line, int setNumber) {
 
   const auto* c = reinterpret_cast<const char16_t*>(line.data());
   const char16_t* const end = c + line.size();
+  bool plain = true;
   try {
     while (c != end) {
       c = PlainClauses::Read(c, end, clauses_);
-      if (c != end) c = ReadClauseText(c, end, setNumber);
+      if (c != end) {
+        plain = false;
+        c = ReadClauseText(c, end, setNumber);
+      }
     }
   } catch (const LimitExceeded& limit) {
-    Stop(limit.reason());
+    // A clause stopped at its literals is not read whole.
+    const int whole = clauses_.ClauseCount() - (limit.kind() == LimitExceeded::Kind::Literals ? 1 : 0);
+    NoteWhatWasRead(line, setNumber, typed, false, static_cast<std::int16_t>(whole));
+    StopAt(limit, 0);
     return;
   }
+  NoteWhatWasRead(line, setNumber, typed, plain, clauses_.ClauseCount());
   trail_.Start(clauses_, setNumber);
 
   static const std::string head = Protocol::IntroductionHead();
@@ -173,44 +170,62 @@ void Engine::ReadClauseSet(QStringView line, int setNumber) {
   STD::PutLine(channel_, tail);
 }
 
-const char16_t* Engine::ReadClauseText(const char16_t* c, const char16_t* end, int setNumber) {
-  // Nothing is made before the first character other than a blank or x.
-  bool blank = false;
-  for (; c != end; ++c) {
-    const CharKind kind = KindOf(*c);
-    if (kind == CharKind::Blank) {
-      blank = true;
-    } else if (kind != CharKind::X) {
-      break;
-    }
+void Engine::NoteWhatWasRead(QStringView line, int setNumber, const TypedLine* typed, bool plain, std::int16_t count) {
+  if (setsAsRead_) outcome_.read = TypedNotation(clauses_, count);
+  // A line read whole in the plain form has nothing to warn of, unless the
+  // normalisation joined digits that blanks kept apart.
+  if (typed != nullptr && (!plain || count == 0 || DigitsAcrossBlanks(*typed))) {
+    CheckTypedLine(*typed, line, setNumber, outcome_.warnings, outcome_.warningsLeftOut);
   }
-  if (c == end) return end;
+}
 
-  Klausel& clause = clauses_.AddClause();
-  literals_.Clear();
-  bool comma = false;  // the clause text has more than one piece
-  for (;;) {
-    NumberReader& number = number_;
-    number.Reset();
-    const NumberReader::Piece piece = number.TakePiece(c, end);
-    c = piece.end;
-    if (c == end || *c != u',') {
-      // The last piece: a literal when it holds a character that counts (a
-      // blank does, also one before the clause) and the text is more than blanks.
-      const bool counts = piece.solid || piece.blank || (!comma && blank);
-      if (counts && (comma || piece.solid)) AddLiteral(number, setNumber);
-      break;
+const char16_t* Engine::ReadClauseText(const char16_t* c, const char16_t* end, int setNumber) {
+  // Builds the clause in the list: AddClause first, which may find the list full.
+  struct Sink {
+    Engine& engine;
+    int setNumber;
+    Klausel* clause = nullptr;
+
+    void NoClause(const char16_t*) {}
+    void Clause(const char16_t*, const char16_t*) {
+      clause = &engine.clauses_.AddClause();
+      engine.literals_.Clear();
     }
-    AddLiteral(number, setNumber);
-    comma = true;
-    ++c;
-  }
-  clause.AddDistinct(literals_.Literals());
-  return c == end ? end : SkipClauseEnd(c, end);
+    NumberReader::Piece Piece(const char16_t* from, const char16_t* to) {
+      engine.number_.Reset();
+      return engine.number_.TakePiece(from, to);
+    }
+    void IsLiteral() { engine.AddLiteral(engine.number_, setNumber); }
+    void IsNoLiteral() {}
+    void EndClause(const char16_t*) { clause->AddDistinct(engine.literals_.Literals()); }
+  } sink{*this, setNumber};
+  return ReadClauseTextWith(c, end, sink);
 }
 
 void Engine::Stop(const QString& reason) {
-  outcome_ = SetOutcome{Verdict::Stopped, reason};
+  outcome_.verdict = Verdict::Stopped;
+  outcome_.reason = reason;
+  window_.SetCaption(IdleTitle);
+}
+
+void Engine::StopAt(const LimitExceeded& limit, int variable) {
+  const bool clauses = limit.kind() == LimitExceeded::Kind::Clauses;
+  std::string step(Protocol::Schritt);
+  step += "\r\n";
+  if (variable == 0) {
+    step += clauses ? Protocol::TooManyClausesReadSentence() : Protocol::TooManyLiteralsReadSentence();
+  } else {
+    step += clauses ? Protocol::TooManyResolventsSentence(variable) : Protocol::TooLongResolventSentence(variable);
+  }
+  STD::PutLine(channel_, step);
+  Stop(limit.reason());
+  outcome_.variable = variable;
+}
+
+void Engine::EndUndecided() {
+  static const std::string step = std::string(Protocol::Schritt) + "\r\n" + Protocol::UndecidedSentence();
+  STD::PutLine(channel_, step);
+  outcome_.reason = QStringLiteral("keine Variable zwischen X1 und X99 übrig");
   window_.SetCaption(IdleTitle);
 }
 

@@ -149,14 +149,14 @@ void Engine::ResolveVariable() {
   const int k = std::abs(int{currentVar_});
   const std::int16_t n = clauses_.ClauseCount();
   if (!FindPolarities()) {
-    Stop(TooManyClauses().reason());
+    StopAt(TooManyClauses(), k);
     return;
   }
   try {
     MakeResolvents(k);
   } catch (const LimitExceeded& limit) {
     clauses_.DeleteWhere([n](std::int16_t i, const Klausel&) { return i >= n; });
-    Stop(limit.reason());
+    StopAt(limit, k);
     return;
   }
 

@@ -6,6 +6,8 @@
 #include <QStringView>
 #include <string>
 
+#include "engine/input_check.h"
+#include "run/line_source.h"
 #include "run/window.h"
 
 namespace Kalotrax {
@@ -14,7 +16,9 @@ class Engine;
 
 // The set heading (with `several`), the reading, the step cycles and the set
 // spacing, written to the engine's channel; `heading` is room for the
-// heading. False when the program was ended inside the event pump.
-bool RunClauseSet(Engine& engine, Window& window, QStringView line, int set, bool several, std::string& heading);
+// heading. `raw` is the line as its source read it, for the input check
+// when `check` is on. False when the program was ended inside the event pump.
+bool RunClauseSet(Engine& engine, Window& window, QStringView line, const RawLine& raw, bool check, int set,
+                  bool several, std::string& heading);
 
 }  // namespace Kalotrax

@@ -4,6 +4,7 @@
 // The normalised clause-set lines of a run, one after the other.
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,8 +15,11 @@ namespace Kalotrax {
 struct RawLine {
   QString text;       // the line, when the source made it already (`made`)
   bool made = false;
-  std::string bytes;  // else its bytes, without the line break
+  QString typed;      // and then the line as it was typed, when the source has it
+  std::string bytes;  // else its bytes, without the line break, as typed
   bool ended = false; // and whether a line break ended it
+  std::int64_t number = 0;  // the input line, from 1; 0 when the source does not count them
+  std::int64_t column = 0;  // characters of the input line before this one (a line cut in two)
 };
 
 class LineSource {

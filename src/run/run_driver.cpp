@@ -44,10 +44,11 @@ const QStringList& LinePairs() {
   return pairs;
 }
 
-// The lines of the normalised text, whose outer CR LF are cut off.
+// The lines of the normalised text, whose outer CR LF are cut off, each
+// with the line of Text1 as typed that it was made of.
 class TextLines : public LineSource {
  public:
-  TextLines(const QString& text, int count) : text_(text), left_(count) {}
+  TextLines(const QString& text, int count, const QString& typed) : text_(text), left_(count), typed_(typed) {}
 
   bool Next(QString& line) override {
     if (left_ <= 0) return false;
@@ -62,10 +63,92 @@ class TextLines : public LineSource {
     return true;
   }
 
+  bool NextRaw(RawLine& raw) override {
+    raw.made = true;
+    if (!Next(raw.text)) return false;
+    NextTyped(raw);
+    return true;
+  }
+
  private:
+  // The typed line that the normalisation made the next line of: the lines
+  // between two CR LF, of which a run of m empty ones leaves m / 2 (the pair
+  // of line breaks), and a line holding CR, blanks and LF is cut there (the
+  // blanks go, and a line break is left).
+  void NextTyped(RawLine& raw) {
+    raw.column = 0;
+    if (emptyLeft_ == 0 && piece_ < 0) {
+      std::int64_t empty = 0;
+      emptyNumber_ = number_ + 1;
+      while (ReadPiece() && pieceEnd_ == piece_) {
+        ++empty;
+        piece_ = -1;
+      }
+      emptyLeft_ = empty / 2;
+    }
+    if (emptyLeft_ > 0) {
+      --emptyLeft_;
+      raw.typed = QStringLiteral("");  // empty, not null: a line typed as nothing
+      raw.number = emptyNumber_;
+      emptyNumber_ += 2;
+      return;
+    }
+    if (piece_ < 0) {
+      raw.typed = QString();  // nothing left: the lines did not go together
+      raw.number = 0;
+      return;
+    }
+    // Cut at a CR, blanks and LF inside the line.
+    qsizetype cut = pieceEnd_;
+    qsizetype next = pieceEnd_;
+    for (qsizetype r = typed_.indexOf(QLatin1Char('\r'), piece_); r >= 0 && r < pieceEnd_;
+         r = typed_.indexOf(QLatin1Char('\r'), r + 1)) {
+      qsizetype k = r + 1;
+      while (k < pieceEnd_ && typed_[k] == QLatin1Char(' ')) ++k;
+      if (k < pieceEnd_ && typed_[k] == QLatin1Char('\n')) {
+        cut = r;
+        next = k + 1;
+        break;
+      }
+    }
+    raw.typed = typed_.sliced(piece_, cut - piece_);
+    raw.number = number_;
+    raw.column = QStringView(typed_).sliced(pieceBegin_, piece_ - pieceBegin_).toUcs4().size();
+    if (cut == pieceEnd_) {
+      piece_ = -1;
+    } else {
+      piece_ = next;
+    }
+  }
+
+  // The next line of the typed text between CR LF into piece_ to pieceEnd_;
+  // false after the last.
+  bool ReadPiece() {
+    if (typedDone_) return false;
+    qsizetype end = NextLineBreak(typed_, typedAt_);
+    if (end < 0) {
+      end = typed_.size();
+      typedDone_ = true;
+    }
+    piece_ = pieceBegin_ = typedAt_;
+    pieceEnd_ = end;
+    typedAt_ = end + 2;
+    ++number_;
+    return true;
+  }
+
   const QString& text_;
   qsizetype begin_ = 0;
   int left_;
+  const QString& typed_;
+  qsizetype typedAt_ = 0;     // where the next typed line begins
+  bool typedDone_ = false;    // the last typed line was read
+  qsizetype pieceBegin_ = 0;  // the typed line under way
+  qsizetype piece_ = -1;      // where its next part begins; -1 when none is under way
+  qsizetype pieceEnd_ = 0;
+  std::int64_t number_ = 0;   // its number, from 1
+  std::int64_t emptyLeft_ = 0;
+  std::int64_t emptyNumber_ = 0;
 };
 
 // The hook of a line source for as long as it is needed.
@@ -145,8 +228,10 @@ bool RunDriver::RunSets() {
   LineSource* lines = window_.Lines();
   QString text;
   std::optional<TextLines> textLines;
+  QString typed;
   if (lines == nullptr) {
-    text = NormaliseClauseText(window_.Text1());
+    typed = window_.Text1();
+    text = NormaliseClauseText(typed);
     const int setCount = STD::CountOf(text, STD::NewLine()) - 1;
     // The normalised text begins and ends with CR LF, and each line lies
     // between two of them. The field shows it without the outer two, cut off
@@ -154,7 +239,7 @@ bool RunDriver::RunSets() {
     text.chop(2);
     text.remove(0, 2);
     window_.SetText1(text);
-    lines = &textLines.emplace(text, setCount);
+    lines = &textLines.emplace(text, setCount, typed);
   }
 
   // The second line is read ahead: the set headings depend on whether there
@@ -169,6 +254,8 @@ bool RunDriver::RunSets() {
 
   window_.SetText2(OutputFileName(window_.Text2()));
   engine_->RecordModels(window_.WantsModels());
+  engine_->RecordSetsAsRead(window_.WantsSetsAsRead());
+  checksInput_ = window_.ChecksInput();
 
   if (window_.ProtocolDescriptor() >= 0) {
     STD::AttachDescriptor(ProtocolFile, window_.ProtocolDescriptor(), QStringLiteral("Standardausgabe"));
@@ -212,7 +299,7 @@ bool RunDriver::RunSets() {
       if (!ahead->Add(line, set)) return false;  // takes the line, leaves a spare one
     } else {
       NormaliseRaw(line, line_);
-      if (!RunSetInTurn(set, several)) return false;
+      if (!RunSetInTurn(line, set, several)) return false;
     }
     try {
       if (secondRead) {
@@ -244,7 +331,8 @@ bool RunDriver::RunSets() {
   return true;
 }
 
-bool RunClauseSet(Engine& engine, Window& window, QStringView line, int set, bool several, std::string& heading) {
+bool RunClauseSet(Engine& engine, Window& window, QStringView line, const RawLine& raw, bool check, int set,
+                  bool several, std::string& heading) {
   const std::uint8_t channel = engine.Channel();
   if (several) {
     Protocol::SetHeading(set, heading);
@@ -254,14 +342,28 @@ bool RunClauseSet(Engine& engine, Window& window, QStringView line, int set, boo
   if (window.ReadsFormulas()) {
     formula.emplace(engine, line, set);
   } else {
-    engine.ReadClauseSet(line, set);
+    TypedLine typed;
+    if (check) {
+      typed.number = raw.number;
+      typed.column = raw.column;
+      if (raw.made) {
+        typed.text = raw.typed;
+      } else {
+        typed.bytes = raw.bytes;
+        typed.ended = raw.ended;
+      }
+    }
+    // A source that has no line as typed gives nothing to check.
+    engine.ReadClauseSet(line, set, check && (!raw.made || !raw.typed.isNull()) ? &typed : nullptr);
   }
   while (window.CaptionIs(ActiveTitle)) {
     engine.RemoveTautologies();
     engine.CheckEnd();
     const bool stepped = window.CaptionIs(ActiveTitle) && engine.NextVariable();
     // With no variable left to eliminate, the next cycle changes nothing.
-    window.DoEvents(!stepped && window.CaptionIs(ActiveTitle));
+    const bool stalled = !stepped && window.CaptionIs(ActiveTitle);
+    if (stalled && window.EndsStalledSets() && !window.Ended()) engine.EndUndecided();
+    window.DoEvents(stalled && window.CaptionIs(ActiveTitle));
     if (window.Ended()) return false;
   }
   if (formula) formula->Finish(engine.Outcome());
@@ -269,8 +371,8 @@ bool RunClauseSet(Engine& engine, Window& window, QStringView line, int set, boo
   return true;
 }
 
-bool RunDriver::RunSetInTurn(int set, bool several) {
-  if (!RunClauseSet(*engine_, window_, line_, set, several, heading_)) return false;
+bool RunDriver::RunSetInTurn(const RawLine& raw, int set, bool several) {
+  if (!RunClauseSet(*engine_, window_, line_, raw, checksInput_, set, several, heading_)) return false;
   const SetOutcome& outcome = engine_->Outcome();
   if (outcome.verdict != Verdict::Satisfiable && outcome.verdict != Verdict::Unsatisfiable) {
     // A cancelled set goes out before the run goes on; the run does not wait

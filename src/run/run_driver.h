@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "run/line_source.h"
 #include "run/window.h"
 
 namespace Kalotrax {
@@ -29,11 +30,12 @@ class RunDriver {
   bool RunSets();
   // One clause set made here, then reported; false when the program was
   // ended inside the event pump.
-  bool RunSetInTurn(int set, bool several);
+  bool RunSetInTurn(const RawLine& raw, int set, bool several);
 
   Window& window_;
   std::unique_ptr<Engine> engine_;  // behind a pointer: the window needs no engine header
   QString line_;         // the clause-set line handed to the reader
+  bool checksInput_ = true;  // of the run under way
   // The set heading, made anew for every set in the same room.
   // measured: 20,000 short sets take 110 M instructions instead of 120 M.
   std::string heading_;

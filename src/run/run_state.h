@@ -70,7 +70,10 @@ struct SetOutcome {
   // set stopped while reading, the clauses read until then. Only for a
   // window that wants it.
   QString read = {};
+  // What the input check says of the line as typed, in the order of the
+  // columns, and how many more warnings it had than it keeps.
   std::vector<InputWarning> warnings = {};
+  std::int64_t warningsLeftOut = 0;
   // A satisfying assignment of every variable of the set as read, in
   // increasing order; only for a Satisfiable set of a window that wants models.
   std::vector<Assignment> model = {};

@@ -129,6 +129,7 @@ class SetsAhead::Worker {
     AheadWindow window(owner_.ended_, owner_.models_);
     Engine engine(window, channel_.Number());
     engine.RecordModels(owner_.models_);
+    engine.RecordSetsAsRead(owner_.setsAsRead_);
     std::unique_lock lock(owner_.mutex_);
     for (;;) {
       owner_.work_.Wait(lock, [this] { return owner_.stopping_ || owner_.next_ < owner_.jobs_.size(); });
@@ -153,10 +154,12 @@ class SetsAhead::Worker {
       for (std::size_t i = 0; i < job.lines.size(); ++i) {
         const int set = job.firstSet + static_cast<int>(i);
         NormaliseRaw(job.lines[i], line_);
-        // A long line's room goes back at once: reading the next one into
-        // it spares fresh pages.
+        const bool ended = !RunClauseSet(engine, window, line_, job.lines[i], owner_.checks_, set, owner_.several_,
+                                         heading_);
+        // A long line's room goes back once its set is made: reading the
+        // next one into it spares fresh pages.
         if (job.lines[i].bytes.capacity() >= LongLineBytes) owner_.GiveBack(job.lines[i]);
-        if (!RunClauseSet(engine, window, line_, set, owner_.several_, heading_)) {
+        if (ended) {
           job.ended = true;
           break;
         }
@@ -185,7 +188,12 @@ int SetsAhead::Workers() {
 }
 
 SetsAhead::SetsAhead(Window& window, int workers, bool several, bool models)
-    : window_(window), several_(several), models_(models), batchChars_(FirstBatchChars) {
+    : window_(window),
+      several_(several),
+      models_(models),
+      setsAsRead_(window.WantsSetsAsRead()),
+      checks_(window.ChecksInput()),
+      batchChars_(FirstBatchChars) {
   // Every channel is attached before the first thread starts: the threads
   // look up file numbers, and the table must not change meanwhile.
   for (int i = 0; i < std::clamp(workers, 1, static_cast<int>(MaxThreads)); ++i) {

@@ -108,6 +108,8 @@ class SetsAhead {
   Window& window_;
   const bool several_;
   const bool models_;
+  const bool setsAsRead_;  // the outcomes carry the sets as read, as the window wants
+  const bool checks_;      // the lines as typed are checked, as the window wants
 
   std::mutex mutex_;
   SpinningCondition work_;      // a job is queued, or the threads stop

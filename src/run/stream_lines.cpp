@@ -20,6 +20,7 @@
 
 #include "run/run_driver.h"
 #include "support/file_error.h"
+#include "support/line_bytes.h"
 #include "support/run_error.h"
 #include "support/visible_text.h"
 
@@ -189,15 +190,19 @@ bool StreamLines::Next(QString& line) {
 bool StreamLines::NextRaw(RawLine& raw) {
   if (!Ready()) return false;
   raw.made = false;
+  raw.column = 0;
   if (emptyLines_ > 0) {
     --emptyLines_;
     raw.bytes.clear();
     raw.ended = true;
+    raw.number = emptyNumber_;
+    emptyNumber_ += 2;  // each of them stands for two empty lines
     return true;
   }
   held_ = false;
   std::swap(raw.bytes, raw_);  // the room of the line before is used for the next
   raw.ended = rawEnded_;
+  raw.number = lineNumber_;
   return true;
 }
 
@@ -207,6 +212,7 @@ bool StreamLines::Ready() {
     // Two line breaks in a row become one, once from left to right: of a
     // run of m empty lines m / 2 stay.
     std::int64_t empty = 0;
+    emptyNumber_ = lineNumber_ + 1;
     Raw raw;
     while ((raw = ReadRaw()) == Raw::Line && raw_.empty()) ++empty;
     if (raw == Raw::Stopped) return false;
@@ -292,17 +298,8 @@ void NormaliseRaw(RawLine& raw, QString& line) {
     return;
   }
   if (AsciiLinePass::Instance().Apply(raw.bytes, line)) return;
-  // Decoded with its line break, as the whole text would be. A byte order
-  // mark is text like any other; the one at the start was dropped by hand.
-  if (raw.ended) raw.bytes.append("\r\n");
-  QStringDecoder decoder(QStringConverter::Utf8,
-                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-  QString text = decoder.decode(QByteArrayView(raw.bytes));
-  if (raw.ended) {
-    text.chop(2);
-    raw.bytes.resize(raw.bytes.size() - 2);
-  }
-  line = NormaliseClauseLine(std::move(text));
+  // The byte order mark at the start was dropped by hand.
+  line = NormaliseClauseLine(STD::DecodeLineBytes(raw.bytes, raw.ended));
 }
 
 }  // namespace Kalotrax

@@ -62,6 +62,7 @@ class StreamLines : public LineSource {
   bool rawEnded_ = false;  // it ended with a line break
   bool held_ = false;      // raw_ is a line still to be handed out
   std::int64_t emptyLines_ = 0;  // empty lines still to be handed out
+  std::int64_t emptyNumber_ = 0;  // the input line of the next of them
 };
 
 }  // namespace Kalotrax

@@ -4,6 +4,7 @@
 
 #include "engine/number_reader.h"
 #include "engine_fixture.h"
+#include "expected_document.h"
 #include "support/run_error.h"
 
 class TestReader : public QObject {
@@ -152,8 +153,21 @@ class TestReader : public QObject {
     f.engine.ReadClauseSet(line);
     QCOMPARE(f.engine.Outcome().verdict, Kalotrax::Verdict::Stopped);
     QCOMPARE(f.engine.Outcome().reason, QStringLiteral("mehr als 32767 Klauseln"));
+    QCOMPARE(f.engine.Outcome().variable, 0);
     QCOMPARE(f.window.Caption(), Kalotrax::IdleTitle);
-    QVERIFY(f.Written().isEmpty());
+    QCOMPARE(f.Written(), Expected::TooManyClausesRead);  // no introduction: the set was not read whole
+  }
+
+  void tooManyLiteralsStopTheSet() {
+    EngineFixture f;
+    f.engine.RecordSetsAsRead(true);
+    QString line = QStringLiteral("{X1}, {");
+    for (int i = 0; i < 32768; ++i) line += QStringLiteral("%1, ").arg(i % 2 == 0 ? i / 2 + 1 : -(i / 2 + 1));
+    f.engine.ReadClauseSet(line + QStringLiteral("}"));
+    QCOMPARE(f.engine.Outcome().verdict, Kalotrax::Verdict::Stopped);
+    QCOMPARE(f.engine.Outcome().reason, QStringLiteral("mehr als 32767 Literale in einer Klausel"));
+    QCOMPARE(f.engine.Outcome().read, QStringLiteral("{x1}"));  // the clause stopped is not read whole
+    QCOMPARE(f.Written(), Expected::TooManyLiteralsRead);
   }
 
   void numberReading_data() {

@@ -94,14 +94,17 @@ class TestSteps : public QObject {
   void resolutionBeyondALimitStops_data() {
     QTest::addColumn<Clauses>("clauses");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QByteArray>("closing");
     Clauses pairs;
     for (int i = 0; i < 182; ++i) pairs << QList<int>{1, 2 + i % 90} << QList<int>{-1, -(2 + i % 90)};
-    QTest::newRow("more resolvents than the list takes") << pairs << "mehr als 32767 Klauseln";
+    QTest::newRow("more resolvents than the list takes")
+        << pairs << "mehr als 32767 Klauseln" << Expected::TooManyResolvents(1);
     // The third resolvent, of two clauses of 16,400 literals, is too long.
     QList<int> positive{1}, negative{-1};
     for (int l = 2; l <= 16400; ++l) positive << l, negative << -l;
     QTest::newRow("a resolvent longer than a clause takes")
-        << Clauses{{1, 5}, {-1, 6}, positive, negative} << "mehr als 32767 Literale in einer Klausel";
+        << Clauses{{1, 5}, {-1, 6}, positive, negative} << "mehr als 32767 Literale in einer Klausel"
+        << Expected::TooLongResolvent(1);
   }
   void resolutionBeyondALimitStops() {
     QFETCH(Clauses, clauses);
@@ -112,10 +115,12 @@ class TestSteps : public QObject {
     f.engine.SetCurrentVar(1);
     f.engine.ResolveVariable();
     QCOMPARE(f.engine.Outcome().verdict, Kalotrax::Verdict::Stopped);
+    QFETCH(QByteArray, closing);
     QCOMPARE(f.engine.Outcome().reason, reason);
+    QCOMPARE(f.engine.Outcome().variable, 1);
     QCOMPARE(f.window.Caption(), Kalotrax::IdleTitle);
     QCOMPARE(f.Held(), clauses);
-    QVERIFY(f.Written().isEmpty());
+    QCOMPARE(f.Written(), closing);  // the closing step alone: no resolution was written
   }
 
   void removePureLiteral_data() {

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "expected_document.h"
+
 #include "reliability/fault_probes.h"
 
 using namespace Kalotrax::Reliability;
@@ -111,7 +113,8 @@ void LatexDocuments::compiles_data() {
   QTest::newRow("cancelled set") << QByteArray("{x1}, {-x1}\n{x100}\n{x2, -x3}\n")
                                  << QStringLiteral("unerfüllbar|unentschieden|erfüllbar")
                                  << QByteArray("$\\{\\{X_{100}\\}\\}$\r\n\r\nwird mit Hilfe des Kalotrax' auf "
-                                               "Erf\"ullbarkeit getestet.\r\n\r\n\\vspace{1cm}\r\n");
+                                               "Erf\"ullbarkeit getestet.\r\n\r\n") +
+                                        Expected::Undecided + Expected::SetSpacing;
   QTest::newRow("broken formula") << "{" + Literals(1, 40) + "}, {-x1, x41}" << QStringLiteral("erfüllbar")
                                   << QByteArray("$\\par $");
   QTest::newRow("tautology and empty clauses") << QByteArray("{x1, -x1}, {}, {}")

@@ -114,10 +114,13 @@ class TestRunDriver : public QObject {
                                   Expected::SetSpacing));
   }
 
-  void undecidedSetEndsLikeACancel() {
+  // The window of values ends a set that nothing can change by itself, with its closing step.
+  void undecidedSetGetsItsClosingStep() {
     Run run(CrlfText("{x100}\n{x1}"));
     QCOMPARE(Verdicts(run.window), (QList<Verdict>{Verdict::Undecided, Verdict::Satisfiable}));
-    QVERIFY(run.document.contains(Crlf("auf Erf\"ullbarkeit getestet.\n\n\\vspace{1cm}\n")));
+    QCOMPARE(run.window.Results().front().reason, QStringLiteral("keine Variable zwischen X1 und X99 übrig"));
+    QVERIFY(run.document.contains(Crlf("auf Erf\"ullbarkeit getestet.\n\n") + Expected::Undecided +
+                                  Expected::SetSpacing));
   }
 
   void clauseLimitStopsOnlyThatSet() {

@@ -52,7 +52,8 @@ StreamedRun RunStreamed(const QByteArray& input, bool ahead, int endAfter = 0) {
 
 bool SameResults(const std::vector<SetResult>& a, const std::vector<SetResult>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SetResult& x, const SetResult& y) {
-    return x.set == y.set && x.verdict == y.verdict && x.reason == y.reason && x.model == y.model;
+    return x.set == y.set && x.verdict == y.verdict && x.reason == y.reason && x.model == y.model &&
+           x.variable == y.variable && x.warnings == y.warnings;
   });
 }
 

@@ -18,7 +18,9 @@
 #include "formula/formula.h"
 #include "formula/formula_text.h"
 #include "engine/engine.h"
+#include "engine/input_check.h"
 #include "protocol/protocol.h"
+#include "support/line_bytes.h"
 #include "support/std.h"
 #include "run/run_driver.h"
 #include "run/stream_lines.h"
@@ -86,7 +88,9 @@ QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const 
   const QString aheadText2 = outputBase + QStringLiteral("-voraus");
   const auto sameResultsOf = [](const std::vector<SetResult>& a, const std::vector<SetResult>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SetResult& x, const SetResult& y) {
-      return x.set == y.set && x.verdict == y.verdict && x.reason == y.reason && x.model == y.model;
+      return x.set == y.set && x.verdict == y.verdict && x.reason == y.reason && x.model == y.model &&
+             x.variable == y.variable && x.read == y.read && x.warnings == y.warnings &&
+             x.warningsLeftOut == y.warningsLeftOut;
     });
   };
   const auto sameResults = [&](const std::vector<SetResult>& results) { return sameResultsOf(results, whole.Results()); };
@@ -95,6 +99,7 @@ QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const 
     // The same user, with the input read line by line, as the command line reads it.
     TestUtil::Streamed<CancelsPastBudget> streamed(fd, text2);
     streamed.SetWantsModels(true);
+    streamed.SetWantsSetsAsRead(true);
     RunDriver driver(streamed);
     driver.Command1Click();
     if (streamed.Errors() != whole.Errors()) {
@@ -118,6 +123,7 @@ QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const 
         TestUtil::Streamed<>& window = ahead ? aheadWindow.emplace(paddedFd, aheadText2, true)
                                              : inTurn.emplace(paddedFd, text2, false);
         window.SetWantsModels(true);
+        window.SetWantsSetsAsRead(true);
         RunDriver driver(window);
         driver.Command1Click();
       }
@@ -348,6 +354,78 @@ QString CheckFormulas(const QByteArray& bytes, const QString& outputBase) {
   return {};
 }
 
+// The input check: what the run reported of each line as typed is what the
+// check finds without the short cut the reader takes for plain lines; each
+// warning names its set and a place on its line; the set as read is the
+// set of the introduction. Without the check, the document is the same.
+QString CheckWarnings(const QByteArray& bytes, const QString& text1, const QByteArray& doc,
+                      const CancelsPastBudget& whole, const QString& outputBase) {
+  const int fd = TestUtil::MemoryFile(bytes);
+  if (fd < 0) return {};
+  StreamLines lines(fd, QStringLiteral("Standardeingabe"), true, [] { return true; });
+  RawLine raw;
+  QString line;
+  QString failure;
+  qsizetype from = 0;
+  for (const SetResult& r : whole.Results()) {
+    if (!lines.NextRaw(raw)) {
+      failure = QStringLiteral("Zeile von Menge %1 fehlt").arg(r.set);
+      break;
+    }
+    NormaliseRaw(raw, line);
+    const TypedLine typed{QStringView(), raw.bytes, raw.ended, raw.number, raw.column};
+    std::vector<InputWarning> warnings;
+    std::int64_t leftOut = 0;
+    CheckTypedLine(typed, line, r.set, warnings, leftOut);
+    if (warnings != r.warnings || leftOut != r.warningsLeftOut) {
+      failure = QStringLiteral("Menge %1: die Warnungen des Laufs sind nicht die der Prüfung").arg(r.set);
+      break;
+    }
+    const qsizetype columns = STD::DecodeLineBytes(raw.bytes, raw.ended).toUcs4().size();
+    for (const InputWarning& w : r.warnings) {
+      if (w.set != r.set || w.line != raw.number || w.column < 1 || w.column > columns + 1 || w.text.isEmpty())
+        failure = QStringLiteral("Menge %1: eine Warnung ohne rechten Ort (Zeile %2, Spalte %3)")
+                      .arg(r.set)
+                      .arg(w.line)
+                      .arg(w.column);
+    }
+    if (!failure.isEmpty()) break;
+    // The set as read is the formula of the introduction (a set stopped while
+    // reading has none).
+    if (r.verdict == Verdict::Stopped && r.variable == 0) continue;
+    const qsizetype start = doc.indexOf(Introduction, from);
+    const qsizetype end = doc.indexOf("\r\n", start + Introduction.size());
+    if (start < 0 || end < 0) break;  // checked by CheckVerdicts
+    from = end;
+    const QByteArray shown = doc.mid(start + Introduction.size(), end - start - Introduction.size());
+    const auto parsed = ParseFormula(shown);
+    std::vector<Clause> readClauses;
+    for (const QString& c : r.read.isEmpty() ? QStringList() : r.read.mid(1, r.read.size() - 2).split(QStringLiteral("}, {"))) {
+      Clause clause;
+      for (const QString& l : c.isEmpty() ? QStringList() : c.split(QStringLiteral(", ")))
+        clause.push_back(l.startsWith(QLatin1Char('-')) ? -l.mid(2).toInt() : l.mid(1).toInt());
+      readClauses.push_back(clause);
+    }
+    if (!parsed || *parsed != readClauses) {
+      failure = QStringLiteral("Menge %1: die gelesene Menge %2 ist nicht die der Einleitung").arg(r.set).arg(r.read);
+      break;
+    }
+  }
+  ::close(fd);
+  if (!failure.isEmpty()) return failure;
+
+  // The same run without the check: the same document, byte for byte.
+  const QString text2 = outputBase + QStringLiteral("-ohne");
+  CancelsPastBudget unchecked(text1, text2);
+  unchecked.SetWantsModels(true);
+  unchecked.SetChecksInput(false);
+  RunDriver driver(unchecked);
+  driver.Command1Click();
+  if (DocumentOf(text2) != doc) failure = QStringLiteral("ohne die Prüfung der Eingabe ein anderes Dokument");
+  QFile::remove(OutputFileName(text2));
+  return failure;
+}
+
 }  // namespace
 
 QString CheckRun(const QByteArray& bytes, const QString& outputBase) {
@@ -357,6 +435,7 @@ QString CheckRun(const QByteArray& bytes, const QString& outputBase) {
   QFile::remove(OutputFileName(outputBase));
   CancelsPastBudget window(text1, outputBase);
   window.SetWantsModels(true);
+  window.SetWantsSetsAsRead(true);
   RunDriver driver(window);
   driver.Command1Click();
   if (QString bad = CheckStreamed(bytes, outputBase, window); !bad.isEmpty()) return bad;
@@ -403,7 +482,8 @@ QString CheckRun(const QByteArray& bytes, const QString& outputBase) {
   const qsizetype unsatisfiableLines = doc.count(UnsatisfiableLine);
   if (unsatisfiableLines < unsatisfiable || (unsatisfiable == 0) != (unsatisfiableLines == 0))
     return QStringLiteral("Absätze \"unerfüllbar\" passen nicht zu den Ergebnissen");
-  return CheckVerdicts(doc, results, window.cancelled);
+  if (QString bad = CheckVerdicts(doc, results, window.cancelled); !bad.isEmpty()) return bad;
+  return CheckWarnings(bytes, text1, doc, window, outputBase);
 }
 
 }  // namespace Kalotrax::Fuzz

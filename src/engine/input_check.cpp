@@ -1,0 +1,511 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/input_check.h"
+
+#include <QChar>
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/clause_text.h"
+#include "engine/number_reader.h"
+#include "support/line_bytes.h"
+#include "support/visible_text.h"
+
+namespace Kalotrax {
+namespace {
+
+// The longest piece of input quoted in a warning's text, and the characters
+// of the line shown on either side of a warning's place.
+constexpr qsizetype MostQuoted = 12;
+constexpr qsizetype ExcerptSide = 24;
+
+QString Quoted(QStringView text) { return QStringLiteral("„") + STD::VisibleText(text, MostQuoted) + QStringLiteral("“"); }
+
+bool IsBlank(char16_t u) { return KindOf(u) == CharKind::Blank; }
+
+// The line as read aligned with the line as typed: the normalisation drops
+// blanks, puts a blank after each comma and writes x as X, and changes
+// nothing else, so the two are walked side by side. Every Step characters
+// of the line read, the place reached is kept, so that a column is found
+// from the nearest place before it.
+class Columns {
+ public:
+  struct Place {
+    qsizetype read = 0;       // in the line read
+    qsizetype typed = 0;      // in the line as typed
+    std::int64_t column = 1;  // of the typed character at `typed`
+  };
+
+  Columns(QStringView typed, QStringView read, std::int64_t before) : typed_(typed), read_(read) {
+    Place at{0, 0, before + 1};
+    places_.reserve(static_cast<std::size_t>(read.size() / Step + 1));
+    while (at.read < read.size()) {
+      if (at.read % Step == 0) places_.push_back(at);
+      if (!Advance(at)) {
+        aligned_ = false;
+        break;
+      }
+    }
+    if (aligned_) {
+      // What is left of the typed line are blanks the normalisation dropped.
+      while (at.typed < typed.size()) {
+        if (typed[at.typed] != u' ') aligned_ = false;
+        Typed(at);
+      }
+      end_ = at;
+    }
+  }
+
+  // False when the typed line is not the one read: then no column is given.
+  bool Aligned() const { return aligned_; }
+
+  // The place of the character `i` of the line read (an inserted blank has
+  // that of the typed character after it), or of the end of the line.
+  Place At(qsizetype i) const {
+    if (i >= read_.size()) return end_;
+    // Asked mostly in the order of the line: from the place asked before.
+    Place at = cursor_.read <= i && cursor_.read > i - Step ? cursor_ : places_[static_cast<std::size_t>(i / Step)];
+    while (at.read < i) Advance(at);
+    cursor_ = at;
+    // Dropped blanks before the character belong to the ones before it.
+    while (at.typed < typed_.size() && typed_[at.typed] == u' ' && read_[at.read] != u' ') Typed(at);
+    return at;
+  }
+
+  // The typed line around the place: at most ExcerptSide characters on each side.
+  QString Excerpt(const Place& at) const {
+    const qsizetype from = std::max<qsizetype>(0, at.typed - ExcerptSide);
+    const qsizetype to = std::min(typed_.size(), at.typed + ExcerptSide);
+    return (from > 0 ? QStringLiteral("…") : QString()) + STD::VisibleText(typed_.sliced(from, to - from)) +
+           (to < typed_.size() ? QStringLiteral("…") : QString());
+  }
+
+ private:
+  static constexpr qsizetype Step = 1024;
+
+  // One character of the line read from `at` on; false when the typed line
+  // does not go with it.
+  bool Advance(Place& at) const {
+    const char16_t r = read_[at.read].unicode();
+    for (;;) {
+      const char16_t t = at.typed < typed_.size() ? typed_[at.typed].unicode() : u'\0';
+      if (at.typed < typed_.size() && (t == r || (t == u'x' && r == u'X'))) {
+        Typed(at);
+        ++at.read;
+        return true;
+      }
+      if (t == u' ' && at.typed < typed_.size()) {
+        Typed(at);  // a blank dropped
+        continue;
+      }
+      if (r == u' ') {
+        ++at.read;  // a blank put after a comma
+        return true;
+      }
+      return false;
+    }
+  }
+
+  // Past one typed character; the second half of a surrogate pair is no column of its own.
+  void Typed(Place& at) const {
+    ++at.typed;
+    if (at.typed < typed_.size() && typed_[at.typed].isLowSurrogate() && typed_[at.typed - 1].isHighSurrogate()) return;
+    ++at.column;
+  }
+
+  QStringView typed_;
+  QStringView read_;
+  std::vector<Place> places_;
+  mutable Place cursor_;
+  Place end_;
+  bool aligned_ = true;
+};
+
+// A hint for a character that the reading passes over.
+QString PassedOverHint(QStringView run) {
+  const char16_t c = run.front().unicode();
+  if (run.size() == 1) {
+    switch (c) {
+      case u'¬':
+      case u'~':
+      case u'!':
+        return QStringLiteral("; „nicht“ schreibt Kalotrax als „-“.");
+      case u'∨':
+      case u'|':
+      case u'v':
+      case u'V':
+      case u'/':
+        return QStringLiteral("; Literale einer Klausel werden mit „,“ getrennt.");
+      case u'∧':
+      case u'&':
+      case u'^':
+        return QStringLiteral("; jede Klausel steht in eigenen Klammern: „{x1}, {x2}“.");
+      case u';':
+        return QStringLiteral("; Literale und Klauseln werden mit „,“ getrennt.");
+      default:
+        break;
+    }
+  }
+  if (QChar(c).isLetter()) return QStringLiteral("; Variablen heißen x1 bis x99.");
+  return QStringLiteral(".");
+}
+
+// The rules of the reading, with a sink that notes what each character did.
+class Check {
+ public:
+  Check(QStringView read, const Columns& columns, int set, std::int64_t line, std::vector<InputWarning>& warnings,
+        std::int64_t& leftOut)
+      : begin_(reinterpret_cast<const char16_t*>(read.data())),
+        end_(begin_ + read.size()),
+        columns_(columns),
+        set_(set),
+        line_(line),
+        warnings_(warnings),
+        leftOut_(leftOut) {}
+
+  // Reads the whole line; the number of clauses it holds.
+  int Run() {
+    const char16_t* c = begin_;
+    while (c != end_) c = ReadClauseTextWith(c, end_, *this);
+    return clauses_;
+  }
+
+  // The sink of ReadClauseTextWith.
+  void NoClause(const char16_t*) {}
+  void Clause(const char16_t* from, const char16_t* first) {
+    ++clauses_;
+    first_ = first;
+    start_ = from;
+    while (IsBlank(*start_)) ++start_;  // an x before the first character that counts is part of the text
+    open_ = nullptr;
+    closed_ = false;
+    const char16_t* second = nullptr;
+    for (const char16_t* p = first; p != end_; ++p) {
+      if (*p == u'}') {
+        closed_ = true;
+        break;
+      }
+      if (*p != u'{') continue;
+      if (open_ == nullptr) {
+        open_ = p;
+      } else if (second == nullptr) {
+        second = p;
+      }
+    }
+    if (open_ != nullptr) {
+      const char16_t* p = from;
+      while (p != open_ && IsBlank(*p)) ++p;
+      if (p != open_) {
+        const char16_t* q = open_;
+        while (q != p && IsBlank(q[-1])) --q;
+        Warn(WarningKind::OutsideBraces, p,
+             QStringLiteral("%1 steht außerhalb der Klammern „{ }“ und wird zur Klausel danach gelesen.")
+                 .arg(Quoted(Text(p, q))));
+      }
+      if (second != nullptr) {
+        Warn(WarningKind::MissingBrace, second,
+             QStringLiteral("Vor dieser Klammer „{“ fehlt „}“; die beiden Klauseln werden als eine gelesen."));
+      }
+    } else if (!closed_) {
+      const char16_t* q = end_;
+      while (q != start_ && IsBlank(q[-1])) --q;
+      Warn(WarningKind::OutsideBraces, start_,
+           QStringLiteral("%1 steht außerhalb der Klammern „{ }“ und wird als eine Klausel gelesen.")
+               .arg(Quoted(Text(start_, q))));
+    }
+  }
+  NumberReader::Piece Piece(const char16_t* c, const char16_t* end) {
+    number_.Reset();
+    piece_ = PieceNotes{};
+    piece_.start = c;
+    const NumberReader::Piece piece =
+        number_.TakePieceWatched(c, end, [this](const char16_t* p, CharKind kind) { Watch(p, kind); });
+    piece_.end = piece.end;
+    return piece;
+  }
+  void IsLiteral() {
+    if (Outside(piece_.start) && Outside(piece_.end)) return;
+    if (!piece_.stopped && !number_.HasDigit()) {
+      const char16_t* at = piece_.solid != nullptr ? piece_.solid : piece_.x != nullptr ? piece_.x : piece_.end;
+      Warn(WarningKind::NoNumber, at, QStringLiteral("Hier steht ein Literal ohne Nummer; es wird als X0 gelesen."));
+      return;
+    }
+    Kalotrax::Literal value = 0;
+    if (!number_.HasDigit() || !number_.Result(value)) return;
+    const int variable = std::abs(int{value});
+    if (piece_.apart != nullptr) {
+      Warn(WarningKind::DigitsApart, piece_.apart,
+           QStringLiteral("Die Ziffern werden zu einer Nummer zusammen gelesen (X%1); Literale werden mit „,“ "
+                          "getrennt.")
+               .arg(variable),
+           1);
+    }
+    bool rounded = false;
+    if (piece_.point != nullptr && number_.HasFraction()) {
+      rounded = true;
+      Warn(WarningKind::Fraction, piece_.point,
+           QStringLiteral("Die Zahl %1 wird zu %2 gerundet; Nummern sind ganze Zahlen.")
+               .arg(Quoted(QString::fromStdString(number_.Text())))
+               .arg(value));
+    }
+    if (variable > 99 || (variable == 0 && !rounded)) {
+      Warn(WarningKind::VariableRange, piece_.digit,
+           QStringLiteral("X%1 liegt nicht zwischen X1 und X99 und wird nie eliminiert.").arg(variable));
+    }
+  }
+  void IsNoLiteral() {
+    if (piece_.x != nullptr && !Outside(piece_.x)) {
+      Warn(WarningKind::NoNumber, piece_.x,
+           QStringLiteral("Das „x“ hat keine Nummer und wird überlesen; die Klausel ist damit leer."));
+    }
+  }
+  void EndClause(const char16_t* at) {
+    if (open_ != nullptr) {
+      if (!closed_) {
+        Warn(WarningKind::MissingBrace, open_,
+             QStringLiteral("Die Klammer „{“ wird nicht geschlossen; am Ende fehlt „}“."));
+      }
+    } else if (closed_) {
+      if (first_ == at) {
+        Warn(WarningKind::SurplusBrace, at,
+             QStringLiteral("Die Klammer „}“ ist zu viel; sie ergibt eine leere Klausel, und eine Klauselmenge "
+                            "mit der leeren Klausel ist unerfüllbar."));
+      } else {
+        Warn(WarningKind::MissingBrace, start_, QStringLiteral("Vor dieser Klausel fehlt die Klammer „{“."));
+      }
+    }
+  }
+
+ private:
+  // What the characters of the piece being read did.
+  struct PieceNotes {
+    const char16_t* start = nullptr;
+    const char16_t* end = nullptr;
+    const char16_t* digit = nullptr;   // the first digit read
+    const char16_t* point = nullptr;   // the decimal point read
+    std::int64_t lastColumn = 0;       // of the last digit or point read
+    const char16_t* last = nullptr;    // that digit or point
+    const char16_t* apart = nullptr;   // the last digit before a gap in the number
+    const char16_t* solid = nullptr;   // the first character that counts
+    const char16_t* x = nullptr;       // the first x
+    bool stopped = false;              // a character stopped the number
+    bool other = false;                // the character before was passed over
+  };
+
+  // Before the "{" of its clause text, or in a text without braces.
+  bool Outside(const char16_t* p) const { return open_ != nullptr ? p < open_ : !closed_; }
+
+  void Watch(const char16_t* p, CharKind kind) {
+    PieceNotes& n = piece_;
+    const bool other = kind == CharKind::Other;
+    if (kind == CharKind::X && n.x == nullptr) n.x = p;
+    if (kind != CharKind::Blank && kind != CharKind::X && kind != CharKind::Open && n.solid == nullptr) n.solid = p;
+    if (!n.stopped && number_.Stopped()) {
+      n.stopped = true;
+      if (!Outside(p)) {
+        if (other) {
+          PassedOver(p);
+        } else if (kind == CharKind::Sign && number_.HasDigit()) {
+          Warn(WarningKind::MissingComma, p,
+               QStringLiteral("Vor %1 fehlt ein Komma; das Literal ab hier wird überlesen.").arg(Quoted(Text(p, p + 1))));
+        } else {
+          Warn(WarningKind::PassedOver, p,
+               QStringLiteral("Das Zeichen %1 wird überlesen, mit dem Rest des Literals.").arg(Quoted(Text(p, p + 1))));
+        }
+      }
+    } else if (n.stopped) {
+      if (other && !n.other && !Outside(p)) PassedOver(p);
+    } else if (kind == CharKind::Digit || kind == CharKind::Point) {
+      if (kind == CharKind::Digit && n.digit == nullptr) n.digit = p;
+      if (kind == CharKind::Point) n.point = p;
+      const std::int64_t column = columns_.At(p - begin_).column;
+      if (n.last != nullptr && n.apart == nullptr && !Outside(p) && column != n.lastColumn + 1) n.apart = n.last;
+      n.last = p;
+      n.lastColumn = column;
+    }
+    n.other = other;
+  }
+
+  // The run of characters passed over from `p` on.
+  void PassedOver(const char16_t* p) {
+    const char16_t* q = p;
+    while (q != end_ && KindOf(*q) == CharKind::Other) ++q;
+    const QStringView run = Text(p, q);
+    const bool one = run.size() == 1 || (run.size() == 2 && run.front().isHighSurrogate());
+    Warn(WarningKind::PassedOver, p,
+         (one ? QStringLiteral("Das Zeichen %1 wird überlesen") : QStringLiteral("Die Zeichen %1 werden überlesen"))
+                 .arg(Quoted(run)) +
+             PassedOverHint(run));
+  }
+
+  QStringView Text(const char16_t* from, const char16_t* to) const {
+    return QStringView(from, to - from);
+  }
+
+  // A warning at the character `p` of the line read (or `after` columns behind it).
+  void Warn(WarningKind kind, const char16_t* p, const QString& text, int after = 0) {
+    if (warnings_.size() >= MostWarnings) {
+      ++leftOut_;
+      return;
+    }
+    const Columns::Place at = columns_.At(p - begin_);
+    warnings_.push_back(InputWarning{kind, set_, line_, at.column + after, text, columns_.Excerpt(at)});
+  }
+
+  const char16_t* const begin_;
+  const char16_t* const end_;
+  const Columns& columns_;
+  const int set_;
+  const std::int64_t line_;
+  std::vector<InputWarning>& warnings_;
+  std::int64_t& leftOut_;
+
+  NumberReader number_;
+  PieceNotes piece_;
+  int clauses_ = 0;
+  const char16_t* first_ = nullptr;  // of the clause being read: its first character that counts
+  const char16_t* start_ = nullptr;  // its first character other than a blank
+  const char16_t* open_ = nullptr;   // its "{", if it has one
+  bool closed_ = false;              // its "}" ends it
+};
+
+// A line such as "p cnf 3 2", "c ...", "%" or "1 -2 0".
+bool LooksLikeDimacs(QStringView typed) {
+  const QStringView t = typed.trimmed();
+  if (t.isEmpty()) return false;
+  if (t == u"%" || t == u"c" || t.startsWith(u"c ") || t.startsWith(u"c\t")) return true;
+  if (t.startsWith(u"p ") && t.sliced(2).trimmed().startsWith(u"cnf")) return true;
+  // Signed integers with blanks between them, the last one 0.
+  QStringView last;
+  for (qsizetype i = 0; i < t.size();) {
+    while (i < t.size() && (t[i] == u' ' || t[i] == u'\t')) ++i;
+    const qsizetype start = i;
+    while (i < t.size() && t[i] != u' ' && t[i] != u'\t') ++i;
+    const QStringView token = t.sliced(start, i - start);
+    const QStringView digits = token.startsWith(u'-') ? token.sliced(1) : token;
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+      return false;
+    last = token;
+  }
+  return last == u"0";
+}
+
+}  // namespace
+
+void CheckTypedLine(const TypedLine& typed, QStringView line, int set, std::vector<InputWarning>& warnings,
+                    std::int64_t& leftOut) {
+  QString decoded;
+  QStringView text = typed.text;
+  if (text.isNull()) {
+    decoded = STD::DecodeLineBytes(typed.bytes, typed.ended);
+    text = decoded;
+  }
+  std::vector<InputWarning> found;
+  std::int64_t more = 0;
+  if (LooksLikeDimacs(text)) {
+    const qsizetype first = text.size() - text.trimmed().size() == 0 ? 0 : text.indexOf(text.trimmed().front());
+    found.push_back(InputWarning{WarningKind::Dimacs, set, typed.number, typed.column + first + 1,
+                                 QStringLiteral("Die Zeile sieht aus wie eine Zeile im DIMACS-Format, wird aber als "
+                                                "Klauselmenge gelesen."),
+                                 STD::VisibleText(text, 2 * ExcerptSide)});
+  } else {
+    const Columns columns(text, line, typed.column);
+    if (!columns.Aligned()) return;  // not the line read: nothing can be said of its columns
+    Check check(line, columns, set, typed.number, found, more);
+    if (check.Run() == 0 && found.empty()) {
+      const bool blanks = std::all_of(text.begin(), text.end(), [](QChar c) { return IsBlank(c.unicode()); });
+      if (text.isEmpty()) {
+        found.push_back(InputWarning{WarningKind::EmptySet, set, typed.number, typed.column + 1,
+                                     QStringLiteral("Zwei Leerzeilen in Folge ergeben eine leere Klauselmenge, und "
+                                                    "sie ist erfüllbar; eine einzelne Leerzeile trennt nur."),
+                                     QString()});
+      } else if (blanks) {
+        found.push_back(InputWarning{WarningKind::EmptySet, set, typed.number, typed.column + 1,
+                                     QStringLiteral("Die Zeile hat nur Leerzeichen und ergibt eine leere "
+                                                    "Klauselmenge, und sie ist erfüllbar."),
+                                     STD::VisibleText(text, 2 * ExcerptSide)});
+      }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const InputWarning& a, const InputWarning& b) { return a.column < b.column; });
+  }
+  leftOut += more;
+  for (InputWarning& w : found) {
+    if (warnings.size() < MostWarnings) {
+      warnings.push_back(std::move(w));
+    } else {
+      ++leftOut;
+    }
+  }
+}
+
+bool DigitsAcrossBlanks(const TypedLine& typed) {
+  const auto across = [](const auto& chars) {
+    // State: 0 nothing, 1 after a digit, 2 after a digit and blanks.
+    int state = 0;
+    for (const auto ch : chars) {
+      const char16_t c = QChar(ch).unicode();
+      if (c >= u'0' && c <= u'9') {
+        if (state == 2) return true;
+        state = 1;
+      } else if (c == u' ') {
+        if (state == 1) state = 2;
+      } else {
+        state = 0;
+      }
+    }
+    return false;
+  };
+  return typed.text.isNull() ? across(typed.bytes) : across(typed.text);
+}
+
+QString TypedNotation(const ClauseList& clauses, std::int16_t count) {
+  QString text;
+  for (std::int16_t i = 0; i < count; ++i) {
+    if (i > 0) text += QLatin1String(", ");
+    text += QLatin1Char('{');
+    bool first = true;
+    for (const Literal l : clauses.Clauses(i).Literals()) {
+      if (!first) text += QLatin1String(", ");
+      first = false;
+      if (l < 0) text += QLatin1Char('-');
+      text += QLatin1Char('x') + QString::number(std::abs(int{l}));
+    }
+    text += QLatin1Char('}');
+  }
+  return text;
+}
+
+QString WarningKindName(WarningKind kind) {
+  switch (kind) {
+    case WarningKind::PassedOver:
+      return QStringLiteral("passed_over");
+    case WarningKind::DigitsApart:
+      return QStringLiteral("digits_apart");
+    case WarningKind::NoNumber:
+      return QStringLiteral("no_number");
+    case WarningKind::Fraction:
+      return QStringLiteral("fraction");
+    case WarningKind::MissingComma:
+      return QStringLiteral("missing_comma");
+    case WarningKind::VariableRange:
+      return QStringLiteral("variable_range");
+    case WarningKind::MissingBrace:
+      return QStringLiteral("missing_brace");
+    case WarningKind::SurplusBrace:
+      return QStringLiteral("surplus_brace");
+    case WarningKind::OutsideBraces:
+      return QStringLiteral("outside_braces");
+    case WarningKind::Dimacs:
+      return QStringLiteral("dimacs");
+    case WarningKind::EmptySet:
+      return QStringLiteral("empty_set");
+    case WarningKind::ClauseCount:
+      return QStringLiteral("clause_count");
+    case WarningKind::NoPages:
+      return QStringLiteral("no_pages");
+  }
+  return QString();
+}
+
+}  // namespace Kalotrax

@@ -1,0 +1,48 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What was read: the input check of a clause-set line as typed, and the set
+// as read in the notation it is typed in. The check reads the line by the
+// reader's own rules (clause_text.h, number_reader.h) and never changes
+// what the reader reads.
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "model/clause_list.h"
+#include "run/run_state.h"
+
+namespace Kalotrax {
+
+// A clause-set line as it was typed, before the normalisation.
+struct TypedLine {
+  QStringView text;         // the line as typed, or null for `bytes`
+  std::string_view bytes;   // else its UTF-8 bytes as read, without the line break
+  bool ended = false;       // the bytes were ended by a line break
+  std::int64_t number = 0;  // the input line, from 1
+  std::int64_t column = 0;  // characters of the input line before this part of it
+};
+
+// The most warnings a set gets; how many more there were is counted.
+inline constexpr std::size_t MostWarnings = 50;
+
+// The warnings of `typed`, whose line as normalised and read is `line`, for
+// clause set `set`, appended to `warnings` (up to MostWarnings; the others
+// are counted in `leftOut`), in the order of their columns.
+void CheckTypedLine(const TypedLine& typed, QStringView line, int set, std::vector<InputWarning>& warnings,
+                    std::int64_t& leftOut);
+
+// True when the typed text has two digits with nothing but blanks between
+// them ("x1 2"): the one thing that the line as normalised no longer shows.
+bool DigitsAcrossBlanks(const TypedLine& typed);
+
+// The first `count` clauses of the list as typed: "{x1, -x2}, {x3}".
+QString TypedNotation(const ClauseList& clauses, std::int16_t count);
+
+// The name of a kind in the command line's JSON: "passed_over", ...
+QString WarningKindName(WarningKind kind);
+
+}  // namespace Kalotrax

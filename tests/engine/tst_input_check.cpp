@@ -1,0 +1,182 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The input check: a line as typed, the set as read and the warnings, through
+// whole runs, with the text of the window and with the lines read as a stream.
+
+#include <QtTest>
+
+#include "engine/input_check.h"
+#include "run/run_driver.h"
+#include "streamed_window.h"
+#include "test_util.h"
+
+using Kalotrax::InputWarning;
+using Kalotrax::WarningKind;
+
+namespace {
+
+// A warning as the table gives it: its kind and column.
+using Found = QList<QPair<int, int>>;
+
+Found FoundIn(const std::vector<InputWarning>& warnings) {
+  Found found;
+  for (const InputWarning& w : warnings) found << qMakePair(int(w.kind), int(w.column));
+  return found;
+}
+
+Found W(std::initializer_list<QPair<WarningKind, int>> list) {
+  Found found;
+  for (const auto& [kind, column] : list) found << qMakePair(int(kind), column);
+  return found;
+}
+
+}  // namespace
+
+class TestInputCheck : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QVERIFY(dir_.isValid()); }
+
+  void lineAsTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<Found>("warnings");
+    using K = WarningKind;
+    QTest::newRow("plain") << "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}" << "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}" << W({});
+    QTest::newRow("blanks anywhere, no x") << " { X1 ,- x 2 } {3}" << "{x1, -x2}, {x3}" << W({});
+    QTest::newRow("or sign") << "{x1 ∨ x2}, {-x1}" << "{x1}, {-x1}" << W({{K::PassedOver, 5}});
+    QTest::newRow("bar") << "{x1 | x2}" << "{x1}" << W({{K::PassedOver, 5}});
+    QTest::newRow("letter v") << "{x1 v x2}" << "{x1}" << W({{K::PassedOver, 5}});
+    QTest::newRow("two or signs") << "{x1 ∨ x2 ∨ x3}" << "{x1}" << W({{K::PassedOver, 5}, {K::PassedOver, 10}});
+    QTest::newRow("tilde") << "{x1, ~x2}" << "{x1, x0}" << W({{K::PassedOver, 6}});
+    QTest::newRow("not sign, one warning") << "{¬x1}" << "{x0}" << W({{K::PassedOver, 2}});
+    QTest::newRow("other letter") << "{y1}" << "{x0}" << W({{K::PassedOver, 2}});
+    QTest::newRow("character beyond 16 bits") << "{😀, x1 ∨ x2}" << "{x0, x1}"
+                                              << W({{K::PassedOver, 2}, {K::PassedOver, 8}});
+    QTest::newRow("digits apart") << "{x1 x2}" << "{x12}" << W({{K::DigitsApart, 4}});
+    QTest::newRow("digits apart by a blank only") << "{x1 2}" << "{x12}" << W({{K::DigitsApart, 4}});
+    QTest::newRow("digits apart by a tab") << "{x1\t2}" << "{x12}" << W({{K::DigitsApart, 4}});
+    QTest::newRow("fraction rounded") << "{x1.5}" << "{x2}" << W({{K::Fraction, 4}});
+    QTest::newRow("fraction to even") << "{x2.5}" << "{x2}" << W({{K::Fraction, 4}});
+    QTest::newRow("exact fraction") << "{x1.0}" << "{x1}" << W({});
+    QTest::newRow("missing comma") << "{x1 -x2}" << "{x1}" << W({{K::MissingComma, 5}});
+    QTest::newRow("minus after x") << "{x1}, {x-1}" << "{x1}, {-x1}" << W({});
+    QTest::newRow("above 99") << "{x100}" << "{x100}" << W({{K::VariableRange, 3}});
+    QTest::newRow("zero") << "{x0}, {-x00}" << "{x0}, {x0}" << W({{K::VariableRange, 3}, {K::VariableRange, 10}});
+    QTest::newRow("x without number") << "{x}" << "{}" << W({{K::NoNumber, 2}});
+    QTest::newRow("comma before the brace") << "{x1,}" << "{x1, x0}" << W({{K::NoNumber, 5}});
+    QTest::newRow("two commas") << "{x1,,x2}" << "{x1, x0, x2}" << W({{K::NoNumber, 5}});
+    QTest::newRow("closing brace missing") << "{x1, -x2" << "{x1, -x2}" << W({{K::MissingBrace, 1}});
+    QTest::newRow("opening brace missing") << "{x1}, x2}" << "{x1}, {x2}" << W({{K::MissingBrace, 7}});
+    QTest::newRow("brace missing between") << "{x1, {x2}" << "{x1, x2}" << W({{K::MissingBrace, 6}});
+    QTest::newRow("surplus brace") << "{x1, x2}}" << "{x1, x2}, {}" << W({{K::SurplusBrace, 9}});
+    QTest::newRow("no braces at all") << "x1, x2" << "{x1, x2}" << W({{K::OutsideBraces, 1}});
+    QTest::newRow("text before the brace") << "a{x1}" << "{x0}" << W({{K::OutsideBraces, 1}});
+    QTest::newRow("text after the last clause") << "{x1}a" << "{x1}, {x0}" << W({{K::OutsideBraces, 5}});
+    QTest::newRow("semicolon between clauses") << "{x1};{x2}" << "{x1}, {x0}" << W({{K::OutsideBraces, 5}});
+    QTest::newRow("DIMACS problem line") << "p cnf 3 2" << "{x0}" << W({{K::Dimacs, 1}});
+    QTest::newRow("DIMACS clause") << "  1 -2 0" << "{x1}" << W({{K::Dimacs, 3}});
+    QTest::newRow("DIMACS comment") << "c zwei Klauseln" << "{x0}" << W({{K::Dimacs, 1}});
+    QTest::newRow("only blanks") << "   " << "" << W({{K::EmptySet, 1}});
+  }
+  // Read from the window's text and as a stream, the same line gives the
+  // same set and the same warnings.
+  void lineAsTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, read);
+    QFETCH(Found, warnings);
+    for (const bool streamed : {false, true}) {
+      const QString text2 = dir_.filePath(QStringLiteral("t"));
+      std::optional<Kalotrax::CliWindow> window;
+      std::optional<TestUtil::Streamed<>> stream;
+      const int fd = streamed ? TestUtil::MemoryFile(typed.toUtf8() + "\n") : -1;
+      Kalotrax::CliWindow& w = streamed ? static_cast<Kalotrax::CliWindow&>(stream.emplace(fd, text2))
+                                        : window.emplace(typed, text2);
+      w.SetWantsSetsAsRead(true);
+      Kalotrax::RunDriver driver(w);
+      driver.Command1Click();
+      if (fd >= 0) ::close(fd);
+      QVERIFY(w.Errors().empty());
+      QCOMPARE(w.Results().size(), std::size_t{1});
+      const Kalotrax::SetResult& r = w.Results().front();
+      QCOMPARE(r.read, read);
+      QCOMPARE(FoundIn(r.warnings), warnings);
+      for (const InputWarning& warning : r.warnings) {
+        QCOMPARE(warning.set, 1);
+        QCOMPARE(warning.line, 1);
+        QVERIFY(!warning.text.isEmpty());
+      }
+    }
+  }
+
+  // The issue's own example, word for word.
+  void passedOverText() {
+    Kalotrax::CliWindow w(QStringLiteral("{x1 ∨ x2}, {-x1}"), dir_.filePath(QStringLiteral("t")));
+    Kalotrax::RunDriver driver(w);
+    driver.Command1Click();
+    QCOMPARE(w.Results().front().warnings.front().text,
+             QStringLiteral("Das Zeichen „∨“ wird überlesen; Literale einer Klausel werden mit „,“ getrennt."));
+    QCOMPARE(w.Results().front().warnings.front().excerpt, QStringLiteral("{x1 ∨ x2}, {-x1}"));
+  }
+
+  // Line numbers count the lines as typed; two blank lines make an empty
+  // set, which says where it comes from.
+  void linesAndBlankLines() {
+    for (const bool streamed : {false, true}) {
+      const QString typed = TestUtil::CrlfText("{x1}\n\n\n{y2}\n");
+      const QString text2 = dir_.filePath(QStringLiteral("t"));
+      std::optional<Kalotrax::CliWindow> window;
+      std::optional<TestUtil::Streamed<>> stream;
+      const int fd = streamed ? TestUtil::MemoryFile(typed.toUtf8()) : -1;
+      Kalotrax::CliWindow& w = streamed ? static_cast<Kalotrax::CliWindow&>(stream.emplace(fd, text2))
+                                        : window.emplace(typed, text2);
+      Kalotrax::RunDriver driver(w);
+      driver.Command1Click();
+      if (fd >= 0) ::close(fd);
+      QCOMPARE(w.Results().size(), std::size_t{3});
+      QVERIFY(w.Results()[0].warnings.empty());
+      const auto& empty = w.Results()[1].warnings;
+      QCOMPARE(empty.size(), std::size_t{1});
+      QCOMPARE(empty.front().kind, WarningKind::EmptySet);
+      QCOMPARE(empty.front().line, 2);
+      const auto& letter = w.Results()[2].warnings;
+      QCOMPARE(letter.size(), std::size_t{1});
+      QCOMPARE(letter.front().set, 3);
+      QCOMPARE(letter.front().line, 4);
+      QCOMPARE(letter.front().column, 2);
+    }
+  }
+
+  // A line of a thousand causes keeps the first warnings and counts the others.
+  void manyWarningsAreCounted() {
+    Kalotrax::CliWindow w(QStringLiteral("{y1}, ").repeated(1000), dir_.filePath(QStringLiteral("t")));
+    Kalotrax::RunDriver driver(w);
+    driver.Command1Click();
+    QCOMPARE(w.Results().front().warnings.size(), Kalotrax::MostWarnings);
+    QCOMPARE(w.Results().front().warningsLeftOut, std::int64_t{1000 - Kalotrax::MostWarnings});
+    QCOMPARE(w.Results().front().warnings.back().column, std::int64_t{6 * (Kalotrax::MostWarnings - 1) + 2});
+  }
+
+  // Switched off, the check finds nothing, and the document is the same.
+  void checkChangesNoDocument() {
+    const QString typed = QStringLiteral("{x1 ∨ x2}, {-x1}\r\n{x1 x2}}\r\n\r\n\r\np cnf 1 1");
+    QByteArray documents[2];
+    for (const bool check : {true, false}) {
+      const QString text2 = dir_.filePath(check ? QStringLiteral("mit") : QStringLiteral("ohne"));
+      Kalotrax::CliWindow w(typed, text2);
+      w.SetChecksInput(check);
+      Kalotrax::RunDriver driver(w);
+      driver.Command1Click();
+      QCOMPARE(w.Results().front().warnings.empty(), !check);
+      documents[check ? 0 : 1] = TestUtil::ReadAll(Kalotrax::OutputFileName(text2));
+    }
+    QCOMPARE(documents[0], documents[1]);
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+QTEST_GUILESS_MAIN(TestInputCheck)
+#include "tst_input_check.moc"
