@@ -54,8 +54,6 @@ class Engine {
   // With it on, every outcome carries the set as read.
   void RecordSetsAsRead(bool on) { setsAsRead_ = on; }
 
-  // Ends the set as a cancel would, with `reason` in its outcome.
-  void Stop(const QString& reason);
   // Ends the set at a limit of the clause model with its closing step: while
   // reading (`variable` 0) or in the resolution of X_variable.
   void StopAt(const LimitExceeded& limit, int variable);

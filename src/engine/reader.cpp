@@ -203,8 +203,7 @@ const char16_t* Engine::ReadClauseText(const char16_t* c, const char16_t* end, i
 }
 
 void Engine::Stop(const QString& reason) {
-  outcome_.verdict = Verdict::Stopped;
-  outcome_.reason = reason;
+  outcome_ = SetOutcome{Verdict::Stopped, reason};
   window_.SetCaption(IdleTitle);
 }
 
@@ -218,8 +217,11 @@ void Engine::StopAt(const LimitExceeded& limit, int variable) {
     step += clauses ? Protocol::TooManyResolventsSentence(variable) : Protocol::TooLongResolventSentence(variable);
   }
   STD::PutLine(channel_, step);
-  Stop(limit.reason());
+  // What was read, and what the check said of it, stay in the outcome.
+  outcome_.verdict = Verdict::Stopped;
+  outcome_.reason = limit.reason();
   outcome_.variable = variable;
+  window_.SetCaption(IdleTitle);
 }
 
 void Engine::EndUndecided() {
