@@ -31,6 +31,7 @@
 #include "support/descriptor_write.h"
 #include "support/file_error.h"
 #include "support/file_name.h"
+#include "support/input_bytes.h"
 #include "support/std.h"
 #include "support/tex_check.h"
 #include "support/visible_text.h"
@@ -141,28 +142,78 @@ int OpenInput(const QString& name, QString& error) {
   return -1;
 }
 
-// All of an input file, for the formats read whole (DIMACS); false with
-// the message in `error`.
-bool ReadWhole(const QString& name, QByteArray& bytes, QString& error) {
+// An input file or standard input (gzip and xz decompressed) as `read`
+// takes it: the file is closed again afterwards.
+template <typename Read>
+auto ReadInput(const QString& name, const Read& read) {
+  QString error;
   const int fd = OpenInput(name, error);
-  if (fd < 0) return false;
-  bytes.clear();
-  int err = 0;
-  for (;;) {
-    constexpr qsizetype Block = qsizetype{64} * 1024;
-    const qsizetype at = bytes.size();
-    bytes.resize(at + Block);
-    const ssize_t n = ::read(fd, bytes.data() + at, Block);
-    bytes.resize(at + std::max<qsizetype>(n, 0));
-    if (n > 0) continue;
-    if (n < 0 && errno == EINTR && endSignal == 0) continue;
-    if (n < 0) err = errno;
-    break;
+  if (fd < 0) throw RunError(FileNotFound, error);
+  const bool isStream = fd == STDIN_FILENO;
+  struct Closer {
+    explicit Closer(int fd) : fd(fd) {}
+    Closer(const Closer&) = delete;
+    Closer& operator=(const Closer&) = delete;
+    ~Closer() {
+      if (fd != STDIN_FILENO) ::close(fd);
+    }
+    int fd;
+  } closer(fd);
+  InputBytes input(fd, isStream ? StandardInput : name, isStream);
+  return read(input);
+}
+
+// The DIMACS formula of one file, or nothing when an end signal came while
+// it waited for input.
+std::optional<DimacsFormula> ReadDimacsFile(const QString& name) {
+  return ReadInput(name, [&name](InputBytes& input) { return ReadDimacs(input, name, [] { return endSignal == 0; }); });
+}
+
+// All bytes of an input, for the formats read whole; at most MaxLineBytes,
+// as much as one line may hold.
+QByteArray ReadWhole(const QString& name) {
+  return ReadInput(name, [&name](InputBytes& input) {
+    QByteArray bytes;
+    for (;;) {
+      constexpr qsizetype Block = qsizetype{64} * 1024;
+      const qsizetype at = bytes.size();
+      bytes.resize(at + Block);
+      const InputBytes::Read read = input.Take({bytes.data() + at, static_cast<std::size_t>(Block)});
+      bytes.resize(at + static_cast<qsizetype>(read.size));
+      if (read.state == InputBytes::State::End || (read.state == InputBytes::State::Interrupted && endSignal != 0)) break;
+      if (static_cast<std::size_t>(bytes.size()) > MaxLineBytes) {
+        throw RunError(OutOfRange, QStringLiteral("Die Eingabe \"%1\" ist größer als %2 MiB.")
+                                       .arg(STD::VisibleText(name))
+                                       .arg(MaxLineBytes >> 20));
+      }
+    }
+    return bytes;
+  });
+}
+
+// Every variable 1..`variables` of a DIMACS formula, those the set does not
+// hold with 0.
+std::vector<Assignment> AllVariables(const std::vector<Assignment>& model, std::int64_t variables) {
+  std::vector<Assignment> all;
+  all.reserve(static_cast<std::size_t>(variables));
+  auto next = model.begin();
+  for (int v = 1; v <= variables; ++v) {
+    while (next != model.end() && next->variable < v) ++next;
+    all.push_back({v, next != model.end() && next->variable == v && next->value});
   }
-  if (fd != STDIN_FILENO) ::close(fd);
-  if (err == 0) return true;
-  error = STD::FileError(STD::FileAction::Read, name, err).message();
-  return false;
+  return all;
+}
+
+JsonWarning DimacsJsonWarning(const DimacsWarning& w) {
+  switch (w.kind) {
+    case DimacsWarningKind::EmptyClause:
+      return {QStringLiteral("empty_clause"), w.line, w.column, w.text};
+    case DimacsWarningKind::ClauseCount:
+      return {QStringLiteral("clause_count"), w.line, w.column, w.text};
+    case DimacsWarningKind::VariableRange:
+      break;
+  }
+  return {QStringLiteral("variable_range"), w.line, w.column, w.text};
 }
 
 // Prints each set's verdict line (or JSON object) as the set ends, so that
@@ -175,9 +226,29 @@ class ReportingWindow : public CliWindow {
   ReportingWindow(const ReportingWindow&) = delete;
   ReportingWindow& operator=(const ReportingWindow&) = delete;
 
-  void SetDone(int set, const SetOutcome& outcome) override {
+  // A DIMACS formula is clause set `set` of the run: its model names every
+  // variable of the problem line, and its warnings of the set come with it.
+  void AddDimacs(const DimacsFormula& formula) {
+    dimacs_.push_back({formula.variables, {}});
+    for (const DimacsWarning& warning : formula.warnings) {
+      (warning.kind == DimacsWarningKind::EmptyClause ? dimacs_.back().warnings : runWarnings_)
+          .push_back(DimacsJsonWarning(warning));
+    }
+  }
+  // The warnings of the whole run, for its last JSON object.
+  const std::vector<JsonWarning>& RunWarnings() const { return runWarnings_; }
+
+  void SetDone(int set, const SetOutcome& given) override {
+    const auto index = static_cast<std::size_t>(set - 1);
+    const DimacsSet* dimacs = index < dimacs_.size() ? &dimacs_[index] : nullptr;
+    SetOutcome completed;
+    if (dimacs != nullptr && given.verdict == Verdict::Satisfiable && WantsModels()) {
+      completed = given;
+      completed.model = AllVariables(given.model, dimacs->variables);
+    }
+    const SetOutcome& outcome = completed.model.empty() ? given : completed;
     if (json_) {
-      Append(SetJsonLine(set, outcome, WantsModels()));
+      Append(SetJsonLine(set, outcome, WantsModels(), dimacs != nullptr ? dimacs->warnings : std::vector<JsonWarning>()));
     } else {
       const Verdict verdict = outcome.verdict;
       std::string& text = verdicts_[static_cast<int>(verdict)];
@@ -255,6 +326,12 @@ class ReportingWindow : public CliWindow {
   std::string verdicts_[4];  // each verdict's text, made once
   std::optional<StreamLines> stream_;
   std::optional<FormulaLines> formulas_;
+  struct DimacsSet {
+    std::int64_t variables;
+    std::vector<JsonWarning> warnings;
+  };
+  std::vector<DimacsSet> dimacs_;
+  std::vector<JsonWarning> runWarnings_;
   mutable int endedBy_ = 0;  // fixed the first time the driver is told
 };
 
@@ -347,6 +424,9 @@ int Run(int argc, char** argv) {
   if (parser.isSet(formulas) && parser.isSet(dimacs)) {
     return usage(QStringLiteral("--formel und --dimacs schließen einander aus."));
   }
+  if (files.count(QStringLiteral("-")) > 1) {
+    return usage(QStringLiteral("\"-\" (die Standardeingabe) ist mehrmals genannt; sie lässt sich nur einmal lesen."));
+  }
   if (toStdout && parser.isSet(pdf)) {
     return usage(QStringLiteral("--pdf braucht eine Ausgabedatei; mit -o - gibt es keine."));
   }
@@ -369,35 +449,44 @@ int Run(int argc, char** argv) {
     }
   }
 
-  QString text;
+  ReportingWindow window(QString(), parser.value(output), report,
+                         toStdout ? QStringLiteral("Standardfehlerausgabe") : StandardOutput, parser.isSet(json));
   if (parser.isSet(dimacs)) {
     // Every file is read and checked before anything is written.
     QStringList lines;
     for (const QString& name : files) {
-      QByteArray bytes;
-      if (QString error; !ReadWhole(name, bytes, error)) return failRun(QString(), error);
-      const DimacsFormula formula = ReadDimacs(bytes, name);
-      if (!formula.error.isEmpty()) return failRun(QString(), formula.error);
-      for (const QString& warning : formula.warnings) Print(QStringLiteral("kalotrax-cli: Warnung: ") + warning);
-      lines << formula.line;
+      std::optional<DimacsFormula> formula;
+      try {
+        formula = ReadDimacsFile(name);
+      } catch (const RunError& e) {
+        return failRun(QString(), e.message());
+      }
+      if (!formula) {
+        const QString message = QStringLiteral("Der Lauf wurde durch das Signal %1 unterbrochen.").arg(SignalName(endSignal));
+        (void)failRun(QString(), message);
+        return 128 + endSignal;
+      }
+      for (const DimacsWarning& warning : formula->warnings) Print(QStringLiteral("kalotrax-cli: Warnung: ") + warning.text);
+      window.AddDimacs(*formula);
+      lines << formula->line;
     }
-    text = lines.join(QStringLiteral("\r\n"));
-  }
-
-  ReportingWindow window(std::move(text), parser.value(output), report,
-                         toStdout ? QStringLiteral("Standardfehlerausgabe") : StandardOutput, parser.isSet(json));
-  if (parser.isSet(formulas)) {
+    window.SetText1(lines.join(QStringLiteral("\r\n")));
+  } else if (parser.isSet(formulas)) {
     // Read whole: a formula that cannot be read stops the run before anything is written.
     QByteArray bytes;
     const QString name = files.first() == QLatin1String("-") ? StandardInput : files.first();
-    if (QString error; !ReadWhole(files.first(), bytes, error)) return failRun(QString(), error);
+    try {
+      bytes = ReadWhole(files.first());
+    } catch (const RunError& e) {
+      return failRun(QString(), e.message());
+    }
     try {
       window.ReadFormulas(ReadFormulaLines(bytes, name));
     } catch (const FormulaInputError& error) {
       if (parser.isSet(json)) Write(report, FormulaErrorJsonLine(error));
       return Fail(error.message());
     }
-  } else if (!parser.isSet(dimacs)) {
+  } else {
     // Read as a stream: memory does not grow with the number of lines.
     QString error;
     const int input = OpenInput(files.first(), error);
@@ -448,7 +537,7 @@ int Run(int argc, char** argv) {
     if (!compiled.warning.isEmpty()) Print(QStringLiteral("kalotrax-cli: Warnung: ") + compiled.warning);
   }
   if (parser.isSet(json)) {
-    window.Append(RunJsonLine(document, compiled.pdf, QString()));
+    window.Append(RunJsonLine(document, compiled.pdf, QString(), window.RunWarnings()));
     window.Flush();
   }
   if (const QString reported = window.LinesWriteError(); !reported.isEmpty()) return Fail(reported);

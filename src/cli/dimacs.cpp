@@ -4,42 +4,37 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <cstring>
+#include <utility>
 
+#include "support/input_bytes.h"
+#include "support/run_error.h"
 #include "support/visible_text.h"
 
 namespace Kalotrax {
 namespace {
 
-constexpr std::int64_t MaxVariable = 32767;  // the clause model keeps literals as 16-bit numbers
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
-std::vector<std::string_view> Tokens(std::string_view line) {
-  std::vector<std::string_view> tokens;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    const std::size_t from = i;
-    while (i < line.size() && !IsBlank(line[i])) ++i;
-    if (i > from) tokens.push_back(line.substr(from, i - from));
-  }
-  return tokens;
+// Characters, not bytes: a UTF-8 continuation byte adds none.
+std::int64_t Characters(std::string_view bytes) {
+  std::int64_t n = 0;
+  for (const char c : bytes) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
 }
 
-// A whole token as a decimal integer with an optional sign; nothing when it
-// is none or lies beyond 64 bits.
-std::optional<std::int64_t> Integer(std::string_view token) {
+enum class Number { Integer, TooLarge, None };
+
+// A whole token as a decimal integer with an optional sign.
+Number Integer(std::string_view token, std::int64_t& value) {
   if (!token.empty() && token.front() == '+') token.remove_prefix(1);
-  if (token.empty() || token.front() == '+') return std::nullopt;
-  std::int64_t value = 0;
+  if (token.empty() || token.front() == '+') return Number::None;
   const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-  if (error != std::errc() || end != token.data() + token.size()) return std::nullopt;
-  return value;
+  if (end != token.data() + token.size()) return Number::None;
+  if (error == std::errc::result_out_of_range) return Number::TooLarge;
+  return error == std::errc() ? Number::Integer : Number::None;
 }
 
 QString Quoted(std::string_view token) {
@@ -48,106 +43,186 @@ QString Quoted(std::string_view token) {
   return QStringLiteral("\"%1\"").arg(STD::VisibleText(text, Shown));
 }
 
+QString TooLarge(std::string_view token) {
+  return QStringLiteral("Die Zahl %1 ist zu groß; Variablen gehen bis %2.").arg(Quoted(token)).arg(MaxDimacsVariables);
+}
+
 }  // namespace
 
-DimacsFormula ReadDimacs(QByteArrayView bytes, const QString& name) {
-  DimacsFormula formula;
-  const QString file = QStringLiteral("Die DIMACS-Datei \"%1\"").arg(STD::VisibleText(name));
-  const auto fail = [&](qsizetype lineNumber, const QString& what) {
-    formula.line.clear();
-    formula.error = QStringLiteral("%1, Zeile %2: %3").arg(file).arg(lineNumber).arg(what);
-    return formula;
+DimacsReader::DimacsReader(QString name) : name_(std::move(name)) {}
+
+QString DimacsReader::File() const { return QStringLiteral("Die DIMACS-Datei \"%1\"").arg(STD::VisibleText(name_)); }
+
+void DimacsReader::Fail(std::int64_t line, const QString& what) const {
+  throw RunError(InvalidArgument, QStringLiteral("%1, Zeile %2: %3").arg(File()).arg(line).arg(what));
+}
+
+bool DimacsReader::Read(std::string_view line) {
+  if (state_ == State::Ended) return false;
+  ++lineNumber_;
+  if (lineNumber_ == 1 && line.starts_with(ByteOrderMark)) line.remove_prefix(ByteOrderMark.size());
+  std::vector<Token> tokens;
+  for (std::size_t i = 0; i < line.size();) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    const std::size_t from = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (i > from) tokens.push_back({line.substr(from, i - from), Characters(line.substr(0, from)) + 1});
+  }
+  if (tokens.empty() || tokens.front().text.front() == 'c') return true;
+  if (tokens.front().text == "%") {  // the end mark of some benchmark collections
+    state_ = State::Ended;
+    return false;
+  }
+  if (tokens.front().text == "p") {
+    Problem(tokens);
+  } else {
+    if (state_ == State::BeforeProblem) {
+      Fail(lineNumber_, QStringLiteral("Vor der ersten Klausel fehlt die Problemzeile \"p cnf VARIABLEN KLAUSELN\"."));
+    }
+    Clauses(tokens);
+  }
+  return true;
+}
+
+void DimacsReader::Problem(const std::vector<Token>& tokens) {
+  if (state_ != State::BeforeProblem) Fail(lineNumber_, QStringLiteral("Eine zweite Problemzeile."));
+  const auto wrong = [this] {
+    Fail(lineNumber_, QStringLiteral("Die Problemzeile muss \"p cnf VARIABLEN KLAUSELN\" lauten, "
+                                     "mit zwei ganzen Zahlen ab 0."));
   };
+  if (tokens.size() != 4 || tokens[1].text != "cnf") wrong();
+  const Number v = Integer(tokens[2].text, variables_);
+  const Number c = Integer(tokens[3].text, declaredClauses_);
+  if (v == Number::TooLarge) Fail(lineNumber_, TooLarge(tokens[2].text));
+  if (v == Number::Integer && variables_ > MaxDimacsVariables) {
+    Fail(lineNumber_, QStringLiteral("Die Problemzeile nennt %1 Variablen; eine Klausel hält Variablen bis %2.")
+                          .arg(variables_)
+                          .arg(MaxDimacsVariables));
+  }
+  if (c == Number::TooLarge) Fail(lineNumber_, TooLarge(tokens[3].text));
+  if (v != Number::Integer || c != Number::Integer || variables_ < 0 || declaredClauses_ < 0) wrong();
+  state_ = State::Clauses;
+  problemLine_ = lineNumber_;
+}
 
-  std::string line;  // the clause-set line, ASCII
-  bool problemSeen = false;
-  std::int64_t variables = 0;
-  std::int64_t declaredClauses = 0;
-  std::int64_t clauses = 0;
-  bool open = false;              // a clause has begun and waits for its 0
-  qsizetype openLine = 0;         // the line of its last literal
-  std::int64_t aboveNinetyNine = 0;  // the first variable beyond the engine's 99
+void DimacsReader::Clauses(const std::vector<Token>& tokens) {
+  for (const Token& token : tokens) {
+    std::int64_t literal = 0;
+    const Number number = Integer(token.text, literal);
+    if (number == Number::TooLarge) Fail(lineNumber_, TooLarge(token.text));
+    if (number == Number::None) Fail(lineNumber_, QStringLiteral("%1 ist keine ganze Zahl.").arg(Quoted(token.text)));
+    if (literal != 0) {
+      Literal(literal);
+      continue;
+    }
+    if (!open_) {
+      line_ += line_.empty() ? "{" : ", {";
+      if (emptyClauses_++ == 0) {
+        firstEmptyLine_ = lineNumber_;
+        firstEmptyColumn_ = token.column;
+      }
+    }
+    line_ += '}';
+    open_ = false;
+    ++clauses_;
+  }
+}
 
+void DimacsReader::Literal(std::int64_t literal) {
+  const std::int64_t variable = literal < 0 ? -literal : literal;
+  if (variable > variables_) {
+    Fail(lineNumber_, QStringLiteral("Das Literal %1 liegt außerhalb der %2 Variablen der Problemzeile.")
+                          .arg(literal)
+                          .arg(variables_));
+  }
+  if (variable > 99 && aboveNinetyNine_ == 0) {
+    aboveNinetyNine_ = variable;
+    aboveLine_ = lineNumber_;
+  }
+  line_ += open_ ? ", " : line_.empty() ? "{" : ", {";
+  line_ += std::to_string(literal);
+  open_ = true;
+  openLine_ = lineNumber_;
+}
+
+DimacsFormula DimacsReader::Finish() {
+  if (state_ == State::BeforeProblem) {
+    Fail(std::max<std::int64_t>(lineNumber_, 1),
+         QStringLiteral("Die Datei endet ohne Problemzeile \"p cnf VARIABLEN KLAUSELN\"."));
+  }
+  if (open_) Fail(openLine_, QStringLiteral("Die letzte Klausel ist nicht mit 0 abgeschlossen."));
+  DimacsFormula formula;
+  formula.variables = variables_;
+  if (emptyClauses_ > 0) {
+    QString text = QStringLiteral("%1, Zeile %2: Eine 0 ohne Literal davor ergibt eine leere Klausel; "
+                                  "die Formel ist damit unerfüllbar.")
+                       .arg(File())
+                       .arg(firstEmptyLine_);
+    if (emptyClauses_ > 1) text += QStringLiteral(" Die Datei hat %1 leere Klauseln.").arg(emptyClauses_);
+    formula.warnings.push_back({DimacsWarningKind::EmptyClause, firstEmptyLine_, firstEmptyColumn_, text});
+  }
+  if (clauses_ != declaredClauses_) {
+    formula.warnings.push_back(
+        {DimacsWarningKind::ClauseCount, problemLine_, 0,
+         QStringLiteral("%1: Die Problemzeile nennt %2 Klauseln, gelesen wurden %3.").arg(File()).arg(declaredClauses_).arg(clauses_)});
+  }
+  if (aboveNinetyNine_ > 0) {
+    formula.warnings.push_back({DimacsWarningKind::VariableRange, aboveLine_, 0,
+                                QStringLiteral("%1: Variablen über 99 (etwa X%2) werden nicht eliminiert; "
+                                               "die Klauselmenge kann deshalb unentschieden bleiben.")
+                                    .arg(File())
+                                    .arg(aboveNinetyNine_)});
+  }
+  formula.line = line_.empty() ? QStringLiteral(" ") : QString::fromLatin1(line_.data(), static_cast<qsizetype>(line_.size()));
+  return formula;
+}
+
+DimacsFormula ReadDimacs(QByteArrayView bytes, const QString& name) {
+  DimacsReader reader(name);
   const std::string_view text(bytes.data(), static_cast<std::size_t>(bytes.size()));
-  qsizetype lineNumber = 0;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t lf = text.find('\n', at);
     if (lf == std::string_view::npos) lf = text.size();
-    const std::string_view current = text.substr(at, lf - at);
+    if (!reader.Read(text.substr(at, lf - at))) break;
     at = lf + 1;
-    ++lineNumber;
+  }
+  return reader.Finish();
+}
 
-    const std::vector<std::string_view> tokens = Tokens(current);
-    if (tokens.empty() || tokens.front().front() == 'c') continue;
-    if (tokens.front() == "%") break;  // the end mark of some benchmark collections
-    if (tokens.front() == "p") {
-      if (problemSeen) return fail(lineNumber, QStringLiteral("Eine zweite Problemzeile."));
-      if (clauses > 0 || open) return fail(lineNumber, QStringLiteral("Die Problemzeile steht nach den ersten Klauseln."));
-      const std::optional<std::int64_t> v = tokens.size() == 4 ? Integer(tokens[2]) : std::nullopt;
-      const std::optional<std::int64_t> c = tokens.size() == 4 ? Integer(tokens[3]) : std::nullopt;
-      if (tokens.size() != 4 || tokens[1] != "cnf" || !v || !c || *v < 0 || *c < 0) {
-        return fail(lineNumber, QStringLiteral("Die Problemzeile muss \"p cnf VARIABLEN KLAUSELN\" lauten, "
-                                               "mit zwei ganzen Zahlen ab 0."));
-      }
-      problemSeen = true;
-      variables = *v;
-      declaredClauses = *c;
+std::optional<DimacsFormula> ReadDimacs(InputBytes& input, const QString& name, const std::function<bool()>& goOn) {
+  DimacsReader reader(name);
+  std::string block(std::size_t{64} * 1024, '\0');
+  std::string pending;  // the line begun in the blocks before
+  std::size_t total = 0;
+  for (bool more = true; more;) {
+    const InputBytes::Read read = input.Take({block.data(), block.size()});
+    if (read.state == InputBytes::State::Interrupted) {
+      if (!goOn()) return std::nullopt;
       continue;
     }
-    if (!problemSeen) {
-      return fail(lineNumber, QStringLiteral("Vor der ersten Klausel fehlt die Problemzeile \"p cnf VARIABLEN KLAUSELN\"."));
+    if (read.state == InputBytes::State::End) {
+      if (!pending.empty()) (void)reader.Read(pending);
+      break;
     }
-    for (const std::string_view token : tokens) {
-      const std::optional<std::int64_t> literal = Integer(token);
-      if (!literal) return fail(lineNumber, QStringLiteral("%1 ist keine ganze Zahl.").arg(Quoted(token)));
-      if (*literal == 0) {
-        if (!open) line += line.empty() ? "{" : ", {";
-        line += '}';
-        open = false;
-        ++clauses;
-        continue;
-      }
-      const std::int64_t variable = *literal < 0 ? -*literal : *literal;
-      if (variable > variables) {
-        return fail(lineNumber, QStringLiteral("Das Literal %1 liegt außerhalb der %2 Variablen der Problemzeile.")
-                                    .arg(*literal)
-                                    .arg(variables));
-      }
-      if (variable > MaxVariable) {
-        return fail(lineNumber,
-                    QStringLiteral("Die Variable %1 ist größer als 32767, die größte, die eine Klausel hält.").arg(variable));
-      }
-      if (variable > 99 && aboveNinetyNine == 0) aboveNinetyNine = variable;
-      if (!open) {
-        line += line.empty() ? "{" : ", {";
+    total += read.size;
+    if (total > MaxDimacsBytes) {
+      throw RunError(OutOfRange, QStringLiteral("Die DIMACS-Datei \"%1\" ist größer als %2 MiB (entpackt gezählt).")
+                                     .arg(STD::VisibleText(name))
+                                     .arg(MaxDimacsBytes >> 20));
+    }
+    std::string_view bytes(block.data(), read.size);
+    for (std::size_t lf; more && (lf = bytes.find('\n')) != std::string_view::npos; bytes.remove_prefix(lf + 1)) {
+      if (pending.empty()) {
+        more = reader.Read(bytes.substr(0, lf));
       } else {
-        line += ", ";
+        pending.append(bytes.substr(0, lf));
+        more = reader.Read(pending);
+        pending.clear();
       }
-      line += std::to_string(*literal);
-      open = true;
-      openLine = lineNumber;
     }
+    if (more) pending.append(bytes);
   }
-
-  if (!problemSeen) {
-    return fail(std::max<qsizetype>(lineNumber, 1),
-                QStringLiteral("Die Datei endet ohne Problemzeile \"p cnf VARIABLEN KLAUSELN\"."));
-  }
-  if (open) return fail(openLine, QStringLiteral("Die letzte Klausel ist nicht mit 0 abgeschlossen."));
-  if (clauses != declaredClauses) {
-    formula.warnings << QStringLiteral("%1: Die Problemzeile nennt %2 Klauseln, gelesen wurden %3.")
-                            .arg(file)
-                            .arg(declaredClauses)
-                            .arg(clauses);
-  }
-  if (aboveNinetyNine > 0) {
-    formula.warnings << QStringLiteral("%1: Variablen über 99 (etwa X%2) werden nicht eliminiert; "
-                                       "die Klauselmenge kann deshalb unentschieden bleiben.")
-                            .arg(file)
-                            .arg(aboveNinetyNine);
-  }
-  formula.line = line.empty() ? QStringLiteral(" ") : QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
-  return formula;
+  return reader.Finish();
 }
 
 }  // namespace Kalotrax

@@ -6,21 +6,85 @@
 
 #include <QByteArrayView>
 #include <QString>
-#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace Kalotrax {
+
+class InputBytes;
+
+// The most bytes of one file, counted decompressed: the formula becomes one
+// clause-set line, and a typed line may hold as much.
+inline constexpr std::size_t MaxDimacsBytes = std::size_t{64} * 1024 * 1024;
+// The most variables of a problem line: a clause holds literals of 16 bits.
+inline constexpr std::int64_t MaxDimacsVariables = 32767;
+
+enum class DimacsWarningKind { ClauseCount, VariableRange, EmptyClause };
+
+struct DimacsWarning {
+  DimacsWarningKind kind = DimacsWarningKind::ClauseCount;
+  std::int64_t line = 0;    // the file's line, from 1
+  std::int64_t column = 0;  // 1-based, in characters; 0 when it names none
+  QString text;             // German, naming the file
+};
 
 struct DimacsFormula {
   // "{1, -2}, {3}"; a formula without clauses is a line of one blank, which
   // stays an empty set where an empty line between two others would vanish.
   QString line;
-  QStringList warnings;  // German, each naming the file
-  QString error;         // German, naming the file and line; empty when read
+  std::int64_t variables = 0;  // as the problem line declares them
+  std::vector<DimacsWarning> warnings;
 };
 
-// `name` names the file in messages. Comment lines "c ...", one problem line
-// "p cnf VARIABLES CLAUSES", then clauses as integers each closed by 0, over
-// lines freely; a line "%" ends the formula.
+// Comment lines "c ...", one problem line "p cnf VARIABLES CLAUSES", then
+// clauses as integers each closed by 0, over lines freely; a line "%" ends
+// the formula. Fed one line at a time; a malformed line throws RunError
+// naming the file (`name`) and the line.
+class DimacsReader {
+ public:
+  explicit DimacsReader(QString name);
+  // One line without its line break; false once the formula has ended.
+  bool Read(std::string_view line);
+  // The formula, after the last line.
+  DimacsFormula Finish();
+
+ private:
+  struct Token {
+    std::string_view text;
+    std::int64_t column;
+  };
+  void Problem(const std::vector<Token>& tokens);
+  void Clauses(const std::vector<Token>& tokens);
+  void Literal(std::int64_t literal);
+  [[noreturn]] void Fail(std::int64_t line, const QString& what) const;
+  QString File() const;
+
+  enum class State { BeforeProblem, Clauses, Ended };
+  QString name_;
+  State state_ = State::BeforeProblem;
+  std::int64_t lineNumber_ = 0;
+  std::string line_;  // the clause-set line, ASCII
+  std::int64_t variables_ = 0;
+  std::int64_t declaredClauses_ = 0;
+  std::int64_t problemLine_ = 0;
+  std::int64_t clauses_ = 0;
+  bool open_ = false;           // a clause has begun and waits for its 0
+  std::int64_t openLine_ = 0;   // the line of its last literal
+  std::int64_t aboveNinetyNine_ = 0;  // the first variable beyond the engine's 99
+  std::int64_t aboveLine_ = 0;
+  std::int64_t emptyClauses_ = 0;
+  std::int64_t firstEmptyLine_ = 0;
+  std::int64_t firstEmptyColumn_ = 0;
+};
+
+// The formula of a whole text.
 DimacsFormula ReadDimacs(QByteArrayView bytes, const QString& name);
+// The formula of all of `input`, at most MaxDimacsBytes; nothing when a
+// signal came and `goOn` said to stop.
+std::optional<DimacsFormula> ReadDimacs(InputBytes& input, const QString& name, const std::function<bool()>& goOn);
 
 }  // namespace Kalotrax

@@ -26,9 +26,22 @@ void Name(JsonWriter& json, std::string_view key, std::string_view bytesKey, con
 
 QByteArray Line(JsonWriter& json) { return json.Take() + '\n'; }
 
+void Warnings(JsonWriter& json, std::span<const JsonWarning> warnings) {
+  if (warnings.empty()) return;
+  json.Key("warnings").BeginArray();
+  for (const JsonWarning& w : warnings) {
+    json.BeginObject().Key("kind").String(w.kind).Key("line");
+    w.line > 0 ? json.Int(w.line) : json.Null();
+    json.Key("column");
+    w.column > 0 ? json.Int(w.column) : json.Null();
+    json.Key("text").String(w.text).EndObject();
+  }
+  json.EndArray();
+}
+
 }  // namespace
 
-QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel) {
+QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, std::span<const JsonWarning> warnings) {
   JsonWriter json;
   json.BeginObject().Key("set").Int(set).Key("verdict").String(VerdictWord(outcome.verdict));
   if (outcome.verdict == Verdict::Stopped) json.Key("reason").String(outcome.reason);
@@ -38,16 +51,20 @@ QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel) {
     for (const Assignment& a : outcome.model) json.Key(std::to_string(a.variable)).Int(a.value ? 1 : 0);
     json.EndObject();
   }
+  Warnings(json, warnings);
   json.EndObject();
   return Line(json);
 }
 
-QByteArray RunJsonLine(const QString& document, const QString& pdf, const QString& error) {
+QByteArray RunJsonLine(const QString& document, const QString& pdf, const QString& error,
+                       std::span<const JsonWarning> warnings) {
   JsonWriter json;
   json.BeginObject();
   Name(json, "document", "document_bytes", document);
   Name(json, "pdf", "pdf_bytes", pdf);
-  json.Key("error").TextOrNull(error).EndObject();
+  json.Key("error").TextOrNull(error);
+  Warnings(json, warnings);
+  json.EndObject();
   return Line(json);
 }
 

@@ -6,21 +6,33 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
+#include <span>
 
 #include "run/run_state.h"
 
 namespace Kalotrax {
 
+// One element of a "warnings" array: {"kind", "line", "column", "text"};
+// a line or column of 0 is null.
+struct JsonWarning {
+  QString kind;  // "empty_clause", "clause_count", "variable_range", ...
+  std::int64_t line = 0;
+  std::int64_t column = 0;
+  QString text;
+};
+
 // {"set": 1, "verdict": "erfüllbar", "model": {"1": 1, "2": 0}}; "model" for
 // a satisfiable set `withModel`, its variables in the order given, "reason"
-// for a stopped set. Ends in LF.
-QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel);
+// for a stopped set, "warnings" when there are any. Ends in LF.
+QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, std::span<const JsonWarning> warnings = {});
 
 // {"document": "NAME.TEX", "pdf": "NAME.PDF", "error": null}; an empty text
 // is null. A name that is no UTF-8 is shown with U+FFFD for its stray bytes
 // and also given as "document_bytes" / "pdf_bytes", its bytes in base64.
-// Ends in LF.
-QByteArray RunJsonLine(const QString& document, const QString& pdf, const QString& error);
+// "warnings" (of the whole run) when there are any. Ends in LF.
+QByteArray RunJsonLine(const QString& document, const QString& pdf, const QString& error,
+                       std::span<const JsonWarning> warnings = {});
 
 class FormulaInputError;
 

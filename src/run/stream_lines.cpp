@@ -20,6 +20,7 @@
 
 #include "run/run_driver.h"
 #include "support/file_error.h"
+#include "support/input_bytes.h"
 #include "support/line_bytes.h"
 #include "support/run_error.h"
 #include "support/visible_text.h"
@@ -164,7 +165,7 @@ class AsciiLinePass {
 }  // namespace
 
 StreamLines::StreamLines(int fd, QString name, bool isStream, std::function<bool()> mayWait)
-    : fd_(fd),
+    : input_(fd, name, isStream),
       name_(std::move(name)),
       isStream_(isStream),
       mayWait_(std::move(mayWait)),
@@ -262,31 +263,24 @@ StreamLines::Raw StreamLines::ReadRaw() {
 bool StreamLines::Fill() {
   at_ = filled_ = 0;
   while (!atEnd_) {
-    pollfd ready{fd_, POLLIN, 0};
-    if (::poll(&ready, 1, 0) == 0) {
+    pollfd ready{input_.Descriptor(), POLLIN, 0};
+    if (!input_.Pending() && ::poll(&ready, 1, 0) == 0) {
       if (beforeWait_) beforeWait_();
       if (!mayWait_()) {
         stopped_ = true;
         return false;
       }
     }
-    const ssize_t n = ::read(fd_, block_.data(), block_.size());
-    if (n > 0) {
-      filled_ = static_cast<std::size_t>(n);
+    const InputBytes::Read read = input_.Take({block_.data(), block_.size()});
+    if (read.state == InputBytes::State::Bytes) {
+      filled_ = read.size;
       return true;
     }
-    if (n == 0) {
+    if (read.state == InputBytes::State::End) {
       atEnd_ = true;
-    } else if (errno == EINTR) {
-      if (!mayWait_()) {
-        stopped_ = true;
-        return false;
-      }
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      ready = {fd_, POLLIN, 0};
-      (void)::poll(&ready, 1, -1);
-    } else {
-      throw STD::FileError(isStream_ ? STD::FileAction::ReadStream : STD::FileAction::Read, name_, errno);
+    } else if (!mayWait_()) {
+      stopped_ = true;
+      return false;
     }
   }
   return false;

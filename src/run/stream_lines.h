@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Clause-set lines read from a descriptor a block at a time, so that memory
-// does not grow with the length of the input. Each line comes out as the
+// does not grow with the length of the input (a gzip or xz input is read
+// decompressed, and its lines count decompressed bytes). Each line comes out as the
 // whole-text path would cut it from the normalised text: UTF-8 decoded with
 // replacement, a lone LF taken for CR LF, one byte order mark at the very
 // start dropped, a run of m empty lines kept as m / 2 of them, and the
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "run/line_source.h"
+#include "support/input_bytes.h"
 
 namespace Kalotrax {
 
@@ -44,7 +46,7 @@ class StreamLines : public LineSource {
   // Whether a line is to be handed out; false at the end.
   bool Ready();
 
-  int fd_;
+  InputBytes input_;  // a gzip or xz input comes out decompressed
   QString name_;
   bool isStream_;
   std::function<bool()> mayWait_;

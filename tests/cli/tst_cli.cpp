@@ -12,6 +12,17 @@ using TestUtil::ReadAll;
 using TestUtil::RunCli;
 using TestUtil::Write;
 
+// `bytes` packed by the real tool ("gzip", "xz").
+QByteArray Packed(const char* tool, const QByteArray& bytes) {
+  QProcess p;
+  p.start(QString::fromLatin1(tool), {QStringLiteral("-c")});
+  p.waitForStarted();
+  p.write(bytes);
+  p.closeWriteChannel();
+  p.waitForFinished(60000);
+  return p.readAllStandardOutput();
+}
+
 class TestCli : public QObject {
   Q_OBJECT
   QTemporaryDir dir_;
@@ -118,6 +129,73 @@ class TestCli : public QObject {
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
     for (const char c : r.err) QVERIFY2(c == '\n' || static_cast<unsigned char>(c) >= 0x20, r.err.toHex().constData());
+  }
+
+  // gzip and xz input, known by its first bytes, also on standard input and
+  // as several members or streams in a row; a corrupt one names its input.
+  void compressedInput_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("file");  // written to "in", given as a file or on standard input
+    QTest::addColumn<bool>("onStdin");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");  // standard output, or a part of standard error for exit 1
+    const QByteArray sets = "{x1}, {-x1}\n{x2}\n";
+    const QString verdicts = QStringLiteral("Klauselmenge 1: unerfüllbar\nKlauselmenge 2: erfüllbar\n");
+    const QByteArray gz = Packed("gzip", sets);
+    const QByteArray xz = Packed("xz", sets);
+    const QByteArray cnf = "c x\np cnf 3 2\n1 -3 0\n2 0\n";
+    QTest::newRow("gzip file") << QStringList{"in"} << gz << false << 0 << verdicts;
+    QTest::newRow("xz file") << QStringList{"in"} << xz << false << 0 << verdicts;
+    QTest::newRow("gzip on standard input") << QStringList{} << gz << true << 0 << verdicts;
+    QTest::newRow("xz on standard input") << QStringList{"-"} << xz << true << 0 << verdicts;
+    QTest::newRow("two gzip members") << QStringList{"in"} << gz + Packed("gzip", "{x3}\n") << false << 0
+                                      << verdicts + QStringLiteral("Klauselmenge 3: erfüllbar\n");
+    QTest::newRow("two xz streams") << QStringList{"in"} << xz + Packed("xz", "{x3}\n") << false << 0
+                                    << verdicts + QStringLiteral("Klauselmenge 3: erfüllbar\n");
+    QTest::newRow("gzip DIMACS with a byte-order mark")
+        << QStringList{"--dimacs", "--modell", "in"} << Packed("gzip", "\xEF\xBB\xBF" + cnf) << false << 0
+        << QStringLiteral("Klauselmenge 1: erfüllbar mit X1=1, X2=1, X3=0\n");
+    QTest::newRow("xz DIMACS on standard input") << QStringList{"--dimacs"} << Packed("xz", cnf) << true << 0
+                                                 << QStringLiteral("Klauselmenge 1: erfüllbar\n");
+    QTest::newRow("plain text beginning like gzip") << QStringList{"in"} << QByteArray("\x1f") << false << 0
+                                                    << QStringLiteral("Klauselmenge 1: unentschieden\n");
+    QTest::newRow("gzip cut short") << QStringList{"in"} << gz.first(gz.size() - 6) << false << 1
+                                    << "Die Eingabedatei \"in\" kann nicht gelesen werden: Der gzip-Inhalt bricht vorzeitig ab.";
+    QByteArray bad = xz;
+    bad[bad.size() / 2] = static_cast<char>(bad[bad.size() / 2] ^ 0x55);
+    QTest::newRow("xz corrupt") << QStringList{"in"} << bad << false << 1
+                                << "Die Eingabedatei \"in\" kann nicht gelesen werden: Der xz-Inhalt ist beschädigt.";
+    QTest::newRow("gzip corrupt on standard input") << QStringList{} << QByteArray("\x1f\x8b\x09\x01garbagegarbage")
+                                                    << true << 1
+                                                    << "Die Standardeingabe kann nicht gelesen werden: Der gzip-Inhalt ist beschädigt.";
+    QTest::newRow("gzip DIMACS cut short") << QStringList{"--dimacs", "in"} << Packed("gzip", cnf).first(15) << false << 1
+                                           << "Die Eingabedatei \"in\" kann nicht gelesen werden: Der gzip-Inhalt bricht";
+  }
+  void compressedInput() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, onStdin);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QTemporaryDir here;
+    Write(here.filePath("in"), file);
+    const Result r = RunCli(here.path(), QStringList{"-o", "out"} + args, onStdin ? file : QByteArray());
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 0) {
+      QCOMPARE(QString::fromUtf8(r.out), output);
+    } else {
+      QVERIFY2(QString::fromUtf8(r.err).contains(output), r.err.constData());
+    }
+  }
+
+  // The lines of a compressed input are as long as the plain ones: the
+  // limit counts decompressed bytes.
+  void compressedLineLimit() {
+    QTemporaryDir here;
+    Write(here.filePath("long.gz"), Packed("gzip", QByteArray(65 * 1024 * 1024, 'x')));
+    const Result r = RunCli(here.path(), {"long.gz"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("Die Zeile 1 der Eingabedatei \"long.gz\" ist länger als 64 MiB."), r.err.constData());
   }
 
   void verdictLinesWithModels() {

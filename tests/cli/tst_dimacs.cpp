@@ -3,9 +3,13 @@
 // DIMACS CNF input: the line each formula becomes, the malformed files, and
 // whole runs of kalotrax-cli against the same sets typed.
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include "cli/dimacs.h"
+#include "support/run_error.h"
 #include "test_util.h"
 
 using namespace Kalotrax;
@@ -22,31 +26,41 @@ class TestDimacs : public QObject {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("warning");  // a part of the one warning expected; empty: none
+    QTest::addColumn<int>("warningLine");
+    QTest::addColumn<int>("warningColumn");
 
     QTest::newRow("comments, clauses over lines") << QByteArray("c a comment\nc\np cnf 4 3\n1 -2 3 0 -4\n2 0\n-2 -1 0\n")
-                                                   << "{1, -2, 3}, {-4, 2}, {-2, -1}" << "";
-    QTest::newRow("Windows line ends, tabs") << QByteArray("p cnf 2 1\r\n1\t-2 0\r\n") << "{1, -2}" << "";
-    QTest::newRow("percent ends the formula") << QByteArray("p cnf 3 1\n 1 2 3 0\n%\n0\n\n") << "{1, 2, 3}" << "";
-    QTest::newRow("empty clause") << QByteArray("p cnf 1 2\n1 0 0\n") << "{1}, {}" << "";
-    QTest::newRow("no clauses: an empty set") << QByteArray("c nothing\np cnf 0 0\n") << " " << "";
-    QTest::newRow("plus sign and leading zeros") << QByteArray("p cnf 12 1\n+3 -012 0\n") << "{3, -12}" << "";
-    QTest::newRow("repeated literals stay for the reader") << QByteArray("p cnf 1 1\n1 1 0\n") << "{1, 1}" << "";
+                                                   << "{1, -2, 3}, {-4, 2}, {-2, -1}" << "" << 0 << 0;
+    QTest::newRow("Windows line ends, tabs") << QByteArray("p cnf 2 1\r\n1\t-2 0\r\n") << "{1, -2}" << "" << 0 << 0;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFp cnf 2 1\n1 -2 0\n") << "{1, -2}" << "" << 0 << 0;
+    QTest::newRow("percent ends the formula") << QByteArray("p cnf 3 1\n 1 2 3 0\n%\n0\n\n") << "{1, 2, 3}" << "" << 0 << 0;
+    QTest::newRow("no clauses: an empty set") << QByteArray("c nothing\np cnf 0 0\n") << " " << "" << 0 << 0;
+    QTest::newRow("plus sign and leading zeros") << QByteArray("p cnf 12 1\n+3 -012 0\n") << "{3, -12}" << "" << 0 << 0;
+    QTest::newRow("repeated literals stay for the reader") << QByteArray("p cnf 1 1\n1 1 0\n") << "{1, 1}" << "" << 0 << 0;
     QTest::newRow("clause count differs") << QByteArray("p cnf 2 3\n1 0 2 0\n") << "{1}, {2}"
-                                          << "nennt 3 Klauseln, gelesen wurden 2";
+                                          << "nennt 3 Klauseln, gelesen wurden 2" << 1 << 0;
     QTest::newRow("variables above 99") << QByteArray("p cnf 200 2\n1 150 0\n-200 0\n") << "{1, 150}, {-200}"
-                                        << "Variablen über 99 (etwa X150)";
+                                        << "Variablen über 99 (etwa X150)" << 2 << 0;
+    QTest::newRow("empty clause") << QByteArray("p cnf 1 2\n1 0 0\n") << "{1}, {}"
+                                  << "\"f.cnf\", Zeile 2: Eine 0 ohne Literal davor ergibt eine leere Klausel" << 2 << 5;
+    QTest::newRow("a lone 0 line at the end") << QByteArray("p cnf 2 2\n1 2 0\n-1 0\n\n  0\n")
+                                              << "{1, 2}, {-1}, {}" << "Zeile 5: Eine 0 ohne Literal davor" << 5 << 3;
   }
   void formula() {
     QFETCH(QByteArray, file);
     QFETCH(QString, line);
     QFETCH(QString, warning);
+    QFETCH(int, warningLine);
+    QFETCH(int, warningColumn);
     const DimacsFormula f = ReadDimacs(file, QStringLiteral("f.cnf"));
-    QCOMPARE(f.error, QString());
     QCOMPARE(f.line, line);
-    QCOMPARE(f.warnings.size(), warning.isEmpty() ? 0 : 1);
+    // A lone 0 also makes the count differ: only the first warning is looked at.
+    QCOMPARE(f.warnings.empty(), warning.isEmpty());
     if (!warning.isEmpty()) {
-      QVERIFY2(f.warnings[0].contains(warning), qPrintable(f.warnings[0]));
-      QVERIFY(f.warnings[0].contains(QStringLiteral("\"f.cnf\"")));
+      QVERIFY2(f.warnings[0].text.contains(warning), qPrintable(f.warnings[0].text));
+      QVERIFY(f.warnings[0].text.contains(QStringLiteral("\"f.cnf\"")));
+      QCOMPARE(f.warnings[0].line, warningLine);
+      QCOMPARE(f.warnings[0].column, warningColumn);
     }
   }
 
@@ -66,18 +80,28 @@ class TestDimacs : public QObject {
     QTest::newRow("not an integer") << QByteArray("p cnf 3 1\n1 x2 0\n") << "Zeile 2: \"x2\" ist keine ganze Zahl.";
     QTest::newRow("a fraction") << QByteArray("p cnf 3 1\n\n1 2.5 0\n") << "Zeile 3: \"2.5\" ist keine ganze Zahl.";
     QTest::newRow("beyond 64 bits") << QByteArray("p cnf 3 1\n99999999999999999999 0\n")
-                                    << "Zeile 2: \"99999999999999999999\" ist keine ganze Zahl.";
+                                    << "Zeile 2: Die Zahl \"99999999999999999999\" ist zu groß; Variablen gehen bis 32767.";
+    QTest::newRow("negative beyond 64 bits") << QByteArray("p cnf 3 1\n-99999999999999999999 0\n")
+                                             << "Zeile 2: Die Zahl \"-99999999999999999999\" ist zu groß";
+    QTest::newRow("problem line beyond 64 bits") << QByteArray("p cnf 99999999999999999999 1\n")
+                                                 << "Zeile 1: Die Zahl \"99999999999999999999\" ist zu groß";
     QTest::newRow("last clause without 0") << QByteArray("p cnf 3 2\n1 0\n2\n3\n\n") << "Zeile 4: Die letzte Klausel ist nicht mit 0";
     QTest::newRow("literal beyond the variables") << QByteArray("p cnf 3 1\n1 -4 0\n")
                                                   << "Zeile 2: Das Literal -4 liegt außerhalb der 3 Variablen";
-    QTest::newRow("beyond 16 bits") << QByteArray("p cnf 40000 1\n32768 0\n") << "Zeile 2: Die Variable 32768 ist größer als 32767";
+    QTest::newRow("beyond 16 bits") << QByteArray("p cnf 32767 1\n32768 0\n")
+                                    << "Zeile 2: Das Literal 32768 liegt außerhalb der 32767 Variablen";
+    QTest::newRow("too many variables") << QByteArray("p cnf 40000 1\n1 0\n")
+                                        << "Zeile 1: Die Problemzeile nennt 40000 Variablen; eine Klausel hält Variablen bis 32767.";
   }
   void malformed() {
     QFETCH(QByteArray, file);
     QFETCH(QString, message);
-    const DimacsFormula f = ReadDimacs(file, QStringLiteral("f.cnf"));
-    QVERIFY2(f.error.startsWith(QStringLiteral("Die DIMACS-Datei \"f.cnf\", ") + message), qPrintable(f.error));
-    QCOMPARE(f.line, QString());
+    try {
+      (void)ReadDimacs(file, QStringLiteral("f.cnf"));
+      QFAIL("read without an error");
+    } catch (const RunError& e) {
+      QVERIFY2(e.message().startsWith(QStringLiteral("Die DIMACS-Datei \"f.cnf\", ") + message), qPrintable(e.message()));
+    }
   }
 
   // The same clauses typed one set a line give the same document.
@@ -132,6 +156,95 @@ class TestDimacs : public QObject {
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(QString::fromUtf8(r.out),
              QStringLiteral("Klauselmenge 1: erfüllbar mit X1=1, X2=0\nKlauselmenge 2: erfüllbar mit X1=0\n"));
+  }
+
+  // A DIMACS model names every variable of the problem line, unused ones 0,
+  // in the verdict line and in JSON, keys in numeric order.
+  void modelNamesEveryVariable_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("verdict line") << QStringList{"--modell"}
+                                  << QByteArray("Klauselmenge 1: erfüllbar mit X1=1, X2=0, X3=0, X4=0, X5=0\n");
+    QTest::newRow("JSON") << QStringList{"--modell", "--json"}
+                          << QByteArray("{\"set\":1,\"verdict\":\"erfüllbar\",\"model\":{\"1\":1,\"2\":0,\"3\":0,\"4\":0,"
+                                        "\"5\":0}}\n{\"document\":\"AUSGABE.TEX\",\"pdf\":null,\"error\":null}\n");
+    QTest::newRow("no model asked for") << QStringList{} << QByteArray("Klauselmenge 1: erfüllbar\n");
+  }
+  void modelNamesEveryVariable() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, out);
+    QTemporaryDir dir;
+    const Result r = RunCli(dir.path(), QStringList{"--dimacs"} + args, "p cnf 5 1\n1 0\n");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, out);
+  }
+
+  void modelOfManyVariables() {
+    QTemporaryDir dir;
+    const Result r = RunCli(dir.path(), {"--dimacs", "--modell", "--json"}, "p cnf 12 2\n12 -3 0\n2 0\n");
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith("{\"set\":1,\"verdict\":\"erfüllbar\",\"model\":{\"1\":0,\"2\":1,\"3\":"), r.out.constData());
+    QVERIFY2(r.out.contains(",\"9\":0,\"10\":0,\"11\":0,\"12\":"), r.out.constData());
+  }
+
+  // A lone 0 line is an empty clause: a warning with its line, in the
+  // set's JSON warnings; the count that differs goes to the run's.
+  void loneZeroLineWarned() {
+    QTemporaryDir dir;
+    Write(dir.filePath("pret.cnf"), "p cnf 2 2\n1 2 0\n-1 0\n0\n");
+    const Result r = RunCli(dir.path(), {"--dimacs", "--json", "pret.cnf"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.startsWith("kalotrax-cli: Warnung: Die DIMACS-Datei \"pret.cnf\", Zeile 4: Eine 0 ohne Literal davor "
+                              "ergibt eine leere Klausel; die Formel ist damit unerfüllbar.\n"),
+             r.err.constData());
+    const QByteArrayList lines = r.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    const QJsonObject set = QJsonDocument::fromJson(lines[0]).object();
+    QCOMPARE(set.value("verdict").toString(), QStringLiteral("unerfüllbar"));
+    const QJsonArray warnings = set.value("warnings").toArray();
+    QCOMPARE(warnings.size(), 1);
+    QCOMPARE(warnings[0].toObject().value("kind").toString(), QStringLiteral("empty_clause"));
+    QCOMPARE(warnings[0].toObject().value("line").toInt(), 4);
+    QCOMPARE(warnings[0].toObject().value("column").toInt(), 1);
+    QVERIFY(warnings[0].toObject().value("text").toString().contains(QStringLiteral("Zeile 4")));
+    const QJsonArray run = QJsonDocument::fromJson(lines[1]).object().value("warnings").toArray();
+    QCOMPARE(run.size(), 1);
+    QCOMPARE(run[0].toObject().value("kind").toString(), QStringLiteral("clause_count"));
+  }
+
+  // A file is read only up to its limit, counted decompressed: an endless
+  // one ends at once.
+  void sizeLimit_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("/dev/zero") << "/dev/zero" << "Die DIMACS-Datei \"/dev/zero\" ist größer als 64 MiB (entpackt gezählt).";
+    QTest::newRow("comments, gzip") << "big.cnf.gz" << "Die DIMACS-Datei \"big.cnf.gz\" ist größer als 64 MiB";
+  }
+  void sizeLimit() {
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QByteArray comments;
+    for (int i = 0; i < 800000; ++i) comments += "c a comment line of about ninety bytes, as a benchmark file might have it at its start\n";
+    QProcess gzip;
+    gzip.setStandardOutputFile(dir.filePath("big.cnf.gz"));
+    gzip.start("gzip", {"-c"});
+    gzip.waitForStarted();
+    gzip.write("p cnf 1 1\n1 0\n" + comments);
+    gzip.closeWriteChannel();
+    QVERIFY(gzip.waitForFinished(60000));
+    const Result r = RunCli(dir.path(), {"--dimacs", file});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+    QVERIFY(!QFile::exists(dir.filePath("AUSGABE.TEX")));
+  }
+
+  void standardInputTwiceIsAUsageError() {
+    QTemporaryDir dir;
+    const Result r = RunCli(dir.path(), {"--dimacs", "-", "-"}, "p cnf 1 1\n1 0\n");
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.startsWith("kalotrax-cli: \"-\" (die Standardeingabe) ist mehrmals genannt"), r.err.constData());
+    QVERIFY(QDir(dir.path()).isEmpty());
   }
 
   // One bad file stops the run before anything is written; warnings go to
