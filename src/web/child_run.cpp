@@ -220,6 +220,7 @@ struct Collected {
   int status = 0;
   bool timedOut = false;
   bool stopped = false;
+  bool cancelled = false;
   bool tooMuch = false;
   std::string errors;  // the tail of standard error
 };
@@ -229,8 +230,13 @@ struct Collected {
 // what it has); then killed with its whole group.
 class Collector {
  public:
-  Collector(Spawned& child, const ChildLimits& limits, int stopFd, Reading& reading)
-      : child_(child), limits_(limits), stopFd_(stopFd), reading_(reading), phaseEnds_(Clock::now() + limits.time) {}
+  Collector(Spawned& child, const ChildLimits& limits, const ChildRequest& request, Reading& reading)
+      : child_(child),
+        limits_(limits),
+        stopFd_(request.stopFd),
+        cancelFd_(request.cancelFd),
+        reading_(reading),
+        phaseEnds_(Clock::now() + limits.time) {}
   Collected Run();
 
  private:
@@ -244,6 +250,7 @@ class Collector {
   Spawned& child_;
   const ChildLimits& limits_;
   const int stopFd_;
+  const int cancelFd_;
   Reading& reading_;
   Phase phase_ = Phase::Running;
   Clock::time_point phaseEnds_;
@@ -256,15 +263,16 @@ class Collector {
 Collected Collector::Run() {
   while (child_.out.Get() >= 0 || child_.err.Get() >= 0) {
     if (!Advance(Clock::now())) break;
-    std::array<pollfd, 3> fds{pollfd{child_.out.Get(), POLLIN, 0}, pollfd{child_.err.Get(), POLLIN, 0},
-                              pollfd{phase_ == Phase::Running ? stopFd_ : -1, POLLIN, 0}};
+    const bool running = phase_ == Phase::Running;
+    std::array<pollfd, 4> fds{pollfd{child_.out.Get(), POLLIN, 0}, pollfd{child_.err.Get(), POLLIN, 0},
+                              pollfd{running ? stopFd_ : -1, POLLIN, 0}, pollfd{running ? cancelFd_ : -1, POLLIN, 0}};
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(phaseEnds_ - Clock::now()).count() + 1;
     if (::poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait, 0, 1000))) < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (fds[2].revents != 0) {
-      collected_.stopped = true;
+    if (fds[2].revents != 0 || fds[3].revents != 0) {
+      (fds[2].revents != 0 ? collected_.stopped : collected_.cancelled) = true;
       EndNow(StoppingGrace);
     }
     if (fds[0].revents != 0) ReadFrom(child_.out, true);
@@ -343,6 +351,7 @@ int Reap(Spawned& child) {
 // Why a run ended before its last line, in German.
 QString Diagnose(const Collected& collected, const ChildLimits& limits) {
   const int signal = WIFSIGNALED(collected.status) ? WTERMSIG(collected.status) : 0;
+  if (collected.cancelled) return QStringLiteral("Der Lauf wurde abgebrochen.");
   if (collected.stopped) {
     return QStringLiteral("Der Server wurde beendet; der Lauf wurde abgebrochen. Gezeigt sind die Klauselmengen, "
                           "die bis dahin entschieden waren.");
@@ -388,10 +397,11 @@ ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, con
   const Launch launch(request, limits, request.pdf && noTex.isEmpty());
   Spawned child = Spawn(request, launch);
   Reading reading{sink, {}, false};
-  Collected collected = Collector(child, limits, request.stopFd, reading).Run();
+  Collected collected = Collector(child, limits, request, reading).Run();
   collected.status = Reap(child);
   ChildAnswer answer = std::move(reading.answer);
-  if (reading.completed && !collected.timedOut && !collected.tooMuch && !collected.stopped) {
+  if (reading.completed && !collected.timedOut && !collected.tooMuch && !collected.stopped &&
+      !collected.cancelled) {
     if (answer.error.isEmpty()) answer.error = noTex;
     return answer;
   }

@@ -32,6 +32,7 @@ struct ChildRequest {
   std::string name;    // the output name, a plain file name
   bool pdf = true;
   int stopFd = -1;     // readable once the server stops: the run ends as at its time limit
+  int cancelFd = -1;   // readable once the run is cancelled (its client left, or asked)
 };
 
 // Each set as it ends: {"number", "verdict", "model", "reason"}.

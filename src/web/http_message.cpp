@@ -60,6 +60,56 @@ std::optional<std::string> Request::Param(std::string_view name) const {
   return std::nullopt;
 }
 
+void GrowingBody::Grew(std::uint64_t size) {
+  std::function<void()> wake;
+  {
+    const std::lock_guard lock(mutex_);
+    progress_.size = size;
+    wake = std::exchange(wake_, nullptr);
+  }
+  if (wake) wake();
+}
+
+void GrowingBody::End(std::uint64_t size) {
+  {
+    const std::lock_guard lock(mutex_);
+    progress_.ended = true;
+  }
+  Grew(size);
+}
+
+bool GrowingBody::Abandoned() const {
+  const std::lock_guard lock(mutex_);
+  return abandoned_;
+}
+
+void GrowingBody::OnAbandon(std::function<void()> hook) {
+  const std::lock_guard lock(mutex_);
+  onAbandon_ = std::move(hook);
+}
+
+GrowingBody::Progress GrowingBody::Now() const {
+  const std::lock_guard lock(mutex_);
+  return progress_;
+}
+
+void GrowingBody::WakeMe(std::function<void()> wake) {
+  const std::lock_guard lock(mutex_);
+  wake_ = std::move(wake);
+}
+
+void GrowingBody::Abandon() {
+  std::function<void()> hook;
+  {
+    const std::lock_guard lock(mutex_);
+    if (progress_.ended || abandoned_) return;
+    abandoned_ = true;
+    wake_ = nullptr;
+    hook = std::move(onAbandon_);
+  }
+  if (hook) hook();
+}
+
 std::uint64_t Answer::Length() const {
   std::uint64_t total = 0;
   for (const BodyPart& part : body) total += part.Size();

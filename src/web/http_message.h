@@ -7,7 +7,9 @@
 // from disk as it is sent and never held whole in memory.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,12 +59,48 @@ struct BodyPart {
   std::uint64_t Size() const { return file ? length : bytes.size(); }
 };
 
+// A body that grows while it is sent (chunked): another thread appends to
+// `file` and says how far it has come; the connection sends what is there
+// and waits for more. A slow reader costs disk, not memory.
+class GrowingBody {
+ public:
+  explicit GrowingBody(std::shared_ptr<const OpenFile> file) : file_(std::move(file)) {}
+  // From any thread: the file now holds `size` bytes of the body.
+  void Grew(std::uint64_t size);
+  // From any thread: the body is complete at `size` bytes.
+  void End(std::uint64_t size);
+  // True once the connection has gone before the end (the client left).
+  bool Abandoned() const;
+  // Called once, from the server's thread, when the connection goes before the end.
+  void OnAbandon(std::function<void()> hook);
+
+  // For the connection.
+  struct Progress {
+    std::uint64_t size = 0;
+    bool ended = false;
+  };
+  const OpenFile& File() const { return *file_; }
+  Progress Now() const;
+  // `wake` runs (on any thread) at the next Grew or End.
+  void WakeMe(std::function<void()> wake);
+  void Abandon();
+
+ private:
+  std::shared_ptr<const OpenFile> file_;
+  mutable std::mutex mutex_;
+  Progress progress_;
+  bool abandoned_ = false;
+  std::function<void()> wake_;
+  std::function<void()> onAbandon_;
+};
+
 struct Answer {
   int status = 200;
   Headers headers;  // beyond Content-Length, Connection and Date
   std::vector<BodyPart> body;
   bool close = false;  // close the connection once it is sent
   int sets = -1;       // for the log line: the number of sets of a run
+  std::shared_ptr<GrowingBody> growing;  // when set: sent after `body`, chunked
 
   std::uint64_t Length() const;
   void Set(std::string name, std::string value) { headers.emplace_back(std::move(name), std::move(value)); }

@@ -67,9 +67,30 @@ std::string AnswerHead(const Answer& answer, bool close) {
   const std::string reason(http::obsolete_reason(http::int_to_status(static_cast<unsigned>(answer.status))));
   std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason + "\r\n";
   for (const auto& [name, value] : answer.headers) head += name + ": " + value + "\r\n";
-  head += "Content-Length: " + std::to_string(answer.Length()) + "\r\n";
+  head += answer.growing ? std::string("Transfer-Encoding: chunked\r\n")
+                         : "Content-Length: " + std::to_string(answer.Length()) + "\r\n";
   if (close) head += "Connection: close\r\n";
   return head + "\r\n";
+}
+
+std::string ChunkSize(std::size_t size) {
+  std::array<char, 20> text{};
+  std::snprintf(text.data(), text.size(), "%zx", size);
+  return text.data();
+}
+
+// Appends `length` bytes of `fd` from `offset`; false when they are not all there.
+bool ReadInto(std::string& out, int fd, std::uint64_t offset, std::size_t length) {
+  const std::size_t at = out.size();
+  out.resize(at + length);
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t got = ::pread(fd, out.data() + at + done, length - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 }  // namespace
@@ -125,13 +146,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Connection(HttpServerCore& server, tcp::socket socket) : server_(server), socket_(std::move(socket)) {}
   void Start(Position self);
   void Close();
-  // A connection waiting for its run is never closed to make room.
-  bool Evictable() const { return state_ != State::Handling && state_ != State::Closed; }
+  // A connection waiting for its run, or for its run's next line, is never
+  // closed to make room.
+  bool Evictable() const {
+    return state_ != State::Handling && state_ != State::Streaming && state_ != State::Closed;
+  }
   Clock::time_point LastActivity() const { return lastActivity_; }
   bool Overdue(Clock::time_point now) const { return Evictable() && now >= deadline_; }
 
  private:
-  enum class State { Head, Body, Handling, Writing, Lingering, Closed };
+  enum class State { Head, Body, Handling, Writing, Streaming, Lingering, Closed };
   void NextRequest();
   void Read();
   void Feed();
@@ -140,6 +164,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void Fail(int status);
   void Reply(Answer answer);
   void WriteNext();
+  bool FillFromParts(std::string& payload);
+  bool FillFromGrowing(std::string& payload, bool& finished);
+  void WaitForGrowth();
   void Sent();
   void Linger();
   void Release();
@@ -162,6 +189,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool close_ = false;
   std::size_t part_ = 0;
   std::uint64_t partDone_ = 0;
+  std::uint64_t streamed_ = 0;  // of a growing body
+  bool lastChunk_ = false;
   std::string out_;
 };
 
@@ -175,6 +204,7 @@ void Connection::Close() {
   if (state_ == State::Closed) return;
   state_ = State::Closed;
   Release();
+  if (answer_.growing) answer_.growing->Abandon();
   beast::error_code ignored;
   socket_.shutdown(tcp::socket::shutdown_both, ignored);
   socket_.close(ignored);
@@ -305,40 +335,34 @@ void Connection::Reply(Answer answer) {
   answer_ = std::move(answer);
   close_ = close_ || answer_.close || bodyPending_ || server_.stopping;
   out_ = AnswerHead(answer_, close_);
-  if (request_.method == "HEAD") answer_.body.clear();
+  if (request_.method == "HEAD") {
+    answer_.body.clear();
+    answer_.growing.reset();
+  }
   part_ = 0;
   partDone_ = 0;
+  streamed_ = 0;
+  lastChunk_ = false;
   state_ = State::Writing;
   WriteNext();
 }
 
-// Sends what `out_` holds, topped up from the answer's parts to one chunk.
+// Sends what `out_` holds, topped up from the answer's parts to one chunk;
+// a growing body goes in chunks as it grows, waiting while nothing is new.
 void Connection::WriteNext() {
-  while (out_.size() < WriteChunk && part_ < answer_.body.size()) {
-    const BodyPart& part = answer_.body[part_];
-    if (part.Size() == 0) {
-      ++part_;
-      continue;
-    }
-    const std::uint64_t left = part.Size() - partDone_;
-    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, WriteChunk - out_.size()));
-    if (part.file) {
-      const std::size_t at = out_.size();
-      out_.resize(at + take);
-      const ssize_t got = ::pread(part.file->Fd(), out_.data() + at, take, static_cast<off_t>(part.offset + partDone_));
-      if (got <= 0) return Close();  // the file shrank: the length sent is wrong now
-      out_.resize(at + static_cast<std::size_t>(got));
-      partDone_ += static_cast<std::uint64_t>(got);
-    } else {
-      out_.append(part.bytes, static_cast<std::size_t>(partDone_), take);
-      partDone_ += take;
-    }
-    if (partDone_ == part.Size()) {
-      ++part_;
-      partDone_ = 0;
-    }
+  std::string payload;
+  if (!FillFromParts(payload)) return Close();
+  bool finished = part_ == answer_.body.size();
+  if (finished && answer_.growing && !FillFromGrowing(payload, finished)) return Close();
+  if (!answer_.growing) {
+    out_ += payload;
+  } else {
+    if (!payload.empty()) out_ += ChunkSize(payload.size()) + "\r\n" + payload + "\r\n";
+    if (finished && !lastChunk_) out_ += "0\r\n\r\n";
+    lastChunk_ = lastChunk_ || finished;
   }
-  if (out_.empty()) return Sent();
+  if (out_.empty()) return finished ? Sent() : WaitForGrowth();
+  state_ = State::Writing;
   deadline_ = Clock::now() + server_.limits.writeTime;
   asio::async_write(socket_, asio::buffer(out_), [self = shared_from_this()](beast::error_code error, std::size_t) {
     if (self->state_ == State::Closed) return;
@@ -347,6 +371,54 @@ void Connection::WriteNext() {
     self->out_.clear();
     self->WriteNext();
   });
+}
+
+// False when a file part cannot be read (it shrank: the length sent is wrong now).
+bool Connection::FillFromParts(std::string& payload) {
+  while (payload.size() < WriteChunk && part_ < answer_.body.size()) {
+    const BodyPart& part = answer_.body[part_];
+    const std::uint64_t left = part.Size() - partDone_;
+    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, WriteChunk - payload.size()));
+    if (take > 0 && part.file && !ReadInto(payload, part.file->Fd(), part.offset + partDone_, take)) return false;
+    if (take > 0 && !part.file) payload.append(part.bytes, static_cast<std::size_t>(partDone_), take);
+    partDone_ += take;
+    if (partDone_ == part.Size()) {
+      ++part_;
+      partDone_ = 0;
+    }
+  }
+  return true;
+}
+
+// Takes what the growing body has beyond what was sent; `finished` once
+// everything is taken and the body has ended.
+bool Connection::FillFromGrowing(std::string& payload, bool& finished) {
+  const GrowingBody::Progress now = answer_.growing->Now();
+  const std::size_t take =
+      static_cast<std::size_t>(std::min<std::uint64_t>(now.size - streamed_, WriteChunk - std::min(WriteChunk, payload.size())));
+  if (take > 0 && !ReadInto(payload, answer_.growing->File().Fd(), streamed_, take)) return false;
+  streamed_ += take;
+  finished = now.ended && streamed_ == now.size;
+  return true;
+}
+
+void Connection::WaitForGrowth() {
+  state_ = State::Streaming;
+  const std::weak_ptr<Connection> weak = weak_from_this();
+  answer_.growing->WakeMe([weak, &io = server_.io] {
+    asio::post(io, [weak] {
+      const auto self = weak.lock();
+      if (!self || self->state_ != State::Streaming) return;
+      self->state_ = State::Writing;
+      self->WriteNext();
+    });
+  });
+  // What grew before the wake was set would wake nobody.
+  const GrowingBody::Progress now = answer_.growing->Now();
+  if (now.size > streamed_ || now.ended) {
+    state_ = State::Writing;
+    WriteNext();
+  }
 }
 
 void Connection::Sent() {

@@ -3,6 +3,7 @@
 #include "web/web_server.h"
 
 #include <fcntl.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <ctime>
 
 #include "support/descriptor_write.h"
@@ -107,26 +109,65 @@ QString StatusText(int status, std::size_t maxBody) {
 }
 
 // The sets of a run as they end, in a file of the run's folder, so that
-// the server's memory does not grow with the number of sets.
+// the server's memory does not grow with the number of sets: as the items
+// of a JSON array, or (streamed) one JSON line each, sent as they come.
 class Spool {
  public:
-  explicit Spool(const std::string& path)
+  Spool(const std::string& path, bool streamed)
       : file_(std::make_shared<OpenFile>(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600))) {
     if (file_->Fd() < 0) throw RunError(DeviceIo, QStringLiteral("Der Server kann die Ergebnisse nicht ablegen."));
+    if (streamed) growing_ = std::make_shared<GrowingBody>(file_);
+  }
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
+  // A stream always ends with a last line, also when the run failed.
+  ~Spool() {
+    if (growing_ && !ended_) End(Json(AnswerTail({}, {}, StatusText(500, 0), {})));
   }
   void Add(const QJsonObject& set) {
-    const std::string line = (size_ == 0 ? std::string() : std::string(",")) + Json(set);
-    std::size_t written = 0;
-    failed_ = failed_ || STD::WriteAll(file_->Fd(), line, &written) != 0;
-    size_ += written;
+    const std::string text = Json(set);
+    Write(growing_ ? text + "\n" : size_ == 0 ? text : "," + text);
+    if (growing_) growing_->Grew(size_);
+  }
+  void End(const std::string& lastLine) {
+    Write(lastLine + "\n");
+    ended_ = true;
+    growing_->End(size_);
   }
   BodyPart Part() const { return BodyPart{{}, file_, 0, size_}; }
+  const std::shared_ptr<GrowingBody>& Growing() const { return growing_; }
   bool Failed() const { return failed_; }
 
  private:
+  void Write(const std::string& text) {
+    std::size_t written = 0;
+    failed_ = failed_ || STD::WriteAll(file_->Fd(), text, &written) != 0;
+    size_ += written;
+  }
   std::shared_ptr<const OpenFile> file_;
+  std::shared_ptr<GrowingBody> growing_;
   std::uint64_t size_ = 0;
   bool failed_ = false;
+  bool ended_ = false;
+};
+
+// Readable once the run is to end early (its stream's client left).
+class CancelSignal {
+ public:
+  CancelSignal() : fd_(::eventfd(0, EFD_CLOEXEC)) {}
+  CancelSignal(const CancelSignal&) = delete;
+  CancelSignal& operator=(const CancelSignal&) = delete;
+  ~CancelSignal() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Fd() const { return fd_; }
+  void Raise() const {
+    const std::uint64_t one = 1;
+    if (fd_ >= 0) (void)!::write(fd_, &one, sizeof one);
+  }
+
+ private:
+  int fd_;
 };
 
 // The files a finished run offers: its document and PDF, when they are
@@ -256,9 +297,14 @@ void WebServer::StartRun(Request request, const std::function<void(Answer)>& rep
   const std::string pdf = request.Param("pdf").value_or("1");
   if (pdf != "0" && pdf != "1") return reply(RunRefusal(400, QStringLiteral("pdf darf nur 0 oder 1 sein.")));
   order.pdf = pdf == "1";
-  auto job = [this, body = std::move(request.body), order, reply] {
+  order.stream = request.Param("stream") == "1";
+  // A stream's answer begins before the run: a failure after it is the stream's last line.
+  const auto once = [reply, replied = std::make_shared<std::atomic<bool>>(false)](Answer answer) {
+    if (!replied->exchange(true)) reply(std::move(answer));
+  };
+  auto job = [this, body = std::move(request.body), order, reply = once] {
     try {
-      reply(MakeRun(body, order));
+      MakeRun(body, order, reply);
     } catch (const RunError& error) {
       Answer answer = RunRefusal(503, error.message());
       answer.Set("Retry-After", RetryAfter(options_.timeout));
@@ -271,17 +317,40 @@ void WebServer::StartRun(Request request, const std::function<void(Answer)>& rep
   if (!pool_.Submit(std::move(job))) reply(Failure(request, 503));
 }
 
-Answer WebServer::MakeRun(const std::string& body, const RunOrder& order) {
+void WebServer::MakeRun(const std::string& body, const RunOrder& order, const std::function<void(Answer)>& reply) {
   RunFolder folder = store_.Begin();
   const int input = ::open((folder.Path() + "/" + InputFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   const int failed = input < 0 ? errno : STD::WriteAll(input, body);
   if (input >= 0) ::close(input);
   if (failed != 0) throw RunError(DiskFull, QStringLiteral("Der Server kann die Eingabe gerade nicht ablegen."));
-  Spool spool(folder.Path() + "/" + SpoolFile);
+  Spool spool(folder.Path() + "/" + SpoolFile, order.stream);
+  const auto cancel = std::make_shared<CancelSignal>();
+  if (order.stream) {
+    spool.Growing()->OnAbandon([cancel] { cancel->Raise(); });
+    Answer answer = Plain(200, "application/x-ndjson; charset=utf-8", {});
+    answer.body.clear();
+    answer.Set("Cache-Control", "no-store");
+    answer.Set("X-Accel-Buffering", "no");
+    answer.growing = spool.Growing();
+    reply(std::move(answer));
+  }
   const ChildLimits limits{options_.timeout, ChildLimits{}.addressSpace, options_.maxDocument, ResultRoom};
-  ChildAnswer child = RunChild({options_.cli, folder.Path(), InputFile, order.name, order.pdf, pool_.StopFd()}, limits,
-                               [&spool](const QJsonObject& set) { spool.Add(set); });
+  ChildAnswer child =
+      RunChild({options_.cli, folder.Path(), InputFile, order.name, order.pdf, pool_.StopFd(), cancel->Fd()}, limits,
+               [&spool](const QJsonObject& set) { spool.Add(set); });
   if (spool.Failed()) child.error = QStringLiteral("Der Server konnte nicht alle Ergebnisse ablegen (Speicher voll).");
+  const std::string tail = Json(Publish(folder, child));
+  if (order.stream) return spool.End(tail);
+  Answer answer = Plain(200, JsonType, "{\"sets\":[");
+  answer.Set("Cache-Control", "no-store");
+  answer.body.push_back(spool.Part());
+  answer.body.push_back(BodyPart{"]," + tail.substr(1), nullptr, 0, 0});
+  answer.sets = child.sets;
+  reply(std::move(answer));
+}
+
+// Keeps the run's documents within their limit; the answer without its sets.
+QJsonObject WebServer::Publish(RunFolder& folder, ChildAnswer& child) {
   std::uint64_t bytes = 0;
   std::vector<std::string> files = KeptFiles(child, folder.Path(), bytes);
   if (bytes > options_.maxDocument) {
@@ -299,12 +368,7 @@ Answer WebServer::MakeRun(const std::string& body, const RunOrder& order) {
     }
     expires = UtcText(published->expires);
   }
-  Answer answer = Plain(200, JsonType, "{\"sets\":[");
-  answer.Set("Cache-Control", "no-store");
-  answer.body.push_back(spool.Part());
-  answer.body.push_back(BodyPart{"]," + Json(AnswerTail(tex, pdf, child.error, expires)).substr(1), nullptr, 0, 0});
-  answer.sets = child.sets;
-  return answer;
+  return AnswerTail(tex, pdf, child.error, expires);
 }
 
 Answer WebServer::Document(const Request& request) {

@@ -4,8 +4,10 @@
 // kalotrax-web's routes: the page, POST /api/run, the documents of a run.
 // Every answer is logged in one line on standard error.
 
+#include <QJsonObject>
 #include <string>
 
+#include "web/child_run.h"
 #include "web/document_store.h"
 #include "web/http_server.h"
 #include "web/request_checks.h"
@@ -37,9 +39,11 @@ class WebServer final : public HttpRoutes {
   struct RunOrder {
     std::string name;
     bool pdf = true;
+    bool stream = false;  // NDJSON: each set as it ends, then the rest of the answer
   };
   void StartRun(Request request, const std::function<void(Answer)>& reply);
-  Answer MakeRun(const std::string& body, const RunOrder& order);
+  void MakeRun(const std::string& body, const RunOrder& order, const std::function<void(Answer)>& reply);
+  QJsonObject Publish(RunFolder& folder, ChildAnswer& child);
   Answer Document(const Request& request);
   Answer StaticFile(const std::string& path) const;
 
