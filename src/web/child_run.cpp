@@ -362,11 +362,7 @@ QString Diagnose(const Collected& collected, const ChildLimits& limits) {
         .arg(Seconds(limits.time));
   }
   if (collected.tooMuch) return QStringLiteral("Der Lauf hat zu viele Ergebnisse gemeldet und wurde beendet.");
-  if (signal == SIGXFSZ) {
-    return QStringLiteral("Das Dokument wurde größer als %1 und der Lauf wurde beendet; es wird nicht "
-                          "aufbewahrt. Gezeigt sind die Klauselmengen, die bis dahin entschieden waren.")
-        .arg(Mebibytes(limits.fileSize));
-  }
+  if (signal == SIGXFSZ) return DocumentTooLarge(limits.fileSize);
   if (signal != 0) {
     return QStringLiteral("Der Lauf ist unerwartet abgebrochen (Signal %1); vielleicht reichte der "
                           "Speicher von %2 nicht.")
@@ -383,6 +379,12 @@ QString Diagnose(const Collected& collected, const ChildLimits& limits) {
 }
 
 }  // namespace
+
+QString DocumentTooLarge(std::uint64_t limit) {
+  return QStringLiteral("Das Dokument wurde größer als %1 und wird nicht aufbewahrt. Gezeigt sind die "
+                        "Klauselmengen, die bis dahin entschieden waren.")
+      .arg(Mebibytes(limit));
+}
 
 ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, const SetSink& sink) {
   // Without TeX the run goes on without its PDF, and the answer says what to install.

@@ -45,6 +45,9 @@ struct ChildAnswer {
   QString error;     // German, empty when the run went through
 };
 
+// A run's documents beyond `limit` bytes: the run keeps its verdicts, no document.
+QString DocumentTooLarge(std::uint64_t limit);
+
 // Throws RunError when the child cannot be started.
 ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, const SetSink& sink);
 

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -30,6 +31,30 @@ sigset_t BlockStopSignals() {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);  // a client that leaves early is no reason to end
   return stopSignals;
+}
+
+// Every connection is a descriptor, every run a few more: the soft limit is
+// raised as far as the hard one allows, and the connections fit under it.
+Kalotrax::WebOptions FitDescriptors(Kalotrax::WebOptions options) {
+  const rlim_t spare = 64 + 8 * static_cast<rlim_t>(options.jobs);
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0) return options;
+  const rlim_t wanted = static_cast<rlim_t>(options.connections) + spare;
+  if (files.rlim_cur < wanted) {
+    files.rlim_cur = std::min(wanted, files.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &files);
+    getrlimit(RLIMIT_NOFILE, &files);
+  }
+  if (files.rlim_cur < wanted) {
+    const int fit = static_cast<int>(files.rlim_cur > spare + 16 ? files.rlim_cur - spare : 16);
+    Print(stderr, QStringLiteral("kalotrax-web: Es sind nur %1 Dateideskriptoren erlaubt; höchstens %2 "
+                                 "Verbindungen statt %3.\n")
+                      .arg(files.rlim_cur)
+                      .arg(fit)
+                      .arg(options.connections));
+    options.connections = fit;
+  }
+  return options;
 }
 
 int Serve(const Kalotrax::WebOptions& options, const sigset_t& stopSignals) {
@@ -74,5 +99,5 @@ int main(int argc, char** argv) {
     return command.exitStatus;
   }
   const sigset_t stopSignals = BlockStopSignals();
-  return Serve(*command.options, stopSignals);
+  return Serve(FitDescriptors(*command.options), stopSignals);
 }

@@ -133,6 +133,10 @@ WebOptions ReadOptions(const QCommandLineParser& parser, const QString& ownFolde
   if (set("store-max")) {
     options.storeMax = static_cast<std::uint64_t>(WholeNumber(parser, QStringLiteral("store-max"), 1LL << 20, 1LL << 50));
   }
+  if (options.storeMax < 2 * options.maxDocument) {
+    throw UsageError{QStringLiteral("--store-max muss mindestens doppelt so groß sein wie --max-document (ein "
+                                    "laufender Lauf hält Platz für seine Dokumente und seine Ergebnisse).")};
+  }
   if (set("keep")) options.keep = Duration(parser, QStringLiteral("keep"), 60'000.0, 7.0 * 24 * 60, QStringLiteral("Minuten"));
   options.cli = CliPath(parser, ownFolder);
   return options;

@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "support/descriptor_write.h"
+#include "support/file_error.h"
 #include "support/json_writer.h"
 #include "support/run_error.h"
 #include "support/visible_text.h"
@@ -30,8 +31,11 @@ constexpr auto JsonType = "application/json; charset=utf-8";
 constexpr auto TextType = "text/plain; charset=utf-8";
 const std::string InputFile = "eingabe.txt";
 const std::string SpoolFile = "ergebnisse.json";
-// Room a run under way holds beyond its documents: its results as they come.
-constexpr std::uint64_t ResultRoom = std::uint64_t{32} << 20;
+// What a run may report (its sets as JSON), at most; a run under way holds
+// room for its documents and this much in the disk budget.
+constexpr std::uint64_t MostResults = std::uint64_t{32} << 20;
+
+std::uint64_t ResultRoom(const WebOptions& options) { return std::min(MostResults, options.maxDocument); }
 
 std::string ResourceText(const QString& name) {
   QFile file(QStringLiteral(":/page/") + name);
@@ -172,9 +176,11 @@ class CancelSignal {
 
 // The files a finished run offers: its document and PDF, when they are
 // plain files of its folder.
-std::vector<std::string> KeptFiles(const ChildAnswer& answer, const std::string& folder, std::uint64_t& bytes) {
+std::vector<std::string> KeptFiles(const ChildAnswer& answer, const std::string& folder, std::uint64_t& bytes,
+                                   std::uint64_t& largest) {
   std::vector<std::string> files;
   bytes = 0;
+  largest = 0;
   for (const QString& file : {answer.document, answer.pdf}) {
     const std::string plain = file.toStdString();
     struct stat info {};
@@ -184,6 +190,7 @@ std::vector<std::string> KeptFiles(const ChildAnswer& answer, const std::string&
     }
     files.push_back(plain);
     bytes += static_cast<std::uint64_t>(info.st_size);
+    largest = std::max(largest, static_cast<std::uint64_t>(info.st_size));
   }
   return files;
 }
@@ -237,7 +244,7 @@ WebServer::WebServer(WebOptions options)
       script_(ResourceText(QStringLiteral("kalotrax.js"))),
       icon_(ResourceText(QStringLiteral("kalotrax.svg"))),
       store_(QDir::tempPath().toStdString(),
-             StoreLimits{options_.keep, options_.storeMax, options_.maxDocument + ResultRoom, 10'000}),
+             StoreLimits{options_.keep, options_.storeMax, options_.maxDocument + ResultRoom(options_), 10'000}),
       http_(*this, HttpLimits{.connections = options_.connections}),
       pool_(options_.jobs, options_.queue) {
   if (page_.empty() || style_.empty() || script_.empty()) {
@@ -334,7 +341,7 @@ void WebServer::MakeRun(const std::string& body, const RunOrder& order, const st
     answer.growing = spool.Growing();
     reply(std::move(answer));
   }
-  const ChildLimits limits{options_.timeout, ChildLimits{}.addressSpace, options_.maxDocument, ResultRoom};
+  const ChildLimits limits{options_.timeout, ChildLimits{}.addressSpace, options_.maxDocument, ResultRoom(options_)};
   ChildAnswer child =
       RunChild({options_.cli, folder.Path(), InputFile, order.name, order.pdf, pool_.StopFd(), cancel->Fd()}, limits,
                [&spool](const QJsonObject& set) { spool.Add(set); });
@@ -352,12 +359,14 @@ void WebServer::MakeRun(const std::string& body, const RunOrder& order, const st
 // Keeps the run's documents within their limit; the answer without its sets.
 QJsonObject WebServer::Publish(RunFolder& folder, ChildAnswer& child) {
   std::uint64_t bytes = 0;
-  std::vector<std::string> files = KeptFiles(child, folder.Path(), bytes);
-  if (bytes > options_.maxDocument) {
+  std::uint64_t largest = 0;
+  std::vector<std::string> files = KeptFiles(child, folder.Path(), bytes, largest);
+  // The run's writes stop at the file-size limit; the document is then cut short.
+  const bool cut = !child.document.isEmpty() &&
+                   child.error == STD::FileError(STD::FileAction::Write, child.document, EFBIG).message();
+  if (cut || bytes > options_.maxDocument || largest >= options_.maxDocument) {
     files.clear();
-    child.error = QStringLiteral("Die Dokumente des Laufs wurden zusammen größer als %1 MiB und werden nicht "
-                                 "aufbewahrt.")
-                      .arg(options_.maxDocument >> 20);
+    child.error = DocumentTooLarge(options_.maxDocument);
   }
   std::string tex;
   std::string pdf;

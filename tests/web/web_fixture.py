@@ -48,8 +48,8 @@ def satisfies(model, line):
 class Server:
     """kalotrax-web with `args`, in a TMPDIR of its own; stopped with SIGTERM."""
 
-    def __init__(self, *args, env=None):
-        self.tmp = tempfile.TemporaryDirectory(prefix="kalotrax-web-test-")
+    def __init__(self, *args, env=None, tmp_parent=None):
+        self.tmp = tempfile.TemporaryDirectory(prefix="kalotrax-web-test-", dir=tmp_parent)
         env = dict(env or os.environ, TMPDIR=self.tmp.name)
         self.process = subprocess.Popen([WEB, "--port", "0", *args], stderr=subprocess.PIPE, env=env)
         first = self.process.stderr.readline().decode()

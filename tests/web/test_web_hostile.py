@@ -1,0 +1,463 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Kalotrax developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""kalotrax-web against hostile and unlucky clients: the real server on a loopback port.
+
+Each case loads the server the way an attacker would, and checks that another client's small run
+is still answered and that the server's memory stays bounded. The bounds are generous; the
+figures themselves are measured by `make bench`.
+"""
+
+import contextlib
+import json
+import os
+import pathlib
+import re
+import resource
+import selectors
+import signal
+import socket
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+from web_fixture import HEAVY, WEB, Server
+
+# Generous: the answer the bench measures comes in well under a second.
+ANSWER_WITHIN = 10.0
+MEMORY_MB = 200
+
+
+def raise_descriptor_limit():
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, max(soft, 8192)), hard))
+
+
+def peak_memory_mb(pid):
+    for line in pathlib.Path("/proc/%d/status" % pid).read_text().splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1]) / 1024
+    return 0.0
+
+
+class Crowd:
+    """`count` connections that send `opening`, then one byte of `drip` every `every` seconds."""
+
+    def __init__(self, port, count, opening, drip=b"", every=1.0):
+        self.sockets = []
+        self.stop = threading.Event()
+        for _ in range(count):
+            s = socket.socket()
+            s.settimeout(10)
+            s.connect(("127.0.0.1", port))
+            s.setblocking(False)
+            with contextlib.suppress(OSError):
+                s.send(opening)
+            self.sockets.append(s)
+        self.drip, self.every = drip, every
+        self.thread = threading.Thread(target=self._trickle, daemon=True)
+        self.thread.start()
+
+    def _trickle(self):
+        position = 0
+        while self.drip and not self.stop.wait(self.every):
+            byte = self.drip[position % len(self.drip):position % len(self.drip) + 1]
+            position += 1
+            for s in self.sockets:
+                with contextlib.suppress(OSError):
+                    s.send(byte)
+
+    def open_count(self):
+        """How many of the connections the server still holds open."""
+        selector = selectors.DefaultSelector()
+        for s in self.sockets:
+            selector.register(s, selectors.EVENT_READ)
+        closed = 0
+        for key, _ in selector.select(timeout=0.2):
+            try:
+                if key.fileobj.recv(65536, socket.MSG_PEEK) == b"":
+                    closed += 1
+            except OSError:
+                closed += 1
+        selector.close()
+        return len(self.sockets) - closed
+
+    def close(self):
+        self.stop.set()
+        self.thread.join(timeout=10)
+        for s in self.sockets:
+            s.close()
+
+
+def flood(port, head, body_byte=b"x", seconds=3.0):
+    """Sends `head`, then `body_byte` as fast as the server takes it; the answer's status line."""
+    with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+        s.sendall(head)
+        s.setblocking(False)
+        chunk = body_byte * (65536 // len(body_byte))
+        pending = chunk
+        reply = b""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and b"\r\n" not in reply:
+            with contextlib.suppress(BlockingIOError, InterruptedError):
+                pending = pending[s.send(pending):] or chunk
+            with contextlib.suppress(BlockingIOError, InterruptedError):
+                got = s.recv(65536)
+                if got == b"":
+                    break
+                reply += got
+        return reply.split(b"\r\n", 1)[0].decode(errors="replace")
+
+
+def many_headers(port, count):
+    """A GET with `count` short headers; the status line, or "" when the server just closed."""
+    with socket.create_connection(("127.0.0.1", port), timeout=30) as s:
+        reply = b""
+        try:
+            s.sendall(b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n")
+            block = b"".join(b"X-%d: a\r\n" % i for i in range(10000))
+            for _ in range(count // 10000):
+                s.sendall(block)
+            s.sendall(b"\r\n")
+        except OSError:
+            pass
+        with contextlib.suppress(OSError):
+            reply = s.recv(65536)
+        return reply.split(b"\r\n", 1)[0].decode(errors="replace")
+
+
+class HostileClients(unittest.TestCase):
+    """One table: what the attackers do, and what the server must still do for everyone else."""
+
+    @classmethod
+    def setUpClass(cls):
+        raise_descriptor_limit()
+
+    def small_run_in_time(self, server):
+        started = time.monotonic()
+        status, _, answer = server.run("{x1}, {-x1}\n", "?pdf=0", timeout=ANSWER_WITHIN + 20)
+        took = time.monotonic() - started
+        self.assertEqual(status, 200)
+        self.assertEqual(answer["sets"][0]["verdict"], "unerfüllbar")
+        self.assertLess(took, ANSWER_WITHIN)
+
+    def test_table(self):
+        cases = [
+            ("1000 idle connections", lambda port: Crowd(port, 1000, b"")),
+            ("1000 connections trickling a head",
+             lambda port: Crowd(port, 1000, b"GET / HTTP/1.1\r\n", b"X-Slow: abcdefghij\r\n", 0.5)),
+            ("1000 connections trickling a body",
+             lambda port: Crowd(port, 1000, b"POST /api/run?pdf=0 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                b"Content-Type: text/plain\r\nContent-Length: 1000000\r\n\r\n", b"{x1}\n", 0.5)),
+        ]
+        with Server("--jobs", "2") as server:
+            for name, attack in cases:
+                with self.subTest(attack=name):
+                    crowd = attack(server.port)
+                    try:
+                        time.sleep(1.5)
+                        self.small_run_in_time(server)
+                        self.assertEqual(server.request("GET", "/")[0], 200)
+                    finally:
+                        crowd.close()
+                    self.assertLess(peak_memory_mb(server.process.pid), MEMORY_MB)
+            self.assertTrue(server.alive())
+
+    def test_head_deadline_defeats_a_trickle(self):
+        # A byte every half second would keep an inactivity timeout happy for ever.
+        with Server() as server:
+            crowd = Crowd(server.port, 20, b"GET / HTTP/1.1\r\n", b"X-Slow: abcdefghij\r\n", 0.5)
+            try:
+                deadline = time.monotonic() + 40
+                while crowd.open_count() > 0 and time.monotonic() < deadline:
+                    time.sleep(0.5)
+                self.assertEqual(crowd.open_count(), 0)
+            finally:
+                crowd.close()
+
+    def test_floods(self):
+        cases = [  # what is sent, the status expected (or None: closed without one)
+            ("3 million headers", lambda port: many_headers(port, 3_000_000), "431"),
+            ("Content-Length: 100000000000",
+             lambda port: flood(port, b"POST /api/run HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+                                b"Content-Length: 100000000000\r\n\r\n"), "413"),
+            ("a chunked body beyond --max-body",
+             lambda port: flood(port, b"POST /api/run HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+                                b"Transfer-Encoding: chunked\r\n\r\n", b"1\r\nx\r\n"), "413"),
+        ]
+        with Server() as server:
+            for name, attack, status in cases:
+                with self.subTest(attack=name):
+                    started = time.monotonic()
+                    with ThreadsOf(4, lambda: attack(server.port)) as results:
+                        self.small_run_in_time(server)
+                    for line in results:
+                        self.assertIn(line.split(" ")[1] if line else "", (status, ""), line)
+                    self.assertLess(time.monotonic() - started, 60)
+                    self.assertLess(peak_memory_mb(server.process.pid), MEMORY_MB)
+
+    def test_a_full_crowd_makes_room(self):
+        # At the connection limit the idlest connection gives way to a newcomer.
+        with Server("--connections", "100") as server:
+            crowd = Crowd(server.port, 100, b"")
+            try:
+                time.sleep(0.5)
+                self.small_run_in_time(server)
+                self.assertLess(crowd.open_count(), 100)
+            finally:
+                crowd.close()
+
+
+class ThreadsOf:
+    """Runs `work` on `count` threads while the block runs; the results after it."""
+
+    def __init__(self, count, work):
+        self.results = []
+        self.threads = [threading.Thread(target=lambda: self.results.append(work()), daemon=True)
+                        for _ in range(count)]
+
+    def __enter__(self):
+        for t in self.threads:
+            t.start()
+        return self.results
+
+    def __exit__(self, *exc):
+        for t in self.threads:
+            t.join(timeout=60)
+
+
+def raw_exchange(port, data, wait=5.0):
+    """Sends `data` in one write; everything the server sends until it closes or falls silent."""
+    with socket.create_connection(("127.0.0.1", port), timeout=wait) as s:
+        s.sendall(data)
+        reply = b""
+        with contextlib.suppress(socket.timeout):
+            while chunk := s.recv(65536):
+                reply += chunk
+        return reply
+
+
+def statuses(reply):
+    return [int(status) for status in re.findall(rb"HTTP/1\.1 (\d{3}) ", reply)]
+
+
+class Http(unittest.TestCase):
+    def test_pipelined_requests_answered_in_order(self):
+        with Server() as server:
+            three = (b"GET /kalotrax.svg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+                     b"POST /api/run?pdf=0 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+                     b"Content-Length: 5\r\n\r\n{x1}\n"
+                     b"GET /nicht-da HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")
+            reply = raw_exchange(server.port, three)
+            self.assertEqual(statuses(reply), [200, 200, 404])
+            self.assertIn(b'"verdict":"erf', reply)
+
+    def test_framing(self):
+        cases = [  # request, status
+            (b"POST /api/run HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n{x1}\n",
+             400),
+            (b"POST /api/run HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n"
+             b"Transfer-Encoding: chunked\r\n\r\n{x1}\n", 400),
+            (b"POST /api/run?pdf=0 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\nContent-Length: 5\r\n"
+             b"Content-Type: text/plain\r\nConnection: close\r\n\r\n{x1}\n", 200),
+            (b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX: " + b"a" * 20000 + b"\r\n\r\n", 431),
+        ]
+        with Server() as server:
+            for request, status in cases:
+                with self.subTest(request=request[:60]):
+                    self.assertEqual(statuses(raw_exchange(server.port, request))[:1], [status])
+
+    def test_ranges(self):
+        with Server() as server:
+            _, _, answer = server.run("{x1}\n", "?pdf=0")
+            whole = server.request("GET", answer["tex"])[2]
+            size = len(whole)
+            cases = [  # Range, status, body, Content-Range
+                ("bytes=0-9", 206, whole[:10], "bytes 0-9/%d" % size),
+                ("bytes=-5", 206, whole[-5:], "bytes %d-%d/%d" % (size - 5, size - 1, size)),
+                ("bytes=10-", 206, whole[10:], "bytes 10-%d/%d" % (size - 1, size)),
+                ("bytes=999999-", 416, b"", "bytes */%d" % size),
+                ("bytes=0-1,5-6", 200, whole, None),
+                ("Zeilen=1-2", 200, whole, None),
+            ]
+            for header, status, body, content_range in cases:
+                with self.subTest(range=header):
+                    got, headers, data = server.request("GET", answer["tex"], headers={"Range": header})
+                    self.assertEqual((got, data), (status, body))
+                    self.assertEqual(headers.get("content-range"), content_range)
+
+
+class Origins(unittest.TestCase):
+    CASES = [  # headers beyond a text/plain body, status
+        ({}, 200),
+        ({"Host": "attacker.example"}, 403),
+        ({"Host": "attacker.example:%(port)d"}, 403),
+        ({"Host": "localhost:%(port)d"}, 200),
+        ({"Host": "[::1]:%(port)d"}, 200),
+        ({"Host": "127.0.0.2"}, 200),
+        ({"Origin": "http://127.0.0.1:%(port)d", "Sec-Fetch-Site": "same-origin"}, 200),
+        ({"Origin": "http://localhost:%(port)d"}, 200),
+        ({"Origin": "http://evil.example"}, 403),
+        ({"Origin": "null"}, 403),
+        ({"Origin": "http://127.0.0.1:1"}, 403),
+        ({"Origin": "http://localhost:1", "Sec-Fetch-Site": "same-site"}, 403),
+        ({"Sec-Fetch-Site": "same-site"}, 403),
+        ({"Sec-Fetch-Site": "cross-site"}, 403),
+        ({"Sec-Fetch-Site": "none"}, 200),
+        ({"Host": "kalotrax.example"}, 200),
+        ({"Host": "127.0.0.1:8080", "Origin": "https://kalotrax.example"}, 200),
+        ({"Host": "127.0.0.1:8080", "Origin": "https://kalotrax.example", "Sec-Fetch-Site": "same-origin"}, 200),
+        ({"Origin": "https://kalotrax.example.evil"}, 403),
+        ({"Content-Type": "application/x-www-form-urlencoded"}, 415),
+        ({"Content-Type": "multipart/form-data; boundary=x"}, 415),
+    ]
+
+    def test_cases(self):
+        with Server("--host", "kalotrax.example") as server:
+            for extra, status in self.CASES:
+                headers = {"Content-Type": "text/plain"}
+                headers.update({k: (v % {"port": server.port}) for k, v in extra.items()})
+                with self.subTest(headers=headers):
+                    got, _, raw = server.request("POST", "/api/run?pdf=0", b"{x1}\n", headers)
+                    self.assertEqual(got, status, raw[:300])
+                    answer = json.loads(raw)
+                    self.assertEqual(answer["sets"] != [], status == 200)
+            # Pages and documents need the right Host too; a rebinding page can read nothing.
+            self.assertEqual(server.request("GET", "/", headers={"Host": "attacker.example"})[0], 403)
+            self.assertEqual(server.request("GET", "/", headers={"Host": "localhost"})[0], 200)
+
+
+class Stopping(unittest.TestCase):
+    def test_sigterm_ends_within_seconds_whatever_the_clients_do(self):
+        with Server("--timeout", "30") as server:
+            crowd = Crowd(server.port, 50, b"POST /api/run HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                           b"Content-Type: text/plain\r\nContent-Length: 100000\r\n\r\n", b"x", 0.5)
+            heavy = threading.Thread(target=lambda: with_suppressed(lambda: server.run(HEAVY, timeout=60)), daemon=True)
+            heavy.start()
+            try:
+                deadline = time.monotonic() + 30
+                while not server.run_folders() and time.monotonic() < deadline:
+                    time.sleep(0.1)
+                time.sleep(0.5)
+                started = time.monotonic()
+                self.assertEqual(server.stop(), 0)
+                self.assertLess(time.monotonic() - started, 10)
+            finally:
+                crowd.close()
+            heavy.join(timeout=30)
+        self.assertEqual(server.left, [])
+
+    def test_sigkill_leaves_no_orphans_and_the_next_server_clears_up(self):
+        server = Server("--timeout", "60")
+        folder = server.tmp.name
+        try:
+            heavy = threading.Thread(target=lambda: with_suppressed(lambda: server.run(HEAVY, timeout=60)),
+                                     daemon=True)
+            heavy.start()
+            # Until pdflatex (a grandchild of the server) runs for this server's folder.
+            deadline = time.monotonic() + 60
+            while not running_below(folder, "pdflatex") and time.monotonic() < deadline:
+                time.sleep(0.2)
+            self.assertTrue(running_below(folder, "pdflatex"))
+            server.process.send_signal(signal.SIGKILL)
+            server.process.wait(timeout=30)
+            deadline = time.monotonic() + 30
+            while running_below(folder) and time.monotonic() < deadline:
+                time.sleep(0.2)
+            self.assertEqual(running_below(folder), [])
+            self.assertEqual(len(list(pathlib.Path(folder).glob("kalotrax-web-*"))), 1)
+            # The next server on the same TMPDIR deletes the dead one's folder.
+            second = subprocess.Popen([WEB, "--port", "0"], stderr=subprocess.PIPE, env=dict(os.environ, TMPDIR=folder))
+            self.assertIn("bereit auf", second.stderr.readline().decode())
+            self.assertEqual(len(list(pathlib.Path(folder).glob("kalotrax-web-*"))), 1)
+            second.send_signal(signal.SIGTERM)
+            self.assertEqual(second.wait(timeout=30), 0)
+            second.stderr.close()
+            self.assertEqual(list(pathlib.Path(folder).iterdir()), [])
+        finally:
+            server.process.stderr.close()
+            server.tmp.cleanup()
+
+
+@contextlib.contextmanager
+def small_tmpfs(megabytes):
+    """A tmpfs of its own (root only, as in CI); its path."""
+    folder = tempfile.mkdtemp(prefix="kalotrax-web19-tmpfs-")
+    try:
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%dm" % megabytes, "tmpfs", folder], check=True,
+                       capture_output=True)
+        try:
+            yield folder
+        finally:
+            subprocess.run(["umount", folder], check=True)
+    finally:
+        os.rmdir(folder)
+
+
+def used_bytes(folder):
+    return sum(p.lstat().st_blocks * 512 for p in pathlib.Path(folder).rglob("*"))
+
+
+# About 1.2 MB of document.
+MEDIUM = "\n".join(HEAVY.splitlines()[:4]) + "\n"
+
+
+@unittest.skipUnless(os.geteuid() == 0, "needs root to mount a small tmpfs (CI runs as root)")
+class DiskBudget(unittest.TestCase):
+    def test_a_full_disk_evicts_the_oldest_runs(self):
+        with small_tmpfs(24) as disk, Server("--max-document", str(4 << 20), tmp_parent=disk) as server:
+            answers = [server.run(MEDIUM, "?pdf=0")[2] for _ in range(30)]
+            for answer in answers:
+                self.assertIsNone(answer["error"])
+                self.assertIsNotNone(answer["tex"])
+            self.assertEqual(server.request("GET", answers[-1]["tex"])[0], 200)
+            self.assertEqual(server.request("GET", answers[0]["tex"])[0], 404)
+
+    def test_the_budget_holds(self):
+        budget = 12 << 20
+        with small_tmpfs(64) as disk, Server("--max-document", str(2 << 20), "--store-max", str(budget),
+                                            tmp_parent=disk) as server:
+            for _ in range(20):
+                status, _, answer = server.run(MEDIUM, "?pdf=0")
+                self.assertEqual((status, answer["error"]), (200, None))
+                self.assertLessEqual(used_bytes(server.tmp.name), budget)
+            self.assertEqual(server.request("GET", answer["tex"])[0], 200)
+            self.assertLess(len(server.run_folders()), 20)
+
+    def test_a_document_over_its_limit_is_not_kept(self):
+        with small_tmpfs(64) as disk, Server("--max-document", str(4 << 20), tmp_parent=disk) as server:
+            status, _, answer = server.run(HEAVY)
+            self.assertEqual(status, 200)
+            self.assertIn("größer als 4 MiB", answer["error"])
+            self.assertIsNone(answer["tex"])
+            self.assertIsNone(answer["pdf"])
+            self.assertGreater(len(answer["sets"]), 0)
+            self.assertEqual(server.run_folders(), [])
+
+
+def with_suppressed(work):
+    with contextlib.suppress(Exception):
+        work()
+
+
+def running_below(folder, name=None):
+    """The processes whose working folder lies below `folder` (optionally: named `name`)."""
+    found = []
+    for proc in pathlib.Path("/proc").iterdir():
+        if not proc.name.isdigit():
+            continue
+        try:
+            cwd = os.readlink(proc / "cwd")
+            comm = (proc / "comm").read_text().strip()
+            state = next(l for l in (proc / "status").read_text().splitlines() if l.startswith("State:"))
+        except (OSError, StopIteration):
+            continue
+        if cwd.startswith(folder) and "Z" not in state.split()[1] and (name is None or comm == name):
+            found.append(comm)
+    return found
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
