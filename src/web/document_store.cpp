@@ -104,7 +104,9 @@ void RemoveDeadServersFolders(const std::string& parent) {
 
 RunFolder::RunFolder(RunFolder&& other) noexcept : store_(other.store_), path_(std::exchange(other.path_, {})) {}
 
-RunFolder::~RunFolder() {
+RunFolder::~RunFolder() { Finish(); }
+
+void RunFolder::Finish() {
   if (!path_.empty()) store_->End(*this);
 }
 

@@ -48,6 +48,8 @@ class RunFolder {
   RunFolder& operator=(const RunFolder&) = delete;
   ~RunFolder();
   const std::string& Path() const { return path_; }
+  // Deletes the folder now unless it was published.
+  void Finish();
 
  private:
   friend class DocumentStore;

@@ -347,6 +347,7 @@ void WebServer::MakeRun(const std::string& body, const RunOrder& order, const st
                [&spool](const QJsonObject& set) { spool.Add(set); });
   if (spool.Failed()) child.error = QStringLiteral("Der Server konnte nicht alle Ergebnisse ablegen (Speicher voll).");
   const std::string tail = Json(Publish(folder, child));
+  folder.Finish();  // before the answer: what it does not offer is gone
   if (order.stream) return spool.End(tail);
   Answer answer = Plain(200, JsonType, "{\"sets\":[");
   answer.Set("Cache-Control", "no-store");
