@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/document_store.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -25,6 +24,12 @@ const std::string ServerPrefix = "kalotrax-web-";
 const std::string LockName = ".lock";
 // What the disk counts for a folder beyond its files.
 constexpr std::uint64_t FolderBytes = 4096;
+
+std::string InFolder(std::string folder, std::string_view name) {
+  folder += '/';
+  folder += name;
+  return folder;
+}
 
 void RemoveFolder(const std::string& folder) {
   std::error_code ignored;
@@ -52,10 +57,10 @@ void KeepOnly(const std::string& folder, const std::vector<std::string>& keep) {
 // name and renamed once locked, so that no other server ever sees it unlocked.
 std::string MakeLockedFolder(const std::string& parent, int& lock) {
   for (int attempt = 0; attempt < 8; ++attempt) {
-    std::string hidden = parent + "/." + ServerPrefix + "XXXXXX";
+    std::string hidden = InFolder(parent, "." + ServerPrefix + "XXXXXX");
     if (::mkdtemp(hidden.data()) == nullptr) break;
-    lock = ::open((hidden + "/" + LockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    const std::string visible = parent + "/" + ServerPrefix + hidden.substr(hidden.size() - 6);
+    lock = ::open(InFolder(hidden, LockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    std::string visible = InFolder(parent, ServerPrefix + hidden.substr(hidden.size() - 6));
     if (lock >= 0 && ::flock(lock, LOCK_EX) == 0 && ::access(visible.c_str(), F_OK) != 0 &&
         ::rename(hidden.c_str(), visible.c_str()) == 0) {
       return visible;
@@ -95,7 +100,7 @@ void RemoveDeadServersFolders(const std::string& parent) {
     std::error_code ignored;
     if (name.rfind(ServerPrefix, 0) != 0 || !entry.is_directory(ignored) || entry.is_symlink(ignored)) continue;
     const std::string folder = entry.path().string();
-    const int lock = ::open((folder + "/" + LockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int lock = ::open(InFolder(folder, LockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (lock < 0) continue;  // not a server's folder, or not ours to judge
     if (::flock(lock, LOCK_EX | LOCK_NB) == 0) RemoveFolder(folder);
     ::close(lock);
@@ -157,7 +162,7 @@ std::optional<Published> DocumentStore::Publish(RunFolder& folder, const std::ve
   if (files.empty()) return std::nullopt;  // the folder goes with `folder`
   KeepOnly(folder.path_, files);
   std::uint64_t bytes = FolderBytes;
-  for (const std::string& file : files) bytes += DiskBytes(folder.path_ + "/" + file);
+  for (const std::string& file : files) bytes += DiskBytes(InFolder(folder.path_, file));
   Published published{NewDocumentId(), std::chrono::system_clock::now() + limits_.keep};
   std::vector<std::string> doomed;
   {

@@ -66,7 +66,12 @@ int StatusOf(const beast::error_code& error) {
 std::string AnswerHead(const Answer& answer, bool close) {
   const std::string reason(http::obsolete_reason(http::int_to_status(static_cast<unsigned>(answer.status))));
   std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason + "\r\n";
-  for (const auto& [name, value] : answer.headers) head += name + ": " + value + "\r\n";
+  for (const auto& [name, value] : answer.headers) {
+    head += name;
+    head += ": ";
+    head += value;
+    head += "\r\n";
+  }
   head += answer.growing ? std::string("Transfer-Encoding: chunked\r\n")
                          : "Content-Length: " + std::to_string(answer.Length()) + "\r\n";
   if (close) head += "Connection: close\r\n";

@@ -184,7 +184,10 @@ std::vector<std::string> KeptFiles(const ChildAnswer& answer, const std::string&
   for (const QString& file : {answer.document, answer.pdf}) {
     const std::string plain = file.toStdString();
     struct stat info {};
-    if (plain.empty() || !PlainName(plain) || ::lstat((folder + "/" + plain).c_str(), &info) != 0 ||
+    std::string path = folder;
+    path += '/';
+    path += plain;
+    if (plain.empty() || !PlainName(plain) || ::lstat(path.c_str(), &info) != 0 ||
         !S_ISREG(info.st_mode)) {
       continue;
     }
