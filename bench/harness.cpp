@@ -35,6 +35,7 @@ constexpr double DoublingRatio = 2.2;
 constexpr long PeakRssKb = 64 * 1024;
 constexpr double SlowestCycleMs = 50.0;
 constexpr double BlowUpMinBytes = 50e6;
+constexpr double FormulaStopSeconds = 0.1;
 
 struct Child {
   double seconds = 0;
@@ -88,7 +89,9 @@ double Median(std::vector<double> v) {
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-enum class Kind { BlowUp, Linear, Typical };
+// Formula: a formula converted and run (--formel); the step timer reads
+// clause sets only, so these have no slowest cycle.
+enum class Kind { BlowUp, Linear, Typical, Formula };
 
 struct Case {
   Workload workload;
@@ -188,7 +191,9 @@ Figures Measure(const Case& c, const Options& opt, const Case* half) {
   const fs::path doc = run / (upper + ".TEX");
   const fs::path copy = run / (slug + ".copy");
   const fs::path printed = run / (slug + ".out");
-  const std::vector<std::string> cli = {opt.cli, "-o", slug, input.string()};
+  std::vector<std::string> cli = {opt.cli};
+  cli.insert(cli.end(), c.workload.options.begin(), c.workload.options.end());
+  cli.insert(cli.end(), {"-o", slug, input.string()});
   const std::vector<std::string> dd = {"/bin/dd", "if=" + doc.string(), "of=" + copy.string(), "bs=1M"};
 
   std::vector<std::string> halfCli;
@@ -244,6 +249,10 @@ Figures Measure(const Case& c, const Options& opt, const Case* half) {
   f.bytes = fs::file_size(doc);
   f.verdicts = CountVerdicts(ReadFile(printed));
 
+  if (c.kind == Kind::Formula) {
+    fs::remove(copy, ignored);
+    return f;
+  }
   const fs::path stepsOut = run / (slug + ".steps");
   const Child s = Run({opt.steps, input.string(), slug + "-steps"}, run, stepsOut);
   std::istringstream(ReadFile(stepsOut)) >> f.slowestMs >> f.cycles;
@@ -281,6 +290,8 @@ int main(int argc, char** argv) {
       {LongLine(30000), Kind::Linear, 4},
       {Mixed(5000), Kind::Typical},
       {ReadingBound(20, 30000), Kind::Linear},
+      {FormulaLarge(3, 12), Kind::Formula},
+      {FormulaStop(20), Kind::Formula},
   };
 
   std::vector<Figures> figures;
@@ -302,6 +313,8 @@ int main(int argc, char** argv) {
         if (static_cast<double>(f.bytes) < BlowUpMinBytes) f.failures.push_back("document under 50 MB");
       }
       if (c.kind == Kind::Linear && ratio > LinearDdRatio) f.failures.push_back("run above 3 x dd");
+      if (c.kind == Kind::Formula && c.workload.name.ends_with("stop") && f.runSeconds > FormulaStopSeconds)
+        f.failures.push_back("the formula's stop above 0.1 s");
       if (c.doubles >= 0) {
         const double d = f.doubling;
         doubling = Fixed(d, 2);
@@ -313,7 +326,7 @@ int main(int argc, char** argv) {
                 Fixed(static_cast<double>(f.bytes) / 1e6, 1).c_str(), Fixed(f.runSeconds, 3).c_str(),
                 Fixed(f.runSeconds > 0 ? static_cast<double>(f.bytes) / 1e6 / f.runSeconds : 0, 0).c_str(),
                 Fixed(ratio, 2).c_str(), Fixed(static_cast<double>(f.peakRssKb) / 1024, 1).c_str(),
-                Fixed(f.slowestMs, 1).c_str(), doubling.c_str(), f.failures.empty() ? "PASS" : "FAIL");
+                c.kind == Kind::Formula ? "-" : Fixed(f.slowestMs, 1).c_str(), doubling.c_str(), f.failures.empty() ? "PASS" : "FAIL");
     figures.push_back(f);
   }
   std::printf("\n");
@@ -323,7 +336,8 @@ int main(int argc, char** argv) {
     for (const auto& why : figures[i].failures) std::printf("  FAIL: %s\n", why.c_str());
   }
   std::printf("\nTargets: blow-up <= %.1f x dd, slowest step cycle <= %.0f ms, document >= 50 MB; "
-              "many sets and long line <= %.1f x dd, doubled input <= %.1f x time; peak RSS < 64 MB. %s\n",
-              BlowUpDdRatio, SlowestCycleMs, LinearDdRatio, DoublingRatio, allPass ? "All met." : "NOT ALL MET.");
+              "many sets and long line <= %.1f x dd, doubled input <= %.1f x time; the 2^20 formula stopped "
+              "<= %.1f s; peak RSS < 64 MB. %s\n",
+              BlowUpDdRatio, SlowestCycleMs, LinearDdRatio, DoublingRatio, FormulaStopSeconds, allPass ? "All met." : "NOT ALL MET.");
   return allPass ? 0 : 1;
 }

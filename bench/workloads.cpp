@@ -157,4 +157,30 @@ Workload ReadingBound(int lines, int clauses) {
   return {"reading " + std::to_string(lines) + "x" + std::to_string(clauses), Lines(sets)};
 }
 
+Workload FormulaLarge(int groups, int pairs) {
+  std::string text;
+  const auto x = [](int v) { return "x" + std::to_string(v); };
+  for (int g = 0; g < groups; ++g) {
+    // A disjunction of negated disjunctions, and an implication: every
+    // variable ends up positive, so the run takes it as a pure literal.
+    const int base = g * (2 * pairs + 2);
+    text += g == 0 ? "(" : " & (";
+    for (int p = 0; p < pairs; ++p) {
+      text += "-(-" + x(base + 2 * p + 1) + " | -" + x(base + 2 * p + 2) + ") | ";
+    }
+    text += "(-" + x(base + 2 * pairs + 1) + " -> " + x(base + 2 * pairs + 2) + "))";
+  }
+  text += " & (x97 <-> x98) & x97";
+  return {"formula " + std::to_string(groups) + "x" + std::to_string(pairs), text + "\n", {"--formel"}};
+}
+
+Workload FormulaStop(int pairs) {
+  std::string text;
+  for (int i = 0; i < pairs; ++i) {
+    if (i > 0) text += " | ";
+    text += "(x" + std::to_string(2 * i + 1) + " & x" + std::to_string(2 * i + 2) + ")";
+  }
+  return {"formula 2^" + std::to_string(pairs) + " stop", text + "\n", {"--formel"}};
+}
+
 }  // namespace KalotraxBench

@@ -35,10 +35,12 @@ ClauseSet Random3(Rng& rng, int vars, int clauses);
 // variables get random distinct numbers of 1..99.
 ClauseSet Pigeonhole(int holes, Rng* rng = nullptr);
 
-// A workload: the input text (one clause set per line, LF line ends).
+// A workload: the input text (one clause set per line, LF line ends), and
+// the options of the command line that read it ("--formel").
 struct Workload {
   std::string name;
   std::string text;
+  std::vector<std::string> options = {};
 };
 
 // Sets whose resolution grows to thousands of clauses, some to the limit.
@@ -53,5 +55,14 @@ Workload Mixed(int lines);
 // `lines` sets of `clauses` short clauses each, whose first step would take
 // the list beyond its limit: each set is read and rendered once, then stopped.
 Workload ReadingBound(int lines, int clauses);
+
+// One formula of `groups` conjuncts, each a disjunction of `pairs` negated
+// disjunctions and an implication (2^pairs clauses each, every variable
+// positive in them), and a small equivalence: every rule of the conversion
+// has work, and the run decides it by pure literals and one resolution.
+Workload FormulaLarge(int groups, int pairs);
+// (x1 & x2) | (x3 & x4) | ... over `pairs` pairs: 2^pairs clauses, stopped
+// before the normal form is built.
+Workload FormulaStop(int pairs);
 
 }  // namespace KalotraxBench

@@ -3,6 +3,7 @@
 #include "cli/formula_input.h"
 
 #include "cli/cli_window.h"
+#include "formula/conversion.h"
 #include "formula/formula.h"
 #include "formula/formula_set.h"
 
@@ -16,7 +17,7 @@ QStringList ReadFormulaLines(const QByteArray& bytes, const QString& name) {
     ++number;
     if (IsBlankFormulaLine(line)) continue;
     try {
-      (void)ParseFormula(line);
+      (void)CheckFormula(line, MaxFormulaLiterals);
     } catch (const FormulaSyntaxError& error) {
       throw FormulaInputError(FormulaErrorMessage(name, number, line, error), number, error.column());
     }

@@ -8,6 +8,7 @@
 #include "formula/formula.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "support/visible_text.h"
@@ -50,7 +51,11 @@ QString Quoted(char32_t c) { return QStringLiteral("„%1“").arg(STD::VisibleT
 
 class Parser {
  public:
-  explicit Parser(QStringView line) : text_(line) {}
+  Parser(QStringView line, std::uint64_t mostLiterals) : text_(line), most_(mostLiterals) {}
+
+  // False once the formula has more literals than it may: the rest is only checked.
+  bool Built() const { return literals_ <= most_; }
+  std::uint64_t Literals() const { return literals_; }
 
   Formula Whole() {
     Skip();
@@ -119,14 +124,23 @@ class Parser {
   Formula ReadFlat(Token op, Formula::Kind kind, int& depth) {
     depth = 0;
     std::vector<Formula> args;
+    std::size_t count = 0;
     for (;;) {
       int d = 0;
-      args.push_back(kind == Formula::Kind::Or ? ReadFlat(Token::And, Formula::Kind::And, d) : ReadNegation(d));
+      ++count;
+      Formula a = kind == Formula::Kind::Or ? ReadFlat(Token::And, Formula::Kind::And, d) : ReadNegation(d);
+      // Past the limit the chain keeps one argument, so that its shape stays
+      // and memory does not grow; what was built is let go.
+      if (Built() || args.empty()) {
+        args.push_back(std::move(a));
+      } else if (args.size() > 1 || !args.front().args.empty()) {
+        args.assign(1, Formula::Variable(1));
+      }
       depth = std::max(depth, d);
       if (Peek() != op) break;
       Take();
     }
-    if (args.size() == 1) return std::move(args.front());
+    if (count == 1) return std::move(args.front());
     ++depth;
     return Formula::Of(kind, std::move(args));
   }
@@ -151,6 +165,7 @@ class Parser {
       case Token::Variable: {
         const Literal v = variable_;
         Take();
+        ++literals_;
         depth = 0;
         return Formula::Variable(v);
       }
@@ -321,11 +336,21 @@ class Parser {
   qsizetype length_ = 1;  // of the token peeked, in units
   Literal variable_ = 0;  // of the variable peeked
   int open_ = 0;          // parentheses open around the current place
+  std::uint64_t most_;
+  std::uint64_t literals_ = 0;
 };
 
 }  // namespace
 
-Formula ParseFormula(QStringView line) { return Parser(line).Whole(); }
+Formula ParseFormula(QStringView line) { return Parser(line, std::numeric_limits<std::uint64_t>::max()).Whole(); }
+
+ReadFormula CheckFormula(QStringView line, std::uint64_t mostLiterals) {
+  Parser parser(line, mostLiterals);
+  Formula formula = parser.Whole();
+  ReadFormula read{std::nullopt, parser.Literals()};
+  if (parser.Built()) read.formula = std::move(formula);
+  return read;
+}
 
 bool IsBlankFormulaLine(QStringView line) {
   return std::all_of(line.begin(), line.end(), [](QChar c) { return IsBlank(c.unicode()); });

@@ -13,6 +13,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "model/klausel.h"
@@ -55,6 +56,15 @@ class FormulaSyntaxError : public std::exception {
 
 // Reads one formula from `line`; throws FormulaSyntaxError.
 Formula ParseFormula(QStringView line);
+
+struct ReadFormula {
+  std::optional<Formula> formula;  // none when it has more literals than it may
+  std::uint64_t literals = 0;      // how many it has
+};
+// Reads one formula as ParseFormula does, but builds it only while it holds
+// at most `mostLiterals` literals: beyond, the rest is checked in memory
+// that does not grow with it.
+ReadFormula CheckFormula(QStringView line, std::uint64_t mostLiterals);
 
 // True when `line` holds nothing but blanks: such a line is no formula.
 bool IsBlankFormulaLine(QStringView line);

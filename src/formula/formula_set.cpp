@@ -62,8 +62,9 @@ QString ClauseLine(const std::vector<std::vector<Literal>>& clauses) {
 }  // namespace
 
 FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : set_(set) {
+  ReadFormula read;
   try {
-    formula_ = ParseFormula(line);
+    read = CheckFormula(line, MaxFormulaLiterals);
   } catch (const FormulaSyntaxError& error) {
     // The input is read whole and checked before the run begins.
     throw RunError(InvalidArgument, QStringLiteral("Interner Fehler: die Formel %1 ist nicht lesbar (Spalte %2: %3)")
@@ -74,6 +75,19 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : set_(set) {
   const std::uint8_t channel = engine.Channel();
   int number = 0;
   const auto heading = [&] { STD::PutLine(channel, Protocol::ConversionHeading(++number)); };
+  const auto stop = [&](const ConversionStop& why) {
+    heading();
+    STD::PutLine(channel, StopSentence(why));
+    engine.Stop(why.clauses ? TooManyClauses().reason()
+                            : QStringLiteral("mehr als %1 Literale in der Formel").arg(MaxFormulaLiterals));
+  };
+  if (!read.formula) {
+    // Too long to be built: the run names it by its beginning.
+    shown_ = STD::VisibleText(line.trimmed(), ShownCharacters);
+    stop(ConversionStop{ConversionRule::AsRead, false, read.literals});
+    return;
+  }
+  formula_ = std::move(*read.formula);
   const Conversion conversion = ConvertFormula(formula_, [&](ConversionRule rule, const Formula& formula) {
     heading();
     STD::PutLine(channel, Sentence(rule));
@@ -82,10 +96,7 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : set_(set) {
     for (const std::string& l : lines) STD::PutLine(channel, l);
   });
   if (conversion.stop) {
-    heading();
-    STD::PutLine(channel, StopSentence(*conversion.stop));
-    engine.Stop(conversion.stop->clauses ? TooManyClauses().reason()
-                                         : QStringLiteral("mehr als %1 Literale in der Formel").arg(MaxFormulaLiterals));
+    stop(*conversion.stop);
     return;
   }
   heading();
@@ -94,7 +105,7 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : set_(set) {
 }
 
 void FormulaSet::Finish(SetOutcome& outcome) const {
-  outcome.formula = FormulaPlainText(formula_);
+  outcome.formula = shown_.isEmpty() ? FormulaPlainText(formula_) : shown_;
   if (outcome.model.empty()) return;
   const auto value = [&outcome, this](int variable) {
     const auto at = std::lower_bound(outcome.model.begin(), outcome.model.end(), variable,

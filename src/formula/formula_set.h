@@ -28,7 +28,11 @@ class FormulaSet {
   void Finish(SetOutcome& outcome) const;
 
  private:
+  // How much of a formula too long to be built the results show.
+  static constexpr qsizetype ShownCharacters = 200;
+
   Formula formula_;
+  QString shown_;  // of a formula too long to be built: its beginning as typed
   int set_;
 };
 

@@ -319,6 +319,22 @@ class TestFormula : public QObject {
     }
   }
 
+  // A formula of more literals than any step may hold is checked to its end
+  // but never built.
+  void tooLongToBuild() {
+    const QString line = QStringLiteral("x1 & ").repeated((1 << 20) + 5) + QStringLiteral("x2");
+    const ReadFormula read = CheckFormula(line, MaxFormulaLiterals);
+    QVERIFY(!read.formula);
+    QCOMPARE(read.literals, std::uint64_t{(1 << 20) + 6});
+    QVERIFY(CheckFormula(u"x1 & x2", 2).formula);
+    try {
+      (void)CheckFormula(line + QStringLiteral(" x3"), MaxFormulaLiterals);
+      QFAIL("read without error");
+    } catch (const FormulaSyntaxError& error) {
+      QCOMPARE(error.column(), line.size() + 2);
+    }
+  }
+
   // Limits are met before the formula that passes them is built.
   void limits_data() {
     QTest::addColumn<QString>("formula");
