@@ -237,6 +237,7 @@ class ReportingWindow : public CliWindow {
   }
   // The warnings of the whole run, for its last JSON object.
   const std::vector<JsonWarning>& RunWarnings() const { return runWarnings_; }
+  void AddRunWarning(JsonWarning warning) { runWarnings_.push_back(std::move(warning)); }
 
   void SetDone(int set, const SetOutcome& given) override {
     const auto index = static_cast<std::size_t>(set - 1);
@@ -248,8 +249,10 @@ class ReportingWindow : public CliWindow {
     }
     const SetOutcome& outcome = completed.model.empty() ? given : completed;
     if (json_) {
-      Append(SetJsonLine(set, outcome, WantsModels(), dimacs != nullptr ? dimacs->warnings : std::vector<JsonWarning>()));
+      Append(SetJsonLine(set, outcome, WantsModels(), WantsSetsAsRead(),
+                         dimacs != nullptr ? dimacs->warnings : std::vector<JsonWarning>()));
     } else {
+      if (!outcome.warnings.empty()) PrintWarnings(set, outcome);
       const Verdict verdict = outcome.verdict;
       std::string& text = verdicts_[static_cast<int>(verdict)];
       if (text.empty() || verdict == Verdict::Stopped) {
@@ -314,6 +317,20 @@ class ReportingWindow : public CliWindow {
   int EndedBy() const { return endedBy_; }
 
  private:
+  // A set's warnings on standard error, before its verdict line: the lines
+  // before it go out first.
+  void PrintWarnings(int set, const SetOutcome& outcome) {
+    Flush();
+    for (const InputWarning& warning : outcome.warnings) {
+      Print(QStringLiteral("kalotrax-cli: Warnung: ") + WarningLine(warning));
+    }
+    if (outcome.warningsLeftOut > 0) {
+      Print(QStringLiteral("kalotrax-cli: Warnung: Klauselmenge %1: %2 weitere Warnungen.")
+                .arg(set)
+                .arg(outcome.warningsLeftOut));
+    }
+  }
+
   void AppendModel(const std::vector<Assignment>& model) {
     Append((QStringLiteral(" mit ") + ModelText(model) + QLatin1Char('\n')).toUtf8());
   }
@@ -494,6 +511,9 @@ int Run(int argc, char** argv) {
     window.ReadFrom(input, files.first());
   }
   window.SetWantsModels(parser.isSet(model));
+  // The lines of DIMACS files and formulas are made, not typed: nothing to check.
+  window.SetChecksInput(!parser.isSet(dimacs) && !parser.isSet(formulas));
+  window.SetWantsSetsAsRead(parser.isSet(json));
   if (toStdout) window.SetProtocolDescriptor(STDOUT_FILENO);
   if (parser.isSet(pdf)) {
     // No PDF or log of an earlier run stays beside the new document.
@@ -534,7 +554,10 @@ int Run(int argc, char** argv) {
       Fail(message);
       return 128 + endSignal;
     }
-    if (!compiled.warning.isEmpty()) Print(QStringLiteral("kalotrax-cli: Warnung: ") + compiled.warning);
+    if (!compiled.warning.isEmpty()) {
+      Print(QStringLiteral("kalotrax-cli: Warnung: ") + compiled.warning);
+      window.AddRunWarning({QStringLiteral("no_pages"), 0, 0, compiled.warning});
+    }
   }
   if (parser.isSet(json)) {
     window.Append(RunJsonLine(document, compiled.pdf, QString(), window.RunWarnings()));

@@ -12,6 +12,24 @@ void CliWindow::SetDone(int set, const SetOutcome& outcome) {
                                outcome.warnings, outcome.warningsLeftOut});
 }
 
+QString WarningText(const InputWarning& warning) {
+  if (warning.kind != WarningKind::Dimacs) return warning.text;
+  return warning.text + QStringLiteral(" Eine DIMACS-Datei liest kalotrax-cli mit --dimacs.");
+}
+
+QString WarningLine(const InputWarning& warning) {
+  const QString line = warning.line != warning.set && warning.line > 0
+                           ? QStringLiteral(" (Zeile %1)").arg(warning.line)
+                           : QString();
+  return QStringLiteral("Klauselmenge %1%2, Spalte %3: %4")
+      .arg(QString::number(warning.set), line, QString::number(warning.column), WarningText(warning));
+}
+
+QString ReasonText(const SetOutcome& outcome) {
+  if (outcome.verdict != Verdict::Stopped || outcome.variable == 0) return outcome.reason;
+  return QStringLiteral("%1 bei X%2").arg(outcome.reason).arg(outcome.variable);
+}
+
 QString ModelText(const std::vector<Assignment>& model) {
   QString text;
   for (const Assignment& a : model) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cli/cli_window.h"
 #include "cli/formula_input.h"
+#include "engine/input_check.h"
 #include "support/file_name.h"
 #include "support/json_writer.h"
 
@@ -41,17 +43,24 @@ void Warnings(JsonWriter& json, std::span<const JsonWarning> warnings) {
 
 }  // namespace
 
-QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, std::span<const JsonWarning> warnings) {
+QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, bool withRead,
+                       std::span<const JsonWarning> warnings) {
   JsonWriter json;
   json.BeginObject().Key("set").Int(set).Key("verdict").String(VerdictWord(outcome.verdict));
-  if (outcome.verdict == Verdict::Stopped) json.Key("reason").String(outcome.reason);
+  if (!outcome.reason.isEmpty()) json.Key("reason").String(ReasonText(outcome));
   if (!outcome.formula.isEmpty()) json.Key("formula").String(outcome.formula);
   if (outcome.verdict == Verdict::Satisfiable && withModel) {
     json.Key("model").BeginObject();
     for (const Assignment& a : outcome.model) json.Key(std::to_string(a.variable)).Int(a.value ? 1 : 0);
     json.EndObject();
   }
-  Warnings(json, warnings);
+  if (withRead) json.Key("read").String(outcome.read);
+  // The input check's warnings first, then those of a DIMACS set.
+  std::vector<JsonWarning> all;
+  all.reserve(outcome.warnings.size() + warnings.size());
+  for (const InputWarning& w : outcome.warnings) all.push_back({WarningKindName(w.kind), w.line, w.column, WarningText(w)});
+  all.insert(all.end(), warnings.begin(), warnings.end());
+  Warnings(json, all);
   json.EndObject();
   return Line(json);
 }

@@ -24,8 +24,11 @@ struct JsonWarning {
 
 // {"set": 1, "verdict": "erfüllbar", "model": {"1": 1, "2": 0}}; "model" for
 // a satisfiable set `withModel`, its variables in the order given, "reason"
-// for a stopped set, "warnings" when there are any. Ends in LF.
-QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, std::span<const JsonWarning> warnings = {});
+// for a stopped set and for an undecided one that has a reason, "read" (the
+// set as read) `withRead`, "warnings" when there are any: the outcome's,
+// then `warnings`. Ends in LF.
+QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, bool withRead = false,
+                       std::span<const JsonWarning> warnings = {});
 
 // {"document": "NAME.TEX", "pdf": "NAME.PDF", "error": null}; an empty text
 // is null. A name that is no UTF-8 is shown with U+FFFD for its stray bytes

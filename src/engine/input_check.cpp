@@ -142,6 +142,8 @@ QString PassedOverHint(QStringView run) {
         return QStringLiteral("; jede Klausel steht in eigenen Klammern: „{x1}, {x2}“.");
       case u';':
         return QStringLiteral("; Literale und Klauseln werden mit „,“ getrennt.");
+      case u'\uFFFD':
+        return QStringLiteral("; hier ist die Eingabe kein gültiges UTF-8.");
       default:
         break;
     }
@@ -500,10 +502,6 @@ QString WarningKindName(WarningKind kind) {
       return QStringLiteral("dimacs");
     case WarningKind::EmptySet:
       return QStringLiteral("empty_set");
-    case WarningKind::ClauseCount:
-      return QStringLiteral("clause_count");
-    case WarningKind::NoPages:
-      return QStringLiteral("no_pages");
   }
   return QString();
 }

@@ -42,12 +42,9 @@ enum class WarningKind : std::uint8_t {
   OutsideBraces,  // text outside the braces of a clause
   Dimacs,         // a line that looks like DIMACS
   EmptySet,       // an empty set from blank lines or blanks
-  // Of the whole run (the command line's --dimacs and --pdf)
-  ClauseCount,    // a DIMACS file holds more or fewer clauses than it says
-  NoPages,        // a document without pages
 };
 
-// One warning of the input check, or of the whole run (set 0).
+// One warning of the input check.
 struct InputWarning {
   WarningKind kind = WarningKind::PassedOver;
   int set = 0;              // the clause set, from 1

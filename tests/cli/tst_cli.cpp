@@ -216,22 +216,41 @@ class TestCli : public QObject {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArrayList>("objects");
     QTest::newRow("verdicts") << QStringList{"--json", "-o", "j"} << QByteArray("{x1}, {-x1}\n{x2}\n{x100}\n") << 0
-                              << QByteArrayList{"{\"set\": 1, \"verdict\": \"unerfüllbar\"}",
-                                                "{\"set\": 2, \"verdict\": \"erfüllbar\"}",
-                                                "{\"set\": 3, \"verdict\": \"unentschieden\"}",
+                              << QByteArrayList{"{\"set\": 1, \"verdict\": \"unerfüllbar\", \"read\": \"{x1}, {-x1}\"}",
+                                                "{\"set\": 2, \"verdict\": \"erfüllbar\", \"read\": \"{x2}\"}",
+                                                "{\"set\": 3, \"verdict\": \"unentschieden\", \"read\": \"{x100}\", "
+                                                "\"reason\": \"keine Variable zwischen X1 und X99 übrig\", \"warnings\": "
+                                                "[{\"kind\": \"variable_range\", \"line\": 3, \"column\": 3, \"text\": "
+                                                "\"X100 liegt nicht zwischen X1 und X99 und wird nie eliminiert.\"}]}",
                                                 "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": null}"};
     QTest::newRow("models") << QStringList{"--json", "--modell", "-o", "j"} << QByteArray("{x1, -x2}, {x2, x10}\n\n\n") << 0
-                            << QByteArrayList{"{\"set\": 1, \"verdict\": \"erfüllbar\", \"model\": {\"1\": 1, \"2\": 1, \"10\": 0}}",
-                                              "{\"set\": 2, \"verdict\": \"erfüllbar\", \"model\": {}}",
+                            << QByteArrayList{"{\"set\": 1, \"verdict\": \"erfüllbar\", \"model\": {\"1\": 1, \"2\": 1, \"10\": 0}, "
+                                              "\"read\": \"{x1, -x2}, {x2, x10}\"}",
+                                              "{\"set\": 2, \"verdict\": \"erfüllbar\", \"model\": {}, \"read\": \"\", \"warnings\": "
+                                              "[{\"kind\": \"empty_set\", \"line\": 2, \"column\": 1, \"text\": \"Zwei Leerzeilen in "
+                                              "Folge ergeben eine leere Klauselmenge, und sie ist erfüllbar; eine einzelne "
+                                              "Leerzeile trennt nur.\"}]}",
                                               "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": null}"};
     QByteArray limit;
     for (int i = 0; i < 182; ++i) limit += "{x1, x" + QByteArray::number(2 + i % 90) + "}, {-x1}, ";
     QTest::newRow("stopped set") << QStringList{"--json", "-o", "j"} << limit << 0
-                                 << QByteArrayList{"{\"set\": 1, \"verdict\": \"abgebrochen\", \"reason\": \"mehr als 32767 Klauseln\"}",
+                                 << QByteArrayList{"{\"set\": 1, \"verdict\": \"abgebrochen\", \"reason\": \"mehr als 32767 "
+                                                   "Klauseln bei X1\", \"read\": \"" + limit.chopped(2) + "\"}",
                                                    "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": null}"};
     QTest::newRow("error in the run") << QStringList{"--json", "-o", "j"} << QByteArray("{x1}\n{x99999}") << 1
-                                      << QByteArrayList{"{\"set\": 1, \"verdict\": \"erfüllbar\"}",
+                                      << QByteArrayList{"{\"set\": 1, \"verdict\": \"erfüllbar\", \"read\": \"{x1}\"}",
                                                         "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": \"Die Zahl 99999 in der Klauselmenge 2 liegt außerhalb des Bereichs von -32768 bis 32767.\"}"};
+    QTest::newRow("warnings of the whole run") << QStringList{"--json", "--dimacs", "-o", "j", "-"}
+                                               << QByteArray("p cnf 200 2\n1 150 0\n") << 0
+                                               << QByteArrayList{"{\"set\": 1, \"verdict\": \"erfüllbar\", \"read\": \"{x1, x150}\"}",
+                                                                 "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": null, "
+                                                                 "\"warnings\": [{\"kind\": \"clause_count\", \"line\": null, "
+                                                                 "\"column\": null, \"text\": \"Die DIMACS-Datei \\\"-\\\": Die "
+                                                                 "Problemzeile nennt 2 Klauseln, gelesen wurden 1.\"}, {\"kind\": "
+                                                                 "\"variable_range\", \"line\": null, \"column\": null, \"text\": "
+                                                                 "\"Die DIMACS-Datei \\\"-\\\": Variablen über 99 (etwa X150) werden "
+                                                                 "nicht eliminiert; die Klauselmenge kann deshalb unentschieden "
+                                                                 "bleiben.\"}]}"};
     QTest::newRow("error before the run") << QStringList{"--json", "fehlt.txt"} << QByteArray() << 1
                                           << QByteArrayList{"{\"document\": null, \"pdf\": null, \"error\": \"Die Eingabedatei \\\"fehlt.txt\\\" kann nicht gelesen werden: Die Datei existiert nicht.\"}"};
   }
@@ -253,12 +272,30 @@ class TestCli : public QObject {
     }
   }
 
+  // Each warning is a line of standard error before its set's verdict line.
+  void warningsBeforeTheVerdict() {
+    const Result r = RunCli(dir_.path(), {"-o", "-"}, "{x1 ∨ x2}, {-x1}\n{x1}\n\n\n1 -2 0\n");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(r.err),
+             QStringLiteral("kalotrax-cli: Warnung: Klauselmenge 1, Spalte 5: Das Zeichen „∨“ wird überlesen; "
+                            "Literale einer Klausel werden mit „,“ getrennt.\n"
+                            "Klauselmenge 1: unerfüllbar\n"
+                            "Klauselmenge 2: erfüllbar\n"
+                            "kalotrax-cli: Warnung: Klauselmenge 3, Spalte 1: Zwei Leerzeilen in Folge ergeben eine "
+                            "leere Klauselmenge, und sie ist erfüllbar; eine einzelne Leerzeile trennt nur.\n"
+                            "Klauselmenge 3: erfüllbar\n"
+                            "kalotrax-cli: Warnung: Klauselmenge 4 (Zeile 5), Spalte 1: Die Zeile sieht aus wie eine "
+                            "Zeile im DIMACS-Format, wird aber als Klauselmenge gelesen. Eine DIMACS-Datei liest "
+                            "kalotrax-cli mit --dimacs.\n"
+                            "Klauselmenge 4: erfüllbar\n"));
+  }
+
   // Model keys come in numeric order, not as text sorts them.
   void modelKeysInNumericOrder() {
     const Result r = RunCli(dir_.path(), {"--json", "--modell", "-o", "j"}, "{x10, x2}, {x1, -x3}, {x11, x100}\n");
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.out.startsWith("{\"set\":1,\"verdict\":\"erfüllbar\",\"model\":{\"1\":1,\"2\":1,\"3\":0,\"10\":0,"
-                              "\"11\":1,\"100\":0}}\n"),
+                              "\"11\":1,\"100\":0},"),
              r.out.constData());
   }
 

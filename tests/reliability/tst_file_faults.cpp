@@ -342,8 +342,8 @@ void FileFaults::notUtf8Input_data() {
   QTest::newRow("utf-16") << QByteArray("\xff\xfe{\0x\0" "1\0}\0\n\0", 12) << QString();
 }
 
-// Decoded with replacement: the run completes and no stray byte reaches
-// the document.
+// Decoded with replacement: the run completes, no stray byte reaches the
+// document, and each one is named.
 void FileFaults::notUtf8Input() {
   QFETCH(QByteArray, input);
   QFETCH(QString, verdicts);
@@ -352,7 +352,11 @@ void FileFaults::notUtf8Input() {
   const CliResult run = RunCli(dir.path(), {QStringLiteral("-o"), QStringLiteral("out")}, input);
   QVERIFY2(run.finished, run.err.constData());
   QCOMPARE(run.exitCode, 0);
-  QVERIFY2(run.err.isEmpty(), run.err.constData());
+  // What could not be decoded is passed over, and a warning says where.
+  for (const QByteArray& line : run.err.split('\n')) {
+    QVERIFY2(line.isEmpty() || line.startsWith("kalotrax-cli: Warnung: Klauselmenge "), run.err.constData());
+  }
+  QVERIFY2(!run.err.isEmpty(), "no warning");
   const QByteArray doc = ReadAll(dir.filePath(QStringLiteral("OUT.TEX")));
   QVERIFY(doc.endsWith("\\end{document}\r\n"));
   QVERIFY(IsProtocolAscii(doc));
