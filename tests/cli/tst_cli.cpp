@@ -244,10 +244,10 @@ class TestCli : public QObject {
                                                << QByteArray("p cnf 200 2\n1 150 0\n") << 0
                                                << QByteArrayList{"{\"set\": 1, \"verdict\": \"erfüllbar\", \"read\": \"{x1, x150}\"}",
                                                                  "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": null, "
-                                                                 "\"warnings\": [{\"kind\": \"clause_count\", \"line\": null, "
+                                                                 "\"warnings\": [{\"kind\": \"clause_count\", \"line\": 1, "
                                                                  "\"column\": null, \"text\": \"Die DIMACS-Datei \\\"-\\\": Die "
                                                                  "Problemzeile nennt 2 Klauseln, gelesen wurden 1.\"}, {\"kind\": "
-                                                                 "\"variable_range\", \"line\": null, \"column\": null, \"text\": "
+                                                                 "\"variable_range\", \"line\": 2, \"column\": null, \"text\": "
                                                                  "\"Die DIMACS-Datei \\\"-\\\": Variablen über 99 (etwa X150) werden "
                                                                  "nicht eliminiert; die Klauselmenge kann deshalb unentschieden "
                                                                  "bleiben.\"}]}"};

@@ -167,7 +167,7 @@ class TestDimacs : public QObject {
                                   << QByteArray("Klauselmenge 1: erfüllbar mit X1=1, X2=0, X3=0, X4=0, X5=0\n");
     QTest::newRow("JSON") << QStringList{"--modell", "--json"}
                           << QByteArray("{\"set\":1,\"verdict\":\"erfüllbar\",\"model\":{\"1\":1,\"2\":0,\"3\":0,\"4\":0,"
-                                        "\"5\":0}}\n{\"document\":\"AUSGABE.TEX\",\"pdf\":null,\"error\":null}\n");
+                                        "\"5\":0},\"read\":\"{x1}\"}\n{\"document\":\"AUSGABE.TEX\",\"pdf\":null,\"error\":null}\n");
     QTest::newRow("no model asked for") << QStringList{} << QByteArray("Klauselmenge 1: erfüllbar\n");
   }
   void modelNamesEveryVariable() {
