@@ -5,6 +5,7 @@
 // same order, the same error at the same place.
 #include <unistd.h>
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "streamed_window.h"
@@ -37,7 +38,9 @@ struct StreamedRun {
 StreamedRun RunStreamed(const QByteArray& input, bool ahead, int endAfter = 0) {
   const int fd = TestUtil::MemoryFile(input);
   if (fd < 0) qFatal("no memory file for the input");
-  const QString name = QDir::temp().filePath(ahead ? QStringLiteral("voraus") : QStringLiteral("der-reihe-nach"));
+  // A folder of this process: other runs of the suite may be at work beside it.
+  static const QTemporaryDir dir;
+  const QString name = dir.filePath(ahead ? QStringLiteral("voraus") : QStringLiteral("der-reihe-nach"));
   QFile::remove(Kalotrax::OutputFileName(name));
   StreamedWindow window(fd, name, ahead, endAfter);
   window.SetWantsModels(true);
