@@ -302,16 +302,6 @@ bool StillAtName(const QByteArray& path, int fd) {
          held.st_ino == now.st_ino;
 }
 
-// `rename` that leaves whatever stands at `to` alone; where the file system
-// cannot, a link and an unlink do the same for a file.
-int MoveNoReplace(const QByteArray& from, const QByteArray& to) {
-  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL) return errno;
-  if (::link(from.constData(), to.constData()) != 0) return errno;
-  ::unlink(from.constData());
-  return 0;
-}
-
 // Deletes what is at the name and is no regular file (a link above all),
 // without following it. It is first taken aside, to a name of its own in the
 // same folder, and deleted there only when it is still no regular file: a
@@ -332,8 +322,14 @@ bool DeleteAside(const QString& name, const QByteArray& path) {
     if (::unlink(aside.constData()) != 0) throw FileError(FileAction::Delete, name, errno);
     return true;
   }
-  if (const int err = MoveNoReplace(aside, path); err != 0) throw FileError(FileAction::Create, name, err);
-  return false;
+  // Something else was taken: it goes back, where nothing stands. Without
+  // that kind of rename, a link and an unlink do the same for a file.
+  if (::renameat2(AT_FDCWD, aside.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE) == 0) return false;
+  if (errno == EINVAL && ::link(aside.constData(), path.constData()) == 0) {
+    ::unlink(aside.constData());
+    return false;
+  }
+  throw FileError(FileAction::Create, name, errno);
 }
 
 // Clears the name for the new file, by the lock-file protocol: a regular
