@@ -70,5 +70,6 @@ package:
 clean:
 	rm -rf build build-asan build-fuzz build-bench build-package
 
+# The build's GCC-only warning options (-Wno-restrict) are unknown to clang.
 tidy: build
-	run-clang-tidy -quiet -p $(BUILD) '^$(CURDIR)/src/'
+	run-clang-tidy -quiet -extra-arg=-Wno-unknown-warning-option -p $(BUILD) '^$(CURDIR)/src/'
