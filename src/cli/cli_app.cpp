@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <algorithm>
 #include <array>
@@ -20,6 +19,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/cli_options.h"
 #include "cli/cli_window.h"
 #include "cli/dimacs.h"
 #include "cli/formula_input.h"
@@ -28,6 +28,7 @@
 #include "run/run_driver.h"
 #include "run/stream_lines.h"
 #include "support/command_line_german.h"
+#include "support/console.h"
 #include "support/descriptor_write.h"
 #include "support/file_error.h"
 #include "support/file_name.h"
@@ -42,20 +43,8 @@ namespace {
 const QString StandardOutput = QStringLiteral("Standardausgabe");
 const QString StandardInput = QStringLiteral("Standardeingabe");
 
-// Names in the line go out byte for byte; standard error may be gone.
-void Print(const QString& line) {
-  const QByteArray bytes = STD::NameBytes(line + QLatin1Char('\n'));
-  (void)STD::WriteAll(STDERR_FILENO, {bytes.constData(), static_cast<std::size_t>(bytes.size())});
-}
-
-int Fail(const QString& message) {
-  Print(QStringLiteral("kalotrax-cli: ") + message);
-  return 1;
-}
-
-void Write(int fd, const QByteArray& bytes) {
-  (void)STD::WriteAll(fd, {bytes.constData(), static_cast<std::size_t>(bytes.size())});
-}
+// One line of the program on standard error.
+void Say(const QString& line) { Print(STDERR_FILENO, QStringLiteral("kalotrax-cli: ") + line + QLatin1Char('\n')); }
 
 // The signal that asked the program to end, 0 while none did.
 volatile std::sig_atomic_t endSignal = 0;
@@ -322,12 +311,10 @@ class ReportingWindow : public CliWindow {
   void PrintWarnings(int set, const SetOutcome& outcome) {
     Flush();
     for (const InputWarning& warning : outcome.warnings) {
-      Print(QStringLiteral("kalotrax-cli: Warnung: ") + WarningLine(warning));
+      Say(QStringLiteral("Warnung: ") + WarningLine(warning));
     }
     if (outcome.warningsLeftOut > 0) {
-      Print(QStringLiteral("kalotrax-cli: Warnung: Klauselmenge %1: %2 weitere Warnungen.")
-                .arg(set)
-                .arg(outcome.warningsLeftOut));
+      Say(QStringLiteral("Warnung: Klauselmenge %1: %2 weitere Warnungen.").arg(set).arg(outcome.warningsLeftOut));
     }
   }
 
@@ -352,6 +339,133 @@ class ReportingWindow : public CliWindow {
   mutable int endedBy_ = 0;  // fixed the first time the driver is told
 };
 
+// How the run ended, for its one report.
+struct RunEnd {
+  int exitCode = 0;
+  QString document;  // the document's name; empty when the run did not begin
+  QString pdf;
+  QString message;     // German; empty when the run completed
+  QByteArray last;     // the last JSON object when it is not the usual one
+};
+
+RunEnd Failed(const RunError& error, const QString& document = QString()) { return {1, document, {}, error.message(), {}}; }
+
+RunEnd Interrupted(int signal, const QString& document, const QString& message) {
+  return {128 + signal, document, {}, message, {}};
+}
+
+// Reading standard input from a terminal, nothing says that the program
+// waits for what is typed.
+void HintOnTerminal(const CliOptions& options) {
+  if (!options.files.contains(QStringLiteral("-")) || ::isatty(STDIN_FILENO) == 0) return;
+  const QString what = options.dimacs     ? QStringLiteral("eine DIMACS-Formel")
+                       : options.formulas ? QStringLiteral("eine Formel je Zeile")
+                                          : QStringLiteral("eine Klauselmenge je Zeile");
+  Say(QStringLiteral("liest %1 von der Tastatur; Strg+D beendet die Eingabe. Eine Datei wird als Argument "
+                     "genannt: kalotrax-cli DATEI").arg(what));
+}
+
+// Every DIMACS file read and checked before anything is written; nothing
+// when an end signal came while one waited for input.
+bool TakeDimacs(const CliOptions& options, ReportingWindow& window) {
+  QStringList lines;
+  for (const QString& name : options.files) {
+    const std::optional<DimacsFormula> formula = ReadDimacsFile(name);
+    if (!formula) return false;
+    for (const DimacsWarning& warning : formula->warnings) Say(QStringLiteral("Warnung: ") + warning.text);
+    window.AddDimacs(*formula);
+    lines << formula->line;
+  }
+  window.SetText1(lines.join(QStringLiteral("\r\n")));
+  return true;
+}
+
+// The input handed to the window; the end of the run when it ends before
+// the run begins.
+std::optional<RunEnd> TakeInput(const CliOptions& options, ReportingWindow& window) {
+  const QString& file = options.files.first();
+  try {
+    if (options.pdf) CheckPdflatex();  // a missing TeX is known before the run
+    HintOnTerminal(options);
+    if (options.dimacs) {
+      if (!TakeDimacs(options, window)) return Interrupted(endSignal, {}, InterruptedMessage(endSignal));
+    } else if (options.formulas) {
+      // Read whole: a formula that cannot be read stops the run before anything is written.
+      window.ReadFormulas(ReadFormulaLines(ReadWhole(file), file == QLatin1String("-") ? StandardInput : file));
+    } else {
+      // Read as a stream: memory does not grow with the number of lines.
+      QString error;
+      const int input = OpenInput(file, error);
+      if (input < 0) throw RunError(FileNotFound, error);
+      window.ReadFrom(input, file);
+    }
+    // No PDF or log of an earlier run stays beside the new document.
+    if (const QString tex = OutputFileName(options.output); options.pdf && !NamesNoFile(tex)) RemoveBesideDocument(tex);
+  } catch (const FormulaInputError& error) {
+    return RunEnd{1, {}, {}, error.message(), FormulaErrorJsonLine(error)};
+  } catch (const RunError& error) {
+    return Failed(error);
+  }
+  return std::nullopt;
+}
+
+RunEnd Typeset(ReportingWindow& window, const QString& document) {
+  PdfResult compiled;
+  try {
+    compiled = CompileDocument(window.Text2(), ::isatty(STDERR_FILENO) ? stderr : nullptr, [] { return endSignal != 0; });
+  } catch (const RunError& error) {
+    return Failed(error, document);
+  }
+  if (compiled.interrupted) {
+    return Interrupted(endSignal, document,
+                       QStringLiteral("pdflatex wurde durch das Signal %1 unterbrochen; %2 bleibt erhalten.")
+                           .arg(SignalName(endSignal), STD::VisibleText(window.Text2())));
+  }
+  if (!compiled.warning.isEmpty()) {
+    Say(QStringLiteral("Warnung: ") + compiled.warning);
+    window.AddRunWarning({QStringLiteral("no_pages"), 0, 0, compiled.warning});
+  }
+  return {0, document, compiled.pdf, {}, {}};
+}
+
+RunEnd RunAll(const CliOptions& options, ReportingWindow& window) {
+  if (std::optional<RunEnd> early = TakeInput(options, window)) return *early;
+  window.SetWantsModels(options.model);
+  // The lines of DIMACS files and formulas are made, not typed: nothing to check.
+  window.SetChecksInput(!options.dimacs && !options.formulas);
+  window.SetWantsSetsAsRead(options.json);
+  if (options.ToStandardOutput()) window.SetProtocolDescriptor(STDOUT_FILENO);
+  RunDriver driver(window);
+  driver.Command1Click();
+  const QString document = options.ToStandardOutput() ? QStringLiteral("-") : window.Text2();
+  if (window.EndedBy() != 0) {
+    // As the window's quit: the document keeps its whole lines, no closing line.
+    STD::CloseAllQuietly();
+    return Interrupted(window.EndedBy(), document, InterruptedMessage(window.EndedBy()));
+  }
+  window.Flush();  // the verdicts show before pdflatex begins
+  if (!window.Errors().empty()) return {1, document, {}, window.Errors().front(), {}};
+  return options.pdf ? Typeset(window, document) : RunEnd{0, document, {}, {}, {}};
+}
+
+// The one report of every end: the last JSON object, the verdict lines
+// written out, the message; the exit status.
+int Report(const CliOptions& options, ReportingWindow& window, const RunEnd& end) {
+  if (options.json) {
+    window.Append(end.last.isEmpty() ? RunJsonLine(end.document, end.pdf, end.message, window.RunWarnings()) : end.last);
+  }
+  window.Flush();
+  if (!end.message.isEmpty()) {
+    Say(end.message);
+    return end.exitCode;
+  }
+  if (const QString reported = window.LinesWriteError(); !reported.isEmpty()) {
+    Say(reported);
+    return 1;
+  }
+  return end.exitCode;
+}
+
 int Run(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("kalotrax-cli"));
@@ -359,212 +473,25 @@ int Run(int argc, char** argv) {
   CommandLineGerman german;
   QCoreApplication::installTranslator(&german);
 
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
-      "Prüft Klauselmengen auf Erfüllbarkeit und schreibt den Test Schritt für Schritt als LaTeX-Dokument.\n"
-      "Jede Zeile der Eingabe ist eine Klauselmenge, etwa: {x1, -x2, x3}, {-x4, x2}\n"
-      "\n"
-      "Mit --formel ist jede Zeile eine Formel, etwa: (x1 -> x2) & (x2 -> x3) & x1 & -x3\n"
-      "  Variablen x1 bis x99 (x oder X), Negation - ¬ ! ~, Konjunktion & ∧, Disjunktion | ∨,\n"
-      "  Implikation -> →, Äquivalenz <-> ↔, Klammern ( ), Leerzeichen zwischen allem.\n"
-      "  Es bindet am stärksten die Negation, dann Konjunktion, Disjunktion, Implikation\n"
-      "  (nach rechts: a -> b -> c ist a -> (b -> c)) und zuletzt die Äquivalenz (nach links).\n"
-      "  Höchstens 1000 Ebenen tief verschachtelt (Klammern, Negationen, Implikationen, Äquivalenzen).\n"
-      "\n"
-      "Beispiele:\n"
-      "  kalotrax-cli -o bericht mengen.txt        schreibt BERICHT.TEX, je Klauselmenge eine Zeile\n"
-      "                                            wie \"Klauselmenge 1: erfüllbar\"\n"
-      "  kalotrax-cli --pdf mengen.txt             schreibt AUSGABE.TEX und AUSGABE.PDF\n"
-      "  kalotrax-cli --dimacs a.cnf b.cnf         zwei DIMACS-Formeln als Klauselmengen 1 und 2\n"
-      "  kalotrax-cli --formel formeln.txt         jede Formel umgeformt und als Klauselmenge getestet\n"
-      "  kalotrax-cli --modell mengen.txt          \"Klauselmenge 1: erfüllbar mit X1=1, X2=0, X4=1\"\n"
-      "  kalotrax-cli --json --modell mengen.txt   {\"set\":1,\"verdict\":\"erfüllbar\",\"model\":{...}} je Menge,\n"
-      "                                            zuletzt {\"document\":...,\"pdf\":...,\"error\":...}\n"
-      "  kalotrax-cli -o - < mengen.txt            das Dokument auf die Standardausgabe\n"
-      "\n"
-      "Exit-Status:\n"
-      "  0 der Lauf ist vollständig, 1 ein Fehler hat ihn beendet, 2 falscher Aufruf,\n"
-      "  128 + Nummer des Signals, wenn SIGINT, SIGTERM oder SIGHUP ihn beendet hat."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-                                  QStringLiteral("Name der Ausgabedatei (Vorgabe: AUSGABE, wird zu AUSGABE.TEX); "
-                                                 "\"-\" schreibt das Dokument auf die Standardausgabe und die "
-                                                 "Ergebnisse auf die Standardfehlerausgabe."),
-                                  QStringLiteral("NAME"), QStringLiteral("AUSGABE"));
-  const QCommandLineOption pdf(QStringLiteral("pdf"),
-                               QStringLiteral("Übersetzt das Dokument nach dem Lauf mit pdflatex in NAME.PDF neben "
-                                              "NAME.TEX (braucht texlive-latex-base und texlive-lang-german; "
-                                              "nicht mit -o -). Nach einem TeX-Fehler bleibt das Protokoll von TeX "
-                                              "als NAME.LOG."));
-  const QCommandLineOption dimacs(QStringLiteral("dimacs"),
-                                  QStringLiteral("Jede DATEI ist eine Formel im DIMACS-CNF-Format (Kommentare \"c\", "
-                                                 "Problemzeile \"p cnf VARIABLEN KLAUSELN\", Klauseln mit 0 "
-                                                 "abgeschlossen) und wird eine Klauselmenge, in der Reihenfolge der "
-                                                 "Dateien."));
-  const QCommandLineOption model(QStringLiteral("modell"),
-                                 QStringLiteral("Nennt für jede erfüllbare Klauselmenge eine erfüllende Belegung "
-                                                "aller ihrer Variablen, etwa \"erfüllbar mit X1=1, X2=0\"."));
-  const QCommandLineOption json(QStringLiteral("json"),
-                                QStringLiteral("Gibt die Ergebnisse als JSON Lines aus: ein Objekt je Klauselmenge "
-                                               "({\"set\", \"verdict\", \"model\" oder \"reason\"}), zuletzt "
-                                               "eines für den Lauf ({\"document\", \"pdf\", \"error\"})."));
-  const QCommandLineOption formulas(QStringLiteral("formel"),
-                                    QStringLiteral("Jede Zeile der Eingabe ist eine Formel (Schreibweise oben); sie "
-                                                   "wird Schritt für Schritt in eine Klauselmenge umgeformt, die dann "
-                                                   "getestet wird. Leere Zeilen werden übergangen. Eine Formel, die "
-                                                   "sich nicht lesen lässt, beendet den Aufruf mit Status 1, bevor "
-                                                   "etwas geschrieben wird."));
-  parser.addOptions({output, pdf, dimacs, formulas, model, json});
-  parser.addPositionalArgument(QStringLiteral("DATEI"),
-                               QStringLiteral("Die Klauselmengen, eine je Zeile (ohne DATEI oder mit \"-\": "
-                                              "die Standardeingabe); mit --dimacs eine Formel je DATEI."),
-                               QStringLiteral("[DATEI...]"));
-
-  const auto usage = [](const QString& message) {
-    Print(QStringLiteral("kalotrax-cli: ") + message);
-    Print(QStringLiteral("Hilfe: kalotrax-cli --help"));
-    return 2;
-  };
   // Arguments are bytes: a name that is no valid UTF-8 is kept as it is.
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << STD::NameFromBytes(argv[i]);
-  if (!parser.parse(arguments)) return usage(STD::VisibleText(parser.errorText()));
-  // --help-all comes with the help option; with no Qt options of its own to add, it is the same help.
-  if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) parser.showHelp(0);
-  if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
-  QStringList files = parser.positionalArguments();
-  const bool toStdout = parser.value(output) == QLatin1String("-");
-  if (files.size() > 1 && !parser.isSet(dimacs)) {
-    return usage(QStringLiteral("Es ist höchstens eine Eingabedatei erlaubt (mehrere nur mit --dimacs)."));
+  CliOptions options;
+  try {
+    options = ParseCliOptions(arguments);
+  } catch (const UsageError& error) {
+    Print(STDERR_FILENO, UsageText(error.message));
+    return 2;
   }
-  if (parser.isSet(formulas) && parser.isSet(dimacs)) {
-    return usage(QStringLiteral("--formel und --dimacs schließen einander aus."));
-  }
-  if (files.count(QStringLiteral("-")) > 1) {
-    return usage(QStringLiteral("\"-\" (die Standardeingabe) ist mehrmals genannt; sie lässt sich nur einmal lesen."));
-  }
-  if (toStdout && parser.isSet(pdf)) {
-    return usage(QStringLiteral("--pdf braucht eine Ausgabedatei; mit -o - gibt es keine."));
-  }
-  if (files.isEmpty()) files << QStringLiteral("-");
 
   InstallSignalHandlers();
-  // With --json every end of the run has its last object, also an error.
-  const int report = toStdout ? STDERR_FILENO : STDOUT_FILENO;
-  PrepareEndsWhileOpening(report, parser.isSet(json));
-  const auto failRun = [&](const QString& document, const QString& message) {
-    if (parser.isSet(json)) Write(report, RunJsonLine(document, QString(), message));
-    return Fail(message);
-  };
-  if (parser.isSet(pdf)) {
-    // At once: a missing TeX is known before the run.
-    try {
-      CheckPdflatex();
-    } catch (const RunError& e) {
-      return failRun(QString(), e.message());
-    }
-  }
-
-  ReportingWindow window(QString(), parser.value(output), report,
-                         toStdout ? QStringLiteral("Standardfehlerausgabe") : StandardOutput, parser.isSet(json));
-  if (parser.isSet(dimacs)) {
-    // Every file is read and checked before anything is written.
-    QStringList lines;
-    for (const QString& name : files) {
-      std::optional<DimacsFormula> formula;
-      try {
-        formula = ReadDimacsFile(name);
-      } catch (const RunError& e) {
-        return failRun(QString(), e.message());
-      }
-      if (!formula) {
-        const QString message = QStringLiteral("Der Lauf wurde durch das Signal %1 unterbrochen.").arg(SignalName(endSignal));
-        (void)failRun(QString(), message);
-        return 128 + endSignal;
-      }
-      for (const DimacsWarning& warning : formula->warnings) Print(QStringLiteral("kalotrax-cli: Warnung: ") + warning.text);
-      window.AddDimacs(*formula);
-      lines << formula->line;
-    }
-    window.SetText1(lines.join(QStringLiteral("\r\n")));
-  } else if (parser.isSet(formulas)) {
-    // Read whole: a formula that cannot be read stops the run before anything is written.
-    QByteArray bytes;
-    const QString name = files.first() == QLatin1String("-") ? StandardInput : files.first();
-    try {
-      bytes = ReadWhole(files.first());
-    } catch (const RunError& e) {
-      return failRun(QString(), e.message());
-    }
-    try {
-      window.ReadFormulas(ReadFormulaLines(bytes, name));
-    } catch (const FormulaInputError& error) {
-      if (parser.isSet(json)) Write(report, FormulaErrorJsonLine(error));
-      return Fail(error.message());
-    }
-  } else {
-    // Read as a stream: memory does not grow with the number of lines.
-    QString error;
-    const int input = OpenInput(files.first(), error);
-    if (input < 0) return failRun(QString(), error);
-    window.ReadFrom(input, files.first());
-  }
-  window.SetWantsModels(parser.isSet(model));
-  // The lines of DIMACS files and formulas are made, not typed: nothing to check.
-  window.SetChecksInput(!parser.isSet(dimacs) && !parser.isSet(formulas));
-  window.SetWantsSetsAsRead(parser.isSet(json));
-  if (toStdout) window.SetProtocolDescriptor(STDOUT_FILENO);
-  if (parser.isSet(pdf)) {
-    // No PDF or log of an earlier run stays beside the new document.
-    try {
-      if (const QString tex = OutputFileName(parser.value(output)); !NamesNoFile(tex)) RemoveBesideDocument(tex);
-    } catch (const RunError& e) {
-      return failRun(QString(), e.message());
-    }
-  }
-  RunDriver driver(window);
-  driver.Command1Click();
-  const QString document = toStdout ? QStringLiteral("-") : window.Text2();
-  if (window.EndedBy() != 0) {
-    // As the window's quit: the document keeps its whole lines, no closing line.
-    STD::CloseAllQuietly();
-    const QString message = InterruptedMessage(window.EndedBy());
-    if (parser.isSet(json)) window.Append(RunJsonLine(document, QString(), message));
-    window.Flush();
-    Fail(message);
-    return 128 + window.EndedBy();
-  }
-  window.Flush();
-  if (!window.Errors().empty()) return failRun(document, window.Errors().front());
-
-  PdfResult compiled;
-  if (parser.isSet(pdf)) {
-    try {
-      compiled = CompileDocument(window.Text2(), ::isatty(STDERR_FILENO) ? stderr : nullptr,
-                                 [] { return endSignal != 0; });
-    } catch (const RunError& e) {
-      return failRun(document, e.message());
-    }
-    if (compiled.interrupted) {
-      const QString message = QStringLiteral("pdflatex wurde durch das Signal %1 unterbrochen; %2 bleibt erhalten.")
-                                  .arg(SignalName(endSignal), STD::VisibleText(window.Text2()));
-      if (parser.isSet(json)) window.Append(RunJsonLine(document, QString(), message));
-      window.Flush();
-      Fail(message);
-      return 128 + endSignal;
-    }
-    if (!compiled.warning.isEmpty()) {
-      Print(QStringLiteral("kalotrax-cli: Warnung: ") + compiled.warning);
-      window.AddRunWarning({QStringLiteral("no_pages"), 0, 0, compiled.warning});
-    }
-  }
-  if (parser.isSet(json)) {
-    window.Append(RunJsonLine(document, compiled.pdf, QString(), window.RunWarnings()));
-    window.Flush();
-  }
-  if (const QString reported = window.LinesWriteError(); !reported.isEmpty()) return Fail(reported);
-  return 0;
+  // With -o - the document takes standard output, and the results standard error.
+  const int report = options.ToStandardOutput() ? STDERR_FILENO : STDOUT_FILENO;
+  PrepareEndsWhileOpening(report, options.json);
+  ReportingWindow window(QString(), options.output, report,
+                         options.ToStandardOutput() ? QStringLiteral("Standardfehlerausgabe") : StandardOutput,
+                         options.json);
+  return Report(options, window, RunAll(options, window));
 }
 
 }  // namespace
@@ -573,7 +500,8 @@ int RunCli(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::bad_alloc&) {
-    return Fail(OutOfMemoryMessage());
+    Say(OutOfMemoryMessage());
+    return 1;
   }
 }
 

@@ -168,7 +168,10 @@ class BeforeWaitHook {
 }  // namespace
 
 bool NamesNoFile(const QString& name) {
-  return QStringView(name).sliced(name.lastIndexOf(QLatin1Char('/')) + 1) == QLatin1String(".TEX");
+  QStringView file = QStringView(name).sliced(name.lastIndexOf(QLatin1Char('/')) + 1);
+  if (!file.endsWith(QLatin1String(".TEX"))) return false;
+  file.chop(4);
+  return std::all_of(file.begin(), file.end(), [](QChar c) { return c == QLatin1Char('.'); });
 }
 
 QString NormaliseClauseText(const QString& text1) {

@@ -51,7 +51,8 @@ QString NormaliseClauseLine(QString line);
 // Text2 in upper case (only after the last "/", and only what reads as
 // characters), with ".TEX" when missing.
 QString OutputFileName(const QString& text2);
-// Nothing before ".TEX" in the last part of the name: the file would be hidden.
+// Nothing but dots before ".TEX" in the last part of the name: the file
+// would be hidden, or named like a folder ("..TEX" from ".", "...TEX" from "..").
 bool NamesNoFile(const QString& name);
 
 }  // namespace Kalotrax

@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/command_line.h"
 
+#include <unistd.h>
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <cstdio>
 #include <vector>
 
 #include "support/command_line_german.h"
+#include "support/console.h"
 #include "support/visible_text.h"
 
 namespace Kalotrax {
@@ -29,14 +31,8 @@ constexpr QtOption QtWindowOptions[] = {
     {"nograb", false},    {"dograb", false},
 };
 
-void Print(std::FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-}
-
 int UsageError(const QString& message) {
-  const QString name = QCoreApplication::applicationName();
-  Print(stderr, QStringLiteral("%1: %2\nHilfe: %1 --help\n").arg(name, message));
+  Print(STDERR_FILENO, UsageText(message));
   return 2;
 }
 
@@ -57,9 +53,7 @@ std::optional<int> ReadWindowCommandLine(int argc, char** argv) {
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.setApplicationDescription(QStringLiteral(
       "Testet Klauselmengen auf Erfüllbarkeit und schreibt jeden Schritt als LaTeX-Dokument."));
-  // Not addHelpOption(): its --help-all would promise Qt's options, which
-  // only the window's application object knows.
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Zeigt diese Hilfe an."));
+  const QCommandLineOption help = HelpOption();
   parser.addOption(help);
   parser.addVersionOption();
   for (const QtOption& qtOption : QtWindowOptions) {
@@ -69,13 +63,13 @@ std::optional<int> ReadWindowCommandLine(int argc, char** argv) {
     parser.addOption(option);
   }
 
-  if (!parser.parse(QCoreApplication::arguments())) return UsageError(STD::VisibleText(parser.errorText()));
+  if (!parser.parse(QCoreApplication::arguments())) return UsageError(ParseErrorText(parser, QCoreApplication::arguments(), false));
   if (parser.isSet(help)) {
-    Print(stdout, parser.helpText());
+    Print(STDOUT_FILENO, parser.helpText());
     return 0;
   }
   if (parser.isSet(QStringLiteral("version"))) {
-    Print(stdout, QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+    Print(STDOUT_FILENO, QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
                                                 QCoreApplication::applicationVersion()));
     return 0;
   }

@@ -5,21 +5,16 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <cstdio>
 #include <optional>
 #include <thread>
 
 #include "support/command_line_german.h"
+#include "support/console.h"
 #include "support/run_error.h"
 #include "web/web_options.h"
 #include "web/web_server.h"
 
 namespace {
-
-void Print(std::FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-}
 
 // SIGINT and SIGTERM are taken by one thread of their own; every other
 // thread inherits the blocked mask.
@@ -47,7 +42,7 @@ Kalotrax::WebOptions FitDescriptors(Kalotrax::WebOptions options) {
   }
   if (files.rlim_cur < wanted) {
     const int fit = static_cast<int>(files.rlim_cur > spare + 16 ? files.rlim_cur - spare : 16);
-    Print(stderr, QStringLiteral("kalotrax-web: Es sind nur %1 Dateideskriptoren erlaubt; höchstens %2 "
+    Kalotrax::Print(STDERR_FILENO, QStringLiteral("kalotrax-web: Es sind nur %1 Dateideskriptoren erlaubt; höchstens %2 "
                                  "Verbindungen statt %3.\n")
                       .arg(files.rlim_cur)
                       .arg(fit)
@@ -63,7 +58,7 @@ int Serve(const Kalotrax::WebOptions& options, const sigset_t& stopSignals) {
     server.emplace(options);
     server->Bind();
   } catch (const Kalotrax::RunError& error) {
-    Print(stderr, QStringLiteral("kalotrax-web: ") + error.message() + QLatin1Char('\n'));
+    Kalotrax::Print(STDERR_FILENO, QStringLiteral("kalotrax-web: ") + error.message() + QLatin1Char('\n'));
     return 1;
   }
   std::jthread stopper([&server, &stopSignals] {
@@ -73,7 +68,7 @@ int Serve(const Kalotrax::WebOptions& options, const sigset_t& stopSignals) {
   });
   const std::string& host = options.listen;
   const bool v6 = host.find(':') != std::string::npos;
-  Print(stderr, QStringLiteral("kalotrax-web: bereit auf http://%1:%2/\n")
+  Kalotrax::Print(STDERR_FILENO, QStringLiteral("kalotrax-web: bereit auf http://%1:%2/\n")
                     .arg(QString::fromStdString(v6 ? "[" + host + "]" : host))
                     .arg(server->Port()));
   server->Serve();
@@ -95,7 +90,7 @@ int main(int argc, char** argv) {
   const Kalotrax::WebCommandLine command =
       Kalotrax::ParseWebCommandLine(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
   if (!command.options) {
-    Print(command.exitStatus == 0 ? stdout : stderr, command.text);
+    Kalotrax::Print(command.exitStatus == 0 ? STDOUT_FILENO : STDERR_FILENO, command.text);
     return command.exitStatus;
   }
   const sigset_t stopSignals = BlockStopSignals();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <thread>
 
+#include "support/console.h"
 #include "support/visible_text.h"
 
 namespace Kalotrax {
@@ -102,7 +103,7 @@ void AddOptions(QCommandLineParser& parser) {
       "Urteile, erfüllende Belegungen und das Protokoll als PDF im Browser sehen.\n"
       "Jeder Lauf ist ein eigener Prozess von kalotrax-cli in einem eigenen Ordner, mit Grenzen für Zeit,\n"
       "Speicher und Dateigröße."));
-  parser.addHelpOption();
+  parser.addOption(HelpOption());
   parser.addVersionOption();
   for (const OptionText& option : Options) {
     parser.addOption(QCommandLineOption(QString::fromUtf8(option.name), QString::fromUtf8(option.help),
@@ -146,12 +147,11 @@ WebOptions ReadOptions(const QCommandLineParser& parser, const QString& ownFolde
 
 WebCommandLine ParseWebCommandLine(const QStringList& arguments, const QString& ownFolder) {
   const auto usage = [](const QString& message) {
-    return WebCommandLine{std::nullopt,
-                          Program + QStringLiteral(": ") + message + QStringLiteral("\nHilfe: kalotrax-web --help\n"), 2};
+    return WebCommandLine{std::nullopt, UsageText(message), 2};
   };
   QCommandLineParser parser;
   AddOptions(parser);
-  if (!parser.parse(arguments)) return usage(STD::VisibleText(parser.errorText()));
+  if (!parser.parse(arguments)) return usage(ParseErrorText(parser, arguments, false));
   if (parser.isSet(QStringLiteral("help"))) return {std::nullopt, parser.helpText(), 0};
   if (parser.isSet(QStringLiteral("version"))) {
     return {std::nullopt, Program + QStringLiteral(" ") + QStringLiteral(KALOTRAX_VERSION) + QLatin1Char('\n'), 0};

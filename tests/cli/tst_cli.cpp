@@ -1,5 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -84,7 +89,22 @@ class TestCli : public QObject {
                                    << "\"gibtsnicht.txt\" kann nicht gelesen werden: Die Datei existiert nicht.";
     QTest::newRow("number out of range") << QStringList{"-o", "zahl"} << QByteArray("{x1}\n{x99999}") << 1
                                          << "Die Zahl 99999 in der Klauselmenge 2";
-    QTest::newRow("unknown option") << QStringList{"--gibtsnicht"} << QByteArray() << 2 << "Unbekannte Option";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << QByteArray() << 2
+                                    << "kalotrax-cli: Unbekannte Option \u201E--bogus\u201C. Ein Dateiname, der mit "
+                                       "\u201E-\u201C beginnt, steht nach \u201E--\u201C: kalotrax-cli [OPTIONEN] -- --bogus\n"
+                                       "Hilfe: kalotrax-cli --help\n";
+    QTest::newRow("unknown option with a value") << QStringList{"--bogus=1", "a"} << QByteArray() << 2
+                                                 << "Unbekannte Option \u201E--bogus\u201C.";
+    QTest::newRow("a file named like options") << QStringList{"--dimacs", "-x.cnf"} << QByteArray() << 2
+                                               << "Unbekannte Option \u201E-x.cnf\u201C. Ein Dateiname";
+    QTest::newRow("after --, a file") << QStringList{"--dimacs", "--", "-x.cnf"} << QByteArray() << 1
+                                      << "Die Eingabedatei \"-x.cnf\" kann nicht gelesen werden";
+    QTest::newRow("name of one dot") << QStringList{"-o", "."} << QByteArray("{x1}") << 1
+                                     << "Der Ausgabename \"..TEX\" hat vor \".TEX\" keinen Dateinamen.";
+    QTest::newRow("name of two dots") << QStringList{"-o", "sub/.."} << QByteArray("{x1}") << 1
+                                      << "Der Ausgabename \"sub/...TEX\" hat vor \".TEX\" keinen Dateinamen.";
+    QTest::newRow("value missing") << QStringList{"-o"} << QByteArray() << 2 << "Nach \u201E-o\u201C fehlt ein Wert.";
+    QTest::newRow("standard input twice") << QStringList{"-", "-"} << QByteArray() << 2 << "höchstens eine Eingabedatei";
     QTest::newRow("two files") << QStringList{"a", "b"} << QByteArray() << 2 << "höchstens eine Eingabedatei";
     QTest::newRow("pdf to standard output") << QStringList{"--pdf", "-o", "-"} << QByteArray("{x1}") << 2
                                             << "--pdf braucht eine Ausgabedatei";
@@ -196,6 +216,41 @@ class TestCli : public QObject {
     const Result r = RunCli(here.path(), {"long.gz"});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("Die Zeile 1 der Eingabedatei \"long.gz\" ist länger als 64 MiB."), r.err.constData());
+  }
+
+  // Reading standard input from a terminal, one line says how to end it;
+  // from a pipe (every other test) nothing is said.
+  void hintOnTerminal_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("clause sets") << QStringList{} << QByteArray("{x1}\n") << "eine Klauselmenge je Zeile";
+    QTest::newRow("DIMACS") << QStringList{"--dimacs"} << QByteArray("p cnf 1 1\n1 0\n") << "eine DIMACS-Formel";
+  }
+  void hintOnTerminal() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, typed);
+    QFETCH(QString, hint);
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(terminal >= 0 && ::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+    const int side = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+    QVERIFY(side >= 0);
+    TestUtil::CliOptions options;
+    options.inChild = [side] { ::dup2(side, STDIN_FILENO); };
+    QTemporaryDir here;
+    QProcess p;
+    TestUtil::StartCli(p, here.path(), QStringList{"-o", "t"} + args, options);
+    QVERIFY(p.waitForStarted());
+    ::close(side);
+    const QByteArray keys = typed + "\x04";  // Ctrl+D at the start of a line ends the input
+    QCOMPARE(::write(terminal, keys.constData(), static_cast<std::size_t>(keys.size())), keys.size());
+    QVERIFY(p.waitForFinished(60000));
+    ::close(terminal);
+    QCOMPARE(p.exitCode(), 0);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(err, QStringLiteral("kalotrax-cli: liest %1 von der Tastatur; Strg+D beendet die Eingabe. Eine Datei "
+                                 "wird als Argument genannt: kalotrax-cli DATEI\n").arg(hint));
+    QCOMPARE(p.readAllStandardOutput(), QByteArray("Klauselmenge 1: erfüllbar\n"));
   }
 
   void verdictLinesWithModels() {
@@ -355,11 +410,12 @@ class TestCli : public QObject {
     for (const char* shown : {"--output <NAME>", "--pdf", "--dimacs", "--modell", "--json", "Beispiele:",
                               "kalotrax-cli --dimacs a.cnf b.cnf", "erfüllbar mit X1=1"})
       QVERIFY2(help.out.contains(shown), shown);
-    // The help that Qt's help option also offers shows the help, not a run on standard input.
+    // There are no Qt options to show: Qt's --help-all is not offered.
+    QVERIFY(!help.out.contains("--help-all"));
     QTemporaryDir here;
     const Result helpAll = RunCli(here.path(), {"--help-all"});
-    QCOMPARE(helpAll.exitCode, 0);
-    QVERIFY(helpAll.out.contains("Aufruf:"));
+    QCOMPARE(helpAll.exitCode, 2);
+    QVERIFY2(helpAll.err.startsWith("kalotrax-cli: Unbekannte Option \u201E--help-all\u201C."), helpAll.err.constData());
     QVERIFY(QDir(here.path()).isEmpty());
     const Result version = RunCli(dir_.path(), {"--version"});
     QCOMPARE(version.exitCode, 0);

@@ -173,6 +173,10 @@ Outcome Provoke(Fault fault) {
       o.file = root + QStringLiteral("/.TEX");
       args << QStringLiteral("-o") << root + QLatin1Char('/');
       break;
+    case Fault::DotsOnlyName:
+      o.file = QStringLiteral("\"..TEX\"");
+      args << QStringLiteral("-o") << QStringLiteral(".");
+      break;
     case Fault::BeingWritten: {
       // A run on the same name that waits for its third line.
       o.file = root + QStringLiteral("/OUT.TEX");

@@ -94,6 +94,10 @@ void WindowFaults::fault() {
       text2 = root + QLatin1Char('/');
       file = root + QStringLiteral("/.TEX");
       break;
+    case Fault::DotsOnlyName:
+      text2 = root + QStringLiteral("/..");
+      file = root + QStringLiteral("/...TEX");
+      break;
     case Fault::BeingWritten:
       // A command line on the same name that waits for its third line.
       text2 = root + QStringLiteral("/out");

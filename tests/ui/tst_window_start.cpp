@@ -52,7 +52,11 @@ class TestWindowStart : public QObject {
     QTest::newRow("-v") << QStringList{"-v"} << 0 << version << "";
     QTest::newRow("Qt's own option") << QStringList{"-platform", "offscreen", "--version"} << 0 << version << "";
     QTest::newRow("unknown option") << QStringList{"--bunt"} << 2 << ""
-                                    << "kalotrax: Unbekannte Option \u201Ebunt\u201C.\nHilfe: kalotrax --help\n";
+                                    << "kalotrax: Unbekannte Option \u201E--bunt\u201C.\nHilfe: kalotrax --help\n";
+    QTest::newRow("unknown option, one dash") << QStringList{"-bunt=1"} << 2 << ""
+                                              << "kalotrax: Unbekannte Option \u201E-bunt\u201C.\nHilfe: kalotrax --help\n";
+    QTest::newRow("Qt's help of its options") << QStringList{"--help-all"} << 2 << ""
+                                              << "kalotrax: Unbekannte Option \u201E--help-all\u201C.";
     QTest::newRow("a file") << QStringList{"saetze.txt"} << 2 << ""
                             << "Unerwartetes Argument \u201Esaetze.txt\u201C; Klauselmengen aus Dateien liest kalotrax-cli.";
   }

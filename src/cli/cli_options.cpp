@@ -1,0 +1,113 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/cli_options.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include "support/console.h"
+
+namespace Kalotrax {
+namespace {
+
+void Describe(QCommandLineParser& parser) {
+  parser.setApplicationDescription(QStringLiteral(
+      "Prüft Klauselmengen auf Erfüllbarkeit und schreibt den Test Schritt für Schritt als LaTeX-Dokument.\n"
+      "Jede Zeile der Eingabe ist eine Klauselmenge, etwa: {x1, -x2, x3}, {-x4, x2}\n"
+      "\n"
+      "Mit --formel ist jede Zeile eine Formel, etwa: (x1 -> x2) & (x2 -> x3) & x1 & -x3\n"
+      "  Variablen x1 bis x99 (x oder X), Negation - ¬ ! ~, Konjunktion & ∧, Disjunktion | ∨,\n"
+      "  Implikation -> →, Äquivalenz <-> ↔, Klammern ( ), Leerzeichen zwischen allem.\n"
+      "  Es bindet am stärksten die Negation, dann Konjunktion, Disjunktion, Implikation\n"
+      "  (nach rechts: a -> b -> c ist a -> (b -> c)) und zuletzt die Äquivalenz (nach links).\n"
+      "  Höchstens 1000 Ebenen tief verschachtelt (Klammern, Negationen, Implikationen, Äquivalenzen).\n"
+      "\n"
+      "Beispiele:\n"
+      "  kalotrax-cli -o bericht mengen.txt        schreibt BERICHT.TEX, je Klauselmenge eine Zeile\n"
+      "                                            wie \"Klauselmenge 1: erfüllbar\"\n"
+      "  kalotrax-cli --pdf mengen.txt             schreibt AUSGABE.TEX und AUSGABE.PDF\n"
+      "  kalotrax-cli --dimacs a.cnf b.cnf         zwei DIMACS-Formeln als Klauselmengen 1 und 2\n"
+      "  kalotrax-cli --formel formeln.txt         jede Formel umgeformt und als Klauselmenge getestet\n"
+      "  kalotrax-cli --modell mengen.txt          \"Klauselmenge 1: erfüllbar mit X1=1, X2=0, X4=1\"\n"
+      "  kalotrax-cli --json --modell mengen.txt   {\"set\":1,\"verdict\":\"erfüllbar\",\"model\":{...}} je Menge,\n"
+      "                                            zuletzt {\"document\":...,\"pdf\":...,\"error\":...}\n"
+      "  kalotrax-cli -o - < mengen.txt            das Dokument auf die Standardausgabe\n"
+      "\n"
+      "Exit-Status:\n"
+      "  0 der Lauf ist vollständig, 1 ein Fehler hat ihn beendet, 2 falscher Aufruf,\n"
+      "  128 + Nummer des Signals, wenn SIGINT, SIGTERM oder SIGHUP ihn beendet hat."));
+  parser.addPositionalArgument(QStringLiteral("DATEI"),
+                               QStringLiteral("Die Klauselmengen, eine je Zeile (ohne DATEI oder mit \"-\": "
+                                              "die Standardeingabe); mit --dimacs eine Formel je DATEI. Eine mit "
+                                              "gzip oder xz gepackte DATEI wird entpackt gelesen."),
+                               QStringLiteral("[DATEI...]"));
+}
+
+// The checks that need more than one option.
+void Check(const CliOptions& options) {
+  if (options.files.size() > 1 && !options.dimacs) {
+    throw UsageError{QStringLiteral("Es ist höchstens eine Eingabedatei erlaubt (mehrere nur mit --dimacs).")};
+  }
+  if (options.formulas && options.dimacs) throw UsageError{QStringLiteral("--formel und --dimacs schließen einander aus.")};
+  if (options.files.count(QStringLiteral("-")) > 1) {
+    throw UsageError{QStringLiteral("\"-\" (die Standardeingabe) ist mehrmals genannt; sie lässt sich nur einmal lesen.")};
+  }
+  if (options.ToStandardOutput() && options.pdf) {
+    throw UsageError{QStringLiteral("--pdf braucht eine Ausgabedatei; mit -o - gibt es keine.")};
+  }
+}
+
+}  // namespace
+
+CliOptions ParseCliOptions(const QStringList& arguments) {
+  QCommandLineParser parser;
+  Describe(parser);
+  parser.addOption(HelpOption());
+  parser.addVersionOption();
+  const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                  QStringLiteral("Name der Ausgabedatei (Vorgabe: AUSGABE, wird zu AUSGABE.TEX); "
+                                                 "\"-\" schreibt das Dokument auf die Standardausgabe und die "
+                                                 "Ergebnisse auf die Standardfehlerausgabe."),
+                                  QStringLiteral("NAME"), QStringLiteral("AUSGABE"));
+  const QCommandLineOption pdf(QStringLiteral("pdf"),
+                               QStringLiteral("Übersetzt das Dokument nach dem Lauf mit pdflatex in NAME.PDF neben "
+                                              "NAME.TEX (braucht texlive-latex-base und texlive-lang-german; "
+                                              "nicht mit -o -). Nach einem TeX-Fehler bleibt das Protokoll von TeX "
+                                              "als NAME.LOG."));
+  const QCommandLineOption dimacs(QStringLiteral("dimacs"),
+                                  QStringLiteral("Jede DATEI ist eine Formel im DIMACS-CNF-Format (Kommentare \"c\", "
+                                                 "Problemzeile \"p cnf VARIABLEN KLAUSELN\", Klauseln mit 0 "
+                                                 "abgeschlossen) und wird eine Klauselmenge, in der Reihenfolge der "
+                                                 "Dateien."));
+  const QCommandLineOption model(QStringLiteral("modell"),
+                                 QStringLiteral("Nennt für jede erfüllbare Klauselmenge eine erfüllende Belegung "
+                                                "aller ihrer Variablen, etwa \"erfüllbar mit X1=1, X2=0\"."));
+  const QCommandLineOption json(QStringLiteral("json"),
+                                QStringLiteral("Gibt die Ergebnisse als JSON Lines aus: ein Objekt je Klauselmenge "
+                                               "({\"set\", \"verdict\", \"model\" oder \"reason\"}), zuletzt "
+                                               "eines für den Lauf ({\"document\", \"pdf\", \"error\"})."));
+  const QCommandLineOption formulas(QStringLiteral("formel"),
+                                    QStringLiteral("Jede Zeile der Eingabe ist eine Formel (Schreibweise oben); sie "
+                                                   "wird Schritt für Schritt in eine Klauselmenge umgeformt, die dann "
+                                                   "getestet wird. Leere Zeilen werden übergangen. Eine Formel, die "
+                                                   "sich nicht lesen lässt, beendet den Aufruf mit Status 1, bevor "
+                                                   "etwas geschrieben wird."));
+  parser.addOptions({output, pdf, dimacs, formulas, model, json});
+  if (!parser.parse(arguments)) throw UsageError{ParseErrorText(parser, arguments, true)};
+  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+  if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+
+  CliOptions options;
+  options.output = parser.value(output);
+  options.pdf = parser.isSet(pdf);
+  options.dimacs = parser.isSet(dimacs);
+  options.formulas = parser.isSet(formulas);
+  options.model = parser.isSet(model);
+  options.json = parser.isSet(json);
+  options.files = parser.positionalArguments();
+  Check(options);
+  if (options.files.isEmpty()) options.files << QStringLiteral("-");
+  return options;
+}
+
+}  // namespace Kalotrax

@@ -1,0 +1,32 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The options of kalotrax-cli, read from its arguments.
+
+#include <QString>
+#include <QStringList>
+
+namespace Kalotrax {
+
+struct CliOptions {
+  QString output;  // as given to -o; "-" for standard output
+  bool pdf = false;
+  bool dimacs = false;
+  bool formulas = false;
+  bool model = false;
+  bool json = false;
+  QStringList files;  // at least one; "-" is standard input
+
+  bool ToStandardOutput() const { return output == QLatin1String("-"); }
+};
+
+// Wrong usage (exit status 2), with the message that says why.
+struct UsageError {
+  QString message;
+};
+
+// The options of `arguments` (the program's name first); --help and
+// --version are answered here and end the program. Throws UsageError.
+CliOptions ParseCliOptions(const QStringList& arguments);
+
+}  // namespace Kalotrax
