@@ -1,17 +1,29 @@
 #!/usr/bin/python3
 # SPDX-FileCopyrightText: 2026 The Kalotrax developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Requests per second of kalotrax-web for small sets, with and without PDF.
+"""Requests per second of kalotrax-web for small sets, with and without PDF; hostile clients.
 
 Usage: web_bench.py WEB CLI. Starts the server on a free loopback port, sends a
 fixed number of requests from a few client threads, prints one row per kind.
+Then the hostile-clients rows: another client's small run while 1,000
+connections sit idle or trickle heads or bodies (target: answered within 1 s,
+the server under 200 MB), and how long SIGTERM takes with such a crowd and a
+run under way (target: 2 s). The peaks of the whole service (server, runs and
+their pdflatex) under the PDF load show what the unit's MemoryMax, TasksMax
+and LimitNOFILE must cover.
 """
 
 import concurrent.futures
 import http.client
 import os
+import pathlib
 import random
 import re
+import resource
+import selectors
+import signal
+import socket
+import threading
 import statistics
 import subprocess
 import sys
@@ -42,6 +54,112 @@ def post(port, body, query):
     return time.monotonic() - started
 
 
+def service_peaks(server_pid, folder, stop, peaks):
+    """Samples memory (MB), tasks and the server's descriptors of everything working for the server."""
+    while not stop.wait(0.05):
+        rss, tasks = 0, 0
+        for proc in pathlib.Path("/proc").iterdir():
+            if not proc.name.isdigit():
+                continue
+            try:
+                mine = int(proc.name) == server_pid or os.readlink(proc / "cwd").startswith(folder)
+                if not mine:
+                    continue
+                status = dict(line.split(":", 1) for line in (proc / "status").read_text().splitlines() if ":" in line)
+                rss += int(status.get("VmRSS", "0 kB").split()[0])
+                tasks += int(status.get("Threads", "1"))
+            except (OSError, ValueError):
+                continue
+        with __import__("contextlib").suppress(OSError):
+            peaks["fds"] = max(peaks.get("fds", 0), len(os.listdir("/proc/%d/fd" % server_pid)))
+        peaks["mb"] = max(peaks.get("mb", 0), rss / 1024)
+        peaks["tasks"] = max(peaks.get("tasks", 0), tasks)
+
+
+def server_peak_mb(pid):
+    for line in pathlib.Path("/proc/%d/status" % pid).read_text().splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1]) / 1024
+    return 0.0
+
+
+class Crowd:
+    """`count` connections that send `opening`, then `drip` a byte at a time every half second."""
+
+    def __init__(self, port, count, opening, drip=b""):
+        self.sockets = [socket.create_connection(("127.0.0.1", port)) for _ in range(count)]
+        for s in self.sockets:
+            s.setblocking(False)
+            s.send(opening)
+        self.drip, self.stop = drip, threading.Event()
+        self.thread = threading.Thread(target=self.trickle, daemon=True)
+        self.thread.start()
+
+    def trickle(self):
+        i = 0
+        while self.drip and not self.stop.wait(0.5):
+            for s in self.sockets:
+                try:
+                    s.send(self.drip[i % len(self.drip):][:1])
+                except OSError:
+                    pass
+            i += 1
+
+    def close(self):
+        self.stop.set()
+        self.thread.join()
+        for s in self.sockets:
+            s.close()
+
+
+CROWDS = [
+    ("1000 idle connections", b"", b""),
+    ("1000 connections trickling a head", b"GET / HTTP/1.1\r\n", b"X-Slow: abcdefghij\r\n"),
+    ("1000 connections trickling a body", b"POST /api/run?pdf=0 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain"
+     b"\r\nContent-Length: 1000000\r\n\r\n", b"{x1}\n"),
+]
+
+
+def hostile(web, cli):
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, max(soft, 8192)), hard))
+    print("\nkalotrax-web, hostile clients              small run ms (target <= 1000)  server MB (target < 200)")
+    with tempfile.TemporaryDirectory() as tmp:
+        server = subprocess.Popen([web, "--port", "0", "--cli", cli, "--jobs", "2"], stderr=subprocess.PIPE,
+                                  env=dict(os.environ, TMPDIR=tmp))
+        port = int(re.search(rb":(\d+)/", server.stderr.readline()).group(1))
+        drain = subprocess.Popen(["cat"], stdin=server.stderr, stdout=subprocess.DEVNULL)
+        try:
+            for label, opening, drip in CROWDS:
+                crowd = Crowd(port, 1000, opening, drip)
+                time.sleep(2)
+                latencies = [post(port, b"{x1}, {-x1}\n", "?pdf=0") for _ in range(10)]
+                crowd.close()
+                print("%-44s %12.0f %28.0f" % (label, 1000 * max(latencies), server_peak_mb(server.pid)))
+            crowd = Crowd(port, 1000, CROWDS[2][1], CROWDS[2][2])
+            heavy = "\n".join(["{x1, x2, x3, x4}, {-x1, -x2}, {-x3, -x4}, {x1, -x3}, {x2, -x4}"] * 20000) + "\n"
+            threading.Thread(target=lambda: post_quietly(port, heavy.encode()), daemon=True).start()
+            time.sleep(1)
+            started = time.monotonic()
+            server.send_signal(signal.SIGTERM)
+            server.wait(timeout=60)
+            print("%-44s %12.0f ms (target <= 2000)" % ("SIGTERM with those and a run under way",
+                                                        1000 * (time.monotonic() - started)))
+            crowd.close()
+        finally:
+            if server.poll() is None:
+                server.terminate()
+                server.wait(timeout=60)
+            drain.wait(timeout=10)
+
+
+def post_quietly(port, body):
+    try:
+        post(port, body, "")
+    except Exception:  # the server went away under it, as meant
+        pass
+
+
 def main():
     web, cli = sys.argv[1], sys.argv[2]
     jobs = os.cpu_count() or 1
@@ -54,6 +172,9 @@ def main():
         drain = subprocess.Popen(["cat"], stdin=server.stderr, stdout=subprocess.DEVNULL)
         rng = random.Random(7)
         print("\nkalotrax-web, %d jobs, %d clients    requests   seconds     req/s  median ms" % (jobs, clients))
+        peaks, stop = {}, threading.Event()
+        sampler = threading.Thread(target=service_peaks, args=(server.pid, tmp, stop, peaks), daemon=True)
+        sampler.start()
         try:
             for label, query, count in (("small sets, no PDF", "?pdf=0", 400), ("small sets, with PDF", "?pdf=1", 80)):
                 bodies = [small_sets(rng) for _ in range(count)]
@@ -64,10 +185,15 @@ def main():
                 seconds = time.monotonic() - started
                 print("%-36s %8d %9.2f %9.1f %10.1f" % (label, count, seconds, count / seconds,
                                                           1000 * statistics.median(latencies)))
+            stop.set()
+            sampler.join()
+            print("whole service at its peak: %.0f MB, %d tasks, %d descriptors of the server "
+                  "(unit: MemoryMax=4G, TasksMax=512, LimitNOFILE=4096)" % (peaks["mb"], peaks["tasks"], peaks["fds"]))
         finally:
             server.terminate()
             server.wait(timeout=60)
             drain.wait(timeout=10)
+    hostile(web, cli)
 
 
 if __name__ == "__main__":

@@ -174,6 +174,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void WaitForGrowth();
   void Sent();
   void Linger();
+  bool Hold(std::uint64_t bytes);
   void Release();
   void Log() const;
 
@@ -248,6 +249,7 @@ void Connection::Feed() {
     beast::error_code error;
     const std::size_t used = parser_->put(buffer_.data(), error);
     buffer_.consume(used);
+    if (state_ == State::Body && !Hold(parser_->get().body().size())) return Fail(503);
     if (error == http::error::need_more) {
       if (buffer_.size() >= buffer_.max_size()) return Fail(431);
       return Read();
@@ -296,12 +298,6 @@ bool Connection::HeadDone() {
     Fail(413);
     return false;
   }
-  if (server_.bodyBytes.fetch_add(need) + need > server_.limits.bodyMemory) {
-    server_.bodyBytes.fetch_sub(need);
-    Fail(503);
-    return false;
-  }
-  reserved_ = need;
   parser_->body_limit(verdict.maxBody);
   state_ = State::Body;
   deadline_ = started_ + server_.limits.headTime + std::chrono::seconds(need / server_.limits.bodyRate);
@@ -441,6 +437,19 @@ void Connection::Linger() {
   socket_.shutdown(tcp::socket::shutdown_send, ignored);
   buffer_.consume(buffer_.size());
   Read();
+}
+
+// Counts what the body holds so far against the bodies' memory; false
+// when that would pass it.
+bool Connection::Hold(std::uint64_t bytes) {
+  if (bytes <= reserved_) return true;
+  const std::uint64_t more = bytes - reserved_;
+  if (server_.bodyBytes.fetch_add(more) + more > server_.limits.bodyMemory) {
+    server_.bodyBytes.fetch_sub(more);
+    return false;
+  }
+  reserved_ = bytes;
+  return true;
 }
 
 void Connection::Release() {

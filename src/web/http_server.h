@@ -32,7 +32,7 @@ struct HttpLimits {
   std::uint64_t bodyRate = std::uint64_t{64} << 10;
   // Each part of an answer (at most 64 KiB) must be taken within this time.
   std::chrono::milliseconds writeTime{10'000};
-  // Bodies held in memory at once, from their head to their answer.
+  // Bodies held in memory at once, as far as they have come, until their answer.
   std::uint64_t bodyMemory = std::uint64_t{64} << 20;
 };
 

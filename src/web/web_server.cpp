@@ -248,7 +248,8 @@ WebServer::WebServer(WebOptions options)
       icon_(ResourceText(QStringLiteral("kalotrax.svg"))),
       store_(QDir::tempPath().toStdString(),
              StoreLimits{options_.keep, options_.storeMax, options_.maxDocument + ResultRoom(options_), 10'000}),
-      http_(*this, HttpLimits{.connections = options_.connections}),
+      http_(*this, HttpLimits{.connections = options_.connections,
+                              .bodyMemory = std::max<std::uint64_t>(HttpLimits{}.bodyMemory, 2 * options_.maxBody)}),
       pool_(options_.jobs, options_.queue) {
   if (page_.empty() || style_.empty() || script_.empty()) {
     throw RunError(FileNotFound, QStringLiteral("Die Seite fehlt im Programm."));
