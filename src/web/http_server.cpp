@@ -336,6 +336,7 @@ void Connection::Reply(Answer answer) {
   answer_ = std::move(answer);
   close_ = close_ || answer_.close || bodyPending_ || server_.stopping;
   out_ = AnswerHead(answer_, close_);
+  Log();  // as the answer begins: a stop right after it loses no line
   if (request_.method == "HEAD") {
     answer_.body.clear();
     answer_.growing.reset();
@@ -423,7 +424,6 @@ void Connection::WaitForGrowth() {
 }
 
 void Connection::Sent() {
-  Log();
   answer_ = Answer{};
   if (!close_) return NextRequest();
   if (bodyPending_) return Linger();
