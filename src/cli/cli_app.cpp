@@ -286,8 +286,12 @@ class ReportingWindow : public CliWindow {
       return !Ended();
     });
   }
-  // The formulas of --formel, checked, instead of a stream.
-  void ReadFormulas(QStringList formulas) { formulas_.emplace(std::move(formulas)); }
+  // The formulas of --formel, checked, instead of a stream. The clause set
+  // read off each is made, not typed: there is nothing to check in it.
+  void ReadFormulas(QStringList formulas) {
+    formulas_.emplace(std::move(formulas));
+    SetChecksInput(false);
+  }
   LineSource* Lines() override {
     if (formulas_) return &*formulas_;
     return stream_ ? &*stream_ : nullptr;
