@@ -54,7 +54,14 @@ QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, bool 
     for (const Assignment& a : outcome.model) json.Key(std::to_string(a.variable)).Int(a.value ? 1 : 0);
     json.EndObject();
   }
-  if (withRead) json.Key("read").String(outcome.read);
+  // A formula gives at least one clause: an empty set as read is one whose
+  // conversion stopped before anything could be read.
+  const bool nothingRead = !outcome.formula.isEmpty() && outcome.read.isEmpty();
+  if (withRead && nothingRead) {
+    json.Key("read").Null();
+  } else if (withRead) {
+    json.Key("read").String(outcome.read);
+  }
   // The input check's warnings first, then those of a DIMACS set.
   std::vector<JsonWarning> all;
   all.reserve(outcome.warnings.size() + warnings.size());

@@ -144,6 +144,8 @@ class TestFormulaCli : public QObject {
     QCOMPARE(objects[0].value("verdict").toString(), QStringLiteral("erfüllbar"));
     // X3 is in a clause that the tautology step removes; it has a value all the same.
     QCOMPARE(objects[0].value("model").toObject(), QJsonObject({{"1", 0}, {"2", 1}, {"3", 0}}));
+    QCOMPARE(objects[0].value("read").toString(), QStringLiteral("{-x3, x2}, {x3, x2}, {-x1, x2}"));
+    QVERIFY(objects[1].contains("read") && objects[1].value("read").isNull());
     QCOMPARE(objects[1].value("verdict").toString(), QStringLiteral("abgebrochen"));
     QCOMPARE(objects[1].value("reason").toString(), QStringLiteral("mehr als 32767 Klauseln"));
     QVERIFY(objects[1].value("formula").toString().startsWith(QStringLiteral("(X1 ∧ X2) ∨ (X3 ∧ X4) ∨")));
