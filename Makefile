@@ -5,7 +5,7 @@ BUILD     ?= build
 BUILDTYPE ?= Debug
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run web test cli sanitize fuzz bench install package clean tidy
+.PHONY: all deps build run web test cli sanitize tsan fuzz bench install package clean tidy
 
 all: build
 
@@ -39,6 +39,18 @@ sanitize:
 	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:abort_on_error=1 \
 	  ctest --test-dir build-asan --output-on-failure
 
+# ThreadSanitizer on the tests whose runs use threads: the sets made ahead,
+# the document's writer thread and the command line that starts them. The
+# web server's tests are not among them: its runs have a limit of address
+# space, under which no sanitized program starts. Qt is not instrumented;
+# tests/tsan.supp says what is suppressed and why.
+TSAN_TESTS ?= ^tst_(file_channel|run_driver|stream_lines|sets_ahead|cli|end_signals|run_inputs|file_faults)$$
+tsan:
+	@scripts/install-deps.sh test
+	$(MAKE) build BUILD=build-tsan CMAKE_FLAGS="-DKALOTRAX_TSAN=ON -DKALOTRAX_GUI=OFF"
+	QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$(CURDIR)/tests/tsan.supp" \
+	  ctest --test-dir build-tsan -R '$(TSAN_TESTS)' --output-on-failure
+
 FUZZ_SECONDS ?= 60
 fuzz:
 	@scripts/install-deps.sh build fuzz
@@ -68,7 +80,7 @@ package:
 	@ls build-package/kalotrax_*.deb
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench build-package
+	rm -rf build build-asan build-tsan build-fuzz build-bench build-package
 
 # The build's GCC-only warning options (-Wno-restrict) are unknown to clang.
 tidy: build

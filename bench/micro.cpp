@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "cli/cli_window.h"
+#include "run/normalise.h"
 #include "model/clause_list.h"
 #include "protocol/clause_set_text.h"
 #include "run/run_driver.h"
@@ -41,25 +42,19 @@ void BM_ClauseSetText(benchmark::State& state) {
     for (int lit : one.front()) k.Add(static_cast<Kalotrax::Literal>(lit));
     k.Add(static_cast<Kalotrax::Literal>(16 + i % 80));
   }
-  // Rendered into one kept buffer, as the document channel does.
-  class Buffer : public Kalotrax::TextSink {
+  // Rendered into a document that drops its blocks.
+  class Dropped : public Kalotrax::Document {
    public:
-    std::span<char> Room(std::size_t size) override {
-      if (room_.size() < size) room_.resize(size);
-      return {room_.data(), room_.size()};
-    }
-    void Commit(std::size_t used) override {
-      bytes += used;
-      benchmark::DoNotOptimize(room_.data());
-    }
-    std::size_t bytes = 0;
+    Dropped() : Document(std::size_t{256} * 1024) {}
 
-   private:
-    std::string room_ = std::string(std::size_t{128} * 1024, '\0');
-  } buffer;
-  for (auto _ : state) Kalotrax::ClauseSetText(list, buffer);
-  const std::size_t bytes = buffer.bytes;
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+   protected:
+    void Pass(Kalotrax::Block& block) override {
+      benchmark::DoNotOptimize(block.data.get());
+      block.size = 0;
+    }
+  } document;
+  for (auto _ : state) Kalotrax::ClauseSetText(list, document);
+  state.SetBytesProcessed(document.Size());
 }
 BENCHMARK(BM_ClauseSetText)->Arg(1000)->Arg(10000)->Arg(32000);
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "cli/cli_window.h"
+#include "run/normalise.h"
 #include "run/run_driver.h"
 
 namespace {

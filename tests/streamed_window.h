@@ -27,14 +27,14 @@ inline int MemoryFile(const QByteArray& bytes) {
 }
 
 // `Base` (a CliWindow) with its lines read from `fd`; with `ahead`, the
-// driver may make its sets ahead, as it does the command line's.
+// driver may make its sets ahead on four threads, as it does the command line's.
 template <class Base = Kalotrax::CliWindow>
 class Streamed : public Base {
  public:
   Streamed(int fd, const QString& text2, bool ahead = false)
       : Base(QString(), text2), lines_(fd, QStringLiteral("Standardeingabe"), true, [] { return true; }), ahead_(ahead) {}
   Kalotrax::LineSource* Lines() override { return &lines_; }
-  bool MayRunSetsAhead() const override { return ahead_; }
+  int Threads() const override { return ahead_ ? 4 : 1; }
 
  private:
   Kalotrax::StreamLines lines_;

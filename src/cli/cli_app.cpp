@@ -299,7 +299,8 @@ class ReportingWindow : public CliWindow {
   bool ReadsFormulas() const override { return formulas_.has_value(); }
   // Its event pump only ends a stalled set, and the end signal is a flag.
   // Formulas are made in turn: there are few, and each converts first.
-  bool MayRunSetsAhead() const override { return !formulas_; }
+  int Threads() const override { return formulas_ ? 1 : threads_; }
+  void SetThreads(int threads) { threads_ = threads; }
 
   // An end signal is a quit: the run stops at the driver's next test.
   bool Ended() const override {
@@ -341,6 +342,7 @@ class ReportingWindow : public CliWindow {
   std::vector<DimacsSet> dimacs_;
   std::vector<JsonWarning> runWarnings_;
   mutable int endedBy_ = 0;  // fixed the first time the driver is told
+  int threads_ = 1;
 };
 
 // How the run ended, for its one report.
@@ -435,6 +437,7 @@ RunEnd Typeset(ReportingWindow& window, const QString& document) {
 RunEnd RunAll(const CliOptions& options, ReportingWindow& window) {
   if (std::optional<RunEnd> early = TakeInput(options, window)) return *early;
   window.SetWantsModels(options.model);
+  window.SetThreads(options.threads);
   // The lines of DIMACS files and formulas are made, not typed: nothing to check.
   window.SetChecksInput(!options.dimacs && !options.formulas);
   window.SetWantsSetsAsRead(options.json);

@@ -4,11 +4,26 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <algorithm>
+#include <thread>
 
+#include "run/sets_ahead.h"
 #include "support/console.h"
 
 namespace Kalotrax {
 namespace {
+
+// The value of --threads: a whole number from 1 to SetsAhead::MaxThreads.
+int ThreadCount(const QString& value) {
+  bool ok = false;
+  const int count = value.toInt(&ok);
+  if (!ok || count < 1 || count > SetsAhead::MaxThreads) {
+    throw UsageError{QStringLiteral("--threads braucht eine ganze Zahl von 1 bis %1, nicht \"%2\".")
+                         .arg(SetsAhead::MaxThreads)
+                         .arg(value)};
+  }
+  return count;
+}
 
 void Describe(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
@@ -59,6 +74,11 @@ void Check(const CliOptions& options) {
 
 }  // namespace
 
+int DefaultThreads() {
+  return static_cast<int>(
+      std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(SetsAhead::MaxThreads)));
+}
+
 CliOptions ParseCliOptions(const QStringList& arguments) {
   QCommandLineParser parser;
   Describe(parser);
@@ -92,7 +112,12 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
                                                    "getestet wird. Leere Zeilen werden übergangen. Eine Formel, die "
                                                    "sich nicht lesen lässt, beendet den Aufruf mit Status 1, bevor "
                                                    "etwas geschrieben wird."));
-  parser.addOptions({output, pdf, dimacs, formulas, model, json});
+  const QCommandLineOption threads(QStringLiteral("threads"),
+                                   QStringLiteral("Macht die Klauselmengen auf bis zu N Threads (höchstens %1); 1 macht "
+                                                  "sie der Reihe nach. Vorgabe: die Zahl der Prozessorkerne, höchstens %1.")
+                                       .arg(SetsAhead::MaxThreads),
+                                   QStringLiteral("N"));
+  parser.addOptions({output, pdf, dimacs, formulas, model, json, threads});
   if (!parser.parse(arguments)) throw UsageError{ParseErrorText(parser, arguments, true)};
   if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
   if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
@@ -104,6 +129,7 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
   options.formulas = parser.isSet(formulas);
   options.model = parser.isSet(model);
   options.json = parser.isSet(json);
+  if (parser.isSet(threads)) options.threads = ThreadCount(parser.value(threads));
   options.files = parser.positionalArguments();
   Check(options);
   if (options.files.isEmpty()) options.files << QStringLiteral("-");

@@ -8,6 +8,9 @@
 
 namespace Kalotrax {
 
+// One thread per core, at most SetsAhead::MaxThreads.
+int DefaultThreads();
+
 struct CliOptions {
   QString output;  // as given to -o; "-" for standard output
   bool pdf = false;
@@ -15,6 +18,9 @@ struct CliOptions {
   bool formulas = false;
   bool model = false;
   bool json = false;
+  // The threads the sets are made on: one per core, at most
+  // SetsAhead::MaxThreads, unless --threads says otherwise; 1 makes them in turn.
+  int threads = DefaultThreads();
   QStringList files;  // at least one; "-" is standard input
 
   bool ToStandardOutput() const { return output == QLatin1String("-"); }

@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_window.h"
 
-#include <QStringDecoder>
-
 
 namespace Kalotrax {
 
@@ -56,23 +54,6 @@ QString VerdictWord(Verdict verdict) {
 QString VerdictText(const SetResult& result) {
   const QString word = VerdictWord(result.verdict);
   return result.verdict == Verdict::Stopped ? QStringLiteral("%1 (%2)").arg(word, result.reason) : word;
-}
-
-QString ClauseTextFromBytes(const QByteArray& bytes) {
-  QByteArrayView in(bytes);
-  if (in.startsWith("\xEF\xBB\xBF")) in = in.sliced(3);  // the byte order mark some editors write
-  // CR and LF are single bytes in UTF-8, so the line ends are mended on the
-  // bytes: each lone LF is given its CR.
-  QByteArray mended;
-  mended.reserve(in.size());
-  for (qsizetype i = 0; i < in.size(); ++i) {
-    if (in[i] == '\n' && (i == 0 || in[i - 1] != '\r')) mended.append('\r');
-    mended.append(in[i]);
-  }
-  // Invalid sequences become U+FFFD; a byte order mark after the first is text.
-  QStringDecoder decoder(QStringConverter::Utf8,
-                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-  return decoder.decode(mended);
 }
 
 }  // namespace Kalotrax

@@ -69,8 +69,4 @@ QString ReasonText(const SetOutcome& outcome);
 // "X1=1, X2=0, X4=1"
 QString ModelText(const std::vector<Assignment>& model);
 
-// Text read from a file or standard input: UTF-8 with replacement, every LF
-// not preceded by CR turned into CR LF.
-QString ClauseTextFromBytes(const QByteArray& bytes);
-
 }  // namespace Kalotrax

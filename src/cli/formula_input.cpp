@@ -6,6 +6,7 @@
 #include "formula/conversion.h"
 #include "formula/formula.h"
 #include "formula/formula_set.h"
+#include "run/normalise.h"
 
 namespace Kalotrax {
 

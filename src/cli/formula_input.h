@@ -35,9 +35,10 @@ QStringList ReadFormulaLines(const QByteArray& bytes, const QString& name);
 class FormulaLines : public LineSource {
  public:
   explicit FormulaLines(QStringList lines) : lines_(std::move(lines)) {}
-  bool Next(QString& line) override {
+  bool Next(InputLine& line) override {
     if (next_ >= lines_.size()) return false;
-    line = lines_[next_++];
+    line.text = lines_[next_++];
+    line.normalised = true;  // a formula is read as it stands
     return true;
   }
 

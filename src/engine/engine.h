@@ -16,14 +16,14 @@
 #include "model/clause_list.h"
 #include "protocol/protocol.h"
 #include "run/window.h"
+#include "support/document.h"
 
 namespace Kalotrax {
 
 class Engine {
  public:
-  // The protocol goes to file number `channel`: file number 1, or the
-  // channel of a set made ahead on a thread of its own.
-  explicit Engine(Window& window, std::uint8_t channel = ProtocolFile) : window_(window), channel_(channel) {}
+  // The paragraphs go to `document`.
+  Engine(Window& window, Document& document) : window_(window), document_(document) {}
 
   // Resets the list, makes the run state active, reads the line and writes
   // the introduction. `setNumber` names the set in error messages and
@@ -37,7 +37,7 @@ class Engine {
   void ResolveVariable();
   void RemovePureLiteral();
 
-  std::uint8_t Channel() const { return channel_; }
+  Document& Output() { return document_; }
   const ClauseList& Clauses() const { return clauses_; }
   ClauseList& Clauses() { return clauses_; }
   std::int16_t CurrentVar() const { return currentVar_; }
@@ -83,7 +83,7 @@ class Engine {
   void PutClauses();
 
   Window& window_;
-  std::uint8_t channel_;  // the file number the paragraphs are written to
+  Document& document_;
   ClauseList clauses_;
   std::int16_t currentVar_ = 0;
   SetOutcome outcome_;

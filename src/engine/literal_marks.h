@@ -24,8 +24,6 @@ inline std::size_t SlotOf(Literal l) { return static_cast<std::uint16_t>(l) ^ 0x
 // One slot of T per literal, all 0 at first, in pages of their own: the
 // kernel hands them out zeroed when they are first touched, and a run
 // touches few of them.
-// measured: a run of one small set faults in 80 pages fewer, on each thread
-// that makes sets too.
 template <class T>
 class ZeroedSlots {
  public:
@@ -86,8 +84,6 @@ class DistinctLiterals {
 
  private:
   std::vector<Literal> literals_;
-  // measured: as few instructions as a look through the literals for the
-  // short sets of the benchmarks, and linear for a clause of thousands.
   LiteralMarks marks_;
 };
 

@@ -165,9 +165,9 @@ void Engine::ReadClauseSet(QStringView line, int setNumber, const TypedLine* typ
 
   static const std::string head = Protocol::IntroductionHead();
   static const std::string tail = Protocol::IntroductionTail();
-  STD::PutLine(channel_, head);
+  document_.PutLine(head);
   PutClauses();
-  STD::PutLine(channel_, tail);
+  document_.PutLine(tail);
 }
 
 void Engine::NoteWhatWasRead(QStringView line, int setNumber, const TypedLine* typed, bool plain, std::int16_t count) {
@@ -216,7 +216,7 @@ void Engine::StopAt(const LimitExceeded& limit, int variable) {
   } else {
     step += clauses ? Protocol::TooManyResolventsSentence(variable) : Protocol::TooLongResolventSentence(variable);
   }
-  STD::PutLine(channel_, step);
+  document_.PutLine(step);
   // What was read, and what the check said of it, stay in the outcome.
   outcome_.verdict = Verdict::Stopped;
   outcome_.reason = limit.reason();
@@ -226,7 +226,7 @@ void Engine::StopAt(const LimitExceeded& limit, int variable) {
 
 void Engine::EndUndecided() {
   static const std::string step = std::string(Protocol::Schritt) + "\r\n" + Protocol::UndecidedSentence();
-  STD::PutLine(channel_, step);
+  document_.PutLine(step);
   outcome_.reason = QStringLiteral("keine Variable zwischen X1 und X99 übrig");
   window_.SetCaption(IdleTitle);
 }

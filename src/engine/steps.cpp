@@ -66,19 +66,7 @@ const std::string& PureLiteralStep(int k, int p) {
 
 void Engine::PutClauses() {
   // Rendered straight into the document: one line of the protocol.
-  // measured: against rendering into a string and writing that, blow-up
-  // random in 40 % fewer instructions (307 against 517 million) and a
-  // quarter less time.
-  class Channel : public TextSink {
-   public:
-    explicit Channel(std::uint8_t number) : number_(number) {}
-    std::span<char> Room(std::size_t size) override { return STD::PutRoom(number_, size); }
-    void Commit(std::size_t used) override { STD::PutCommit(number_, used); }
-
-   private:
-    std::uint8_t number_;
-  } channel(channel_);
-  ClauseSetText(clauses_, channel, "\r\n");  // the text and the line end of PutLine
+  ClauseSetText(clauses_, document_, "\r\n");  // the text and the line end of PutLine
 }
 
 //=================================================================================================
@@ -88,14 +76,14 @@ void Engine::RemoveTautologies() {
   const std::int16_t n = clauses_.ClauseCount();
   clauses_.DeleteWhere([](std::int16_t, const Klausel& c) { return c.Eins(); });
   if (clauses_.ClauseCount() == n) return;
-  STD::PutLine(channel_, TautologyStep());
+  document_.PutLine(TautologyStep());
   PutClauses();
 }
 
 void Engine::CheckEnd() {
   const std::int16_t n = clauses_.ClauseCount();
   if (n == 0) {
-    STD::PutLine(channel_, SatisfiableStep());
+    document_.PutLine(SatisfiableStep());
     window_.SetCaption(IdleTitle);
     outcome_.verdict = Verdict::Satisfiable;
     if (trail_.On()) outcome_.model = trail_.Model();
@@ -103,7 +91,7 @@ void Engine::CheckEnd() {
   // One paragraph for every empty clause, each a step of its own.
   for (const Klausel& c : clauses_) {
     if (c.Count() != 0) continue;
-    STD::PutLine(channel_, UnsatisfiableStep());
+    document_.PutLine(UnsatisfiableStep());
     window_.SetCaption(IdleTitle);
     outcome_.verdict = Verdict::Unsatisfiable;
   }
@@ -160,7 +148,7 @@ void Engine::ResolveVariable() {
     return;
   }
 
-  STD::PutLine(channel_, ResolutionStep(k));
+  document_.PutLine(ResolutionStep(k));
   trail_.Resolution(k, clauses_, n);
   clauses_.DeleteWhere(
       [&](std::int16_t i, const Klausel&) { return i < n && sign_[static_cast<std::size_t>(i)] != 0; });
@@ -235,7 +223,7 @@ void Engine::RemovePureLiteral() {
   const std::int16_t k = static_cast<std::int16_t>(std::abs(int{currentVar_}));
   trail_.PureLiteral(k, currentVar_ > 0);
   clauses_.DeleteWhere([k](std::int16_t, const Klausel& c) { return std::abs(c.Inside(k)) == 1; });
-  STD::PutLine(channel_, PureLiteralStep(k, Sign(currentVar_)));
+  document_.PutLine(PureLiteralStep(k, Sign(currentVar_)));
   PutClauses();
 }
 

@@ -72,12 +72,12 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : set_(set) {
                                         .arg(error.column())
                                         .arg(error.message()));
   }
-  const std::uint8_t channel = engine.Channel();
+  Document& document = engine.Output();
   int number = 0;
-  const auto heading = [&] { STD::PutLine(channel, Protocol::ConversionHeading(++number)); };
+  const auto heading = [&] { document.PutLine(Protocol::ConversionHeading(++number)); };
   const auto stop = [&](const ConversionStop& why) {
     heading();
-    STD::PutLine(channel, StopSentence(why));
+    document.PutLine(StopSentence(why));
     engine.Stop(why.clauses ? TooManyClauses().reason()
                             : QStringLiteral("mehr als %1 Literale in der Formel").arg(MaxFormulaLiterals));
   };
@@ -90,17 +90,17 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : set_(set) {
   formula_ = std::move(*read.formula);
   const Conversion conversion = ConvertFormula(formula_, [&](ConversionRule rule, const Formula& formula) {
     heading();
-    STD::PutLine(channel, Sentence(rule));
+    document.PutLine(Sentence(rule));
     std::vector<std::string> lines = FormulaLatexLines(formula);
     lines.back() += "\r\n";
-    for (const std::string& l : lines) STD::PutLine(channel, l);
+    for (const std::string& l : lines) document.PutLine(l);
   });
   if (conversion.stop) {
     stop(*conversion.stop);
     return;
   }
   heading();
-  STD::PutLine(channel, Protocol::ReadOffSentence());
+  document.PutLine(Protocol::ReadOffSentence());
   engine.ReadClauseSet(ClauseLine(conversion.clauses), set);
 }
 

@@ -17,8 +17,6 @@ class ClauseList {
  public:
   // The room of a full list is taken at once; its pages are touched only as
   // clauses fill it, and the list never moves to a larger room.
-  // measured: a thread's first set of 30,000 clauses takes about 0.8 ms less
-  // (half the page faults of its list, and no copies).
   ClauseList() { clauses_.reserve(MaxCount); }
   std::int16_t ClauseCount() const { return static_cast<std::int16_t>(clauses_.size()); }
 

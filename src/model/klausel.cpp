@@ -17,8 +17,6 @@ const QString Position = QStringLiteral("Literalposition");
 constexpr std::size_t PairwiseUpTo = 8;
 
 // The signs in which the variables 1 to 127 occur, one bit each.
-// measured: 4 times fewer instructions than sorting for clauses of 20
-// literals, 3 % of a whole run of such clauses.
 class SignBits {
  public:
   // Whether `literals` hold a literal and its negation; nullopt when one of

@@ -29,8 +29,6 @@ class Klausel {
   Klausel() = default;
   // A resolvent of `a` and `b`: a new clause filled by AddDistinct(literals,
   // eins) in one step, where every literal comes from `a` or `b`.
-  // measured: taking the variable bits of `a` and `b` instead of those of
-  // each literal saves 8 % of the instructions of the blow-up workloads.
   Klausel(std::span<const Literal> literals, const Klausel& a, const Klausel& b, std::optional<bool> eins);
   // A clause of the literals `distinct`, none of them twice, in their order;
   // `eins` is its answer of Eins.

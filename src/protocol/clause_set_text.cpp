@@ -89,8 +89,6 @@ inline char* PutLiteral(char* p, Literal l, const Table& texts) {
 // the last, written without a branch on their number: three are written, the
 // last one again in the place of those missing, and each written beyond the
 // last is written over.
-// measured: the rendering of the long-line and reading-bound workloads in a
-// third less time (sampled), though in more instructions; blow-up the same.
 constexpr std::size_t ShortClause = 3;
 // A clause begins with at most LiteralsBeforeBreakAtSeparator literals since
 // the last break, so that a short one has no break inside.
@@ -107,7 +105,6 @@ inline char* PutShortClause(char* p, const Literal* l, std::size_t count, const 
 
 // The literals of a clause none of whose separators reaches a break:
 // written without counting them one by one.
-// measured: blow-up random in 4 % fewer instructions (304 against 318 million).
 inline char* PutLiterals(char* p, const Literal* l, std::size_t count, const Table& texts) {
   for (const Literal* const end = l + count; l != end; ++l) p = PutLiteral(p, *l, texts);
   return p - Separator;  // "}" only
@@ -115,7 +112,7 @@ inline char* PutLiterals(char* p, const Literal* l, std::size_t count, const Tab
 
 }  // namespace
 
-void ClauseSetText(const ClauseList& clauses, TextSink& sink, std::string_view after) {
+void ClauseSetText(const ClauseList& clauses, Document& document, std::string_view after) {
   const Table& texts = Texts();
   char* start = nullptr;  // of the room in use
   char* p = nullptr;
@@ -125,8 +122,8 @@ void ClauseSetText(const ClauseList& clauses, TextSink& sink, std::string_view a
     const std::size_t need =
         literals * (MaxLiteral + 1) + 2 * ParBreak.size() + std::max(ClauseFrame, MaxAfter) + sizeof(LongText::text);
     if (static_cast<std::size_t>(limit - p) >= need) return;
-    if (start != nullptr) sink.Commit(static_cast<std::size_t>(p - start));
-    const std::span<char> more = sink.Room(need);
+    if (start != nullptr) document.Commit(static_cast<std::size_t>(p - start));
+    const std::span<char> more = document.Room(need);
     start = p = more.data();
     limit = p + more.size();
   };
@@ -176,27 +173,13 @@ void ClauseSetText(const ClauseList& clauses, TextSink& sink, std::string_view a
   room(0);  // its spare room holds the end and what comes after
   put("\\}$\r\n");
   if (!after.empty()) put(after.substr(0, MaxAfter));
-  sink.Commit(static_cast<std::size_t>(p - start));
+  document.Commit(static_cast<std::size_t>(p - start));
 }
 
 std::string ClauseSetText(const ClauseList& clauses) {
-  // Rendered into the string itself, which grows as each room is asked for.
-  class StringSink : public TextSink {
-   public:
-    std::span<char> Room(std::size_t size) override {
-      text.resize(used_ + std::max(size, std::size_t{4096}));
-      return {text.data() + used_, text.size() - used_};
-    }
-    void Commit(std::size_t used) override { used_ += used; }
-    std::size_t Used() const { return used_; }
-    std::string text;
-
-   private:
-    std::size_t used_ = 0;
-  } sink;
-  ClauseSetText(clauses, sink);
-  sink.text.resize(sink.Used());
-  return std::move(sink.text);
+  MemoryDocument document;
+  ClauseSetText(clauses, document);
+  return document.Text();
 }
 
 }  // namespace Kalotrax

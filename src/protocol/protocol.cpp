@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/protocol.h"
 
+#include <algorithm>
 #include <charconv>
+#include <span>
 
 namespace Kalotrax::Protocol {
 namespace {
@@ -19,21 +21,15 @@ std::string Num(int value) {
 
 }  // namespace
 
-void SetHeading(int set, std::string& text) {
+void PutSetHeading(Document& document, int set) {
   constexpr std::string_view head = "\\par\\setcounter{countschritt}{0}\r\n\\textbf{";
-  constexpr std::string_view tail = ". Klauselmenge}\\par\\nopagebreak";
-  char digits[12];
-  const std::string_view number(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, set).ptr - digits));
-  // The head stays from the set before; only what follows it is made anew.
-  if (!std::string_view(text).starts_with(head)) text.assign(head);
-  text.resize(head.size());
-  text.append(number).append(tail);
-}
-
-std::string SetHeading(int set) {
-  std::string text;
-  SetHeading(set, text);
-  return text;
+  constexpr std::string_view tail = ". Klauselmenge}\\par\\nopagebreak\r\n";
+  // Made in the document's own room: a run may have tens of thousands of sets.
+  const std::span<char> room = document.Room(head.size() + 12 + tail.size());
+  char* p = std::copy(head.begin(), head.end(), room.data());
+  p = std::to_chars(p, p + 12, set).ptr;
+  p = std::copy(tail.begin(), tail.end(), p);
+  document.Commit(static_cast<std::size_t>(p - room.data()));
 }
 
 std::string IntroductionHead() { return "Die Klauselmenge" + CrLf; }

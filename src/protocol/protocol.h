@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/document.h"
+
 namespace Kalotrax {
 
 // The file number of the protocol channel.
@@ -36,9 +38,7 @@ inline constexpr std::string_view SetSpacing = "\\vspace{1cm}";
 inline constexpr std::string_view ClosingLine = "\\end{document}";
 
 // Two lines: the counter reset and the bold heading of set `set`.
-std::string SetHeading(int set);
-// The same into `text`, reusing its room: a run may have tens of thousands of sets.
-void SetHeading(int set, std::string& text);
+void PutSetHeading(Document& document, int set);
 
 std::string IntroductionHead();
 std::string IntroductionTail();

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The normalised clause-set lines of a run, one after the other.
+// The clause-set lines of a run, one after the other.
 
 #include <QString>
 #include <cstdint>
@@ -10,14 +10,16 @@
 
 namespace Kalotrax {
 
-// A line as its source read it, before the normalisation, which may be
-// done on another thread: NormaliseRaw makes the line of it.
-struct RawLine {
-  QString text;       // the line, when the source made it already (`made`)
-  bool made = false;
-  QString typed;      // and then the line as it was typed, when the source has it
-  std::string bytes;  // else its bytes, without the line break, as typed
-  bool ended = false; // and whether a line break ended it
+// A clause-set line as its source has it: a text as the set reads it (the
+// source normalised it already, or it is read as it stands), or the bytes of
+// the input, normalised where the set is made (NormaliseLine), which may be
+// another thread.
+struct InputLine {
+  QString text;             // the line as the set reads it, when `normalised`
+  bool normalised = false;
+  QString typed;            // and then the line as it was typed, when the source has it
+  std::string bytes;        // else its bytes, without the line break, as typed
+  bool ended = false;       // and whether a line break ended it
   std::int64_t number = 0;  // the input line, from 1; 0 when the source does not count them
   std::int64_t column = 0;  // characters of the input line before this one (a line cut in two)
 };
@@ -26,12 +28,7 @@ class LineSource {
  public:
   virtual ~LineSource() = default;
   // The next line into `line`, whose room is reused; false after the last.
-  virtual bool Next(QString& line) = 0;
-  // The same line, not yet normalised where the source can leave that.
-  virtual bool NextRaw(RawLine& raw) {
-    raw.made = true;
-    return Next(raw.text);
-  }
+  virtual bool Next(InputLine& line) = 0;
   // `hook` is called before the source waits for more input (a terminal or
   // a pipe), so that what is made shows first; null for none. A source
   // that never waits ignores it.

@@ -3,7 +3,6 @@
 #include "run/run_driver.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <limits>
 #include <new>
@@ -15,7 +14,7 @@
 #include "protocol/protocol.h"
 #include "run/clause_set_run.h"
 #include "run/sets_ahead.h"
-#include "run/stream_lines.h"
+#include "run/normalise.h"
 #include "support/file_name.h"
 #include "support/run_error.h"
 #include "support/std.h"
@@ -29,30 +28,17 @@ namespace {
 // The index of the next CR LF from `from` on, -1 if none.
 qsizetype NextLineBreak(const QString& text, qsizetype from) { return STD::FindText(text, u"\r\n", from); }
 
-// The normalisation pairs; the first joins line breaks, the others act
-// within a line.
-const QStringList& NormalisationPairs() {
-  static const QStringList pairs = {STD::Repeat(STD::NewLine(), STD::NumText(2)), STD::NewLine(),
-                                    QStringLiteral(" "),                          QString(),
-                                    QStringLiteral(","),                          QStringLiteral(", "),
-                                    QStringLiteral("x"),                          QStringLiteral("X")};
-  return pairs;
-}
-
-const QStringList& LinePairs() {
-  static const QStringList pairs = NormalisationPairs().mid(2);
-  return pairs;
-}
-
 // The lines of the normalised text, whose outer CR LF are cut off, each
 // with the line of Text1 as typed that it was made of.
 class TextLines : public LineSource {
  public:
   TextLines(const QString& text, int count, const QString& typed) : text_(text), left_(count), typed_(typed) {}
 
-  bool Next(QString& line) override {
+  bool Next(InputLine& input) override {
     if (left_ <= 0) return false;
     --left_;
+    input.normalised = true;
+    QString& line = input.text;
     // Walking the line breaks in order keeps the cutting linear in the size
     // of the text; the last line ends where the cut-off CR LF stood.
     qsizetype end = NextLineBreak(text_, begin_);
@@ -60,13 +46,7 @@ class TextLines : public LineSource {
     line.resize(end - begin_);
     std::copy(text_.begin() + begin_, text_.begin() + end, line.begin());
     begin_ = end + 2;
-    return true;
-  }
-
-  bool NextRaw(RawLine& raw) override {
-    raw.made = true;
-    if (!Next(raw.text)) return false;
-    NextTyped(raw);
+    NextTyped(input);
     return true;
   }
 
@@ -75,7 +55,7 @@ class TextLines : public LineSource {
   // between two CR LF, of which a run of m empty ones leaves m / 2 (the pair
   // of line breaks), and a line holding CR, blanks and LF is cut there (the
   // blanks go, and a line break is left).
-  void NextTyped(RawLine& raw) {
+  void NextTyped(InputLine& raw) {
     raw.column = 0;
     if (emptyLeft_ == 0 && piece_ < 0) {
       std::int64_t empty = 0;
@@ -174,18 +154,7 @@ bool NamesNoFile(const QString& name) {
   return std::all_of(file.begin(), file.end(), [](QChar c) { return c == QLatin1Char('.'); });
 }
 
-QString NormaliseClauseText(const QString& text1) {
-  const QString crlf = STD::NewLine();
-  // Joined in a room of the right size: the text may be megabytes long.
-  QString framed;
-  framed.reserve(text1.size() + 2 * crlf.size());
-  framed.append(crlf).append(text1).append(crlf);
-  return STD::ReplacePairs(std::move(framed), NormalisationPairs());
-}
-
 QString OutOfMemoryMessage() { return QStringLiteral("Nicht genügend Arbeitsspeicher für diesen Lauf."); }
-
-QString NormaliseClauseLine(QString line) { return STD::ReplacePairs(std::move(line), LinePairs()); }
 
 QString OutputFileName(const QString& text2) {
   // Only the file's own name is upper-cased: on a case-sensitive file system
@@ -196,9 +165,7 @@ QString OutputFileName(const QString& text2) {
   return name;
 }
 
-RunDriver::RunDriver(Window& window) : window_(window), engine_(std::make_unique<Engine>(window)) {}
-
-RunDriver::~RunDriver() = default;
+RunDriver::RunDriver(Window& window) : window_(window) {}
 
 void RunDriver::Command1Click() {
   const QString caption = window_.Command1Caption();
@@ -227,6 +194,25 @@ void RunDriver::Run() {
   window_.ReportError(message);
 }
 
+namespace {
+
+// One clause set made on the driver's thread, then reported; false when the
+// program was ended inside the event pump.
+bool RunSetInTurn(Engine& engine, Window& window, QStringView line, const InputLine& input, bool check, int set,
+                  bool several) {
+  if (!RunClauseSet(engine, window, line, input, check, set, several)) return false;
+  const SetOutcome& outcome = engine.Outcome();
+  if (outcome.verdict != Verdict::Satisfiable && outcome.verdict != Verdict::Unsatisfiable) {
+    // A cancelled set goes out before the run goes on; the run does not wait
+    // for it, as a run may cancel or stop thousands of sets.
+    engine.Output().StartFlush();
+  }
+  window.SetDone(set, outcome);
+  return true;
+}
+
+}  // namespace
+
 bool RunDriver::RunSets() {
   LineSource* lines = window_.Lines();
   QString text;
@@ -248,68 +234,69 @@ bool RunDriver::RunSets() {
   // The second line is read ahead: the set headings depend on whether there
   // is more than one set. Read before the document is opened, as the whole
   // text is, an input that fails at once leaves no document behind.
-  // Lines are taken as read and normalised where their set is made.
-  RawLine line;
-  RawLine second;
-  bool have = lines->NextRaw(line);
-  const bool several = have && lines->NextRaw(second);
+  InputLine line;
+  InputLine second;
+  bool have = lines->Next(line);
+  const bool several = have && lines->Next(second);
   bool secondRead = several;
 
   window_.SetText2(OutputFileName(window_.Text2()));
-  engine_->RecordModels(window_.WantsModels());
-  engine_->RecordSetsAsRead(window_.WantsSetsAsRead());
-  checksInput_ = window_.ChecksInput();
-
   if (window_.ProtocolDescriptor() >= 0) {
     STD::AttachDescriptor(ProtocolFile, window_.ProtocolDescriptor(), QStringLiteral("Standardausgabe"));
   } else {
     if (NamesNoFile(window_.Text2())) {
-      throw RunError(BadFileNameOrNumber,
-                     QStringLiteral("Der Ausgabename \"%1\" hat vor \".TEX\" keinen Dateinamen.").arg(STD::VisibleText(window_.Text2())));
+      throw RunError(BadFileNameOrNumber, QStringLiteral("Der Ausgabename \"%1\" hat vor \".TEX\" keinen Dateinamen.")
+                                              .arg(STD::VisibleText(window_.Text2())));
     }
     STD::OpenFile(window_.Text2(), ProtocolFile, QStringLiteral("Random"), 1);
   }
-  for (const std::string_view line : Protocol::Preamble) STD::PutLine(ProtocolFile, line);
+  Document& document = STD::DocumentOf(ProtocolFile);
+  for (const std::string_view preambleLine : Protocol::Preamble) document.PutLine(preambleLine);
+  Engine engine(window_, document);
+  engine.RecordModels(window_.WantsModels());
+  engine.RecordSetsAsRead(window_.WantsSetsAsRead());
+  const bool check = window_.ChecksInput();
 
-  // Sets are made ahead once the input has shown itself long enough, and its
-  // sets slow enough, to be worth the threads; a short run makes them in turn.
+  // Sets go ahead once the input has shown itself long enough, and its
+  // document small enough, to be worth the threads; a short run makes them
+  // in turn.
+  const int threads = std::clamp(window_.Threads(), 1, SetsAhead::MaxThreads);
+  bool mayGoAhead = several && threads > 1;
+  std::int64_t readInTurn = 0;
   std::optional<SetsAhead> ahead;
-  bool mayRunAhead = several && window_.MayRunSetsAhead() && SetsAhead::Workers() > 0;
-  std::size_t bytesInTurn = 0;
   // What is made shows before the input is waited for.
   std::function<void()> finishAhead;
-  if (mayRunAhead) {
+  if (mayGoAhead) {
     finishAhead = [&ahead] {
       if (ahead) (void)ahead->Finish();
     };
   }
   const BeforeWaitHook hook(*lines, finishAhead);
 
-  const auto started = std::chrono::steady_clock::now();
+  QString made;  // the normalised line of a set made in turn
   for (int set = 1; have; ++set) {
-    if (mayRunAhead && !ahead) {
-      bytesInTurn += line.made ? static_cast<std::size_t>(line.text.size()) : line.bytes.size();
-      if (bytesInTurn >= SetsAhead::WorthFromBytes) {
-        const auto read = static_cast<std::int64_t>(bytesInTurn);
-        if (SetsAhead::Pays(set - 1, std::chrono::steady_clock::now() - started, read, STD::NextRecord(ProtocolFile) - 1)) {
-          ahead.emplace(window_, SetsAhead::Workers(), several, window_.WantsModels());
+    if (mayGoAhead) {
+      readInTurn += line.normalised ? line.text.size() : static_cast<qsizetype>(line.bytes.size());
+      if (readInTurn >= SetsAhead::InTurnBytes) {
+        mayGoAhead = false;
+        if (SetsAhead::Pays(readInTurn, document.Size())) {
+          ahead.emplace(window_, document, threads, several);
           if (!ahead->Started()) ahead.reset();
         }
-        mayRunAhead = ahead.has_value();
       }
     }
     if (ahead) {
-      if (!ahead->Add(line, set)) return false;  // takes the line, leaves a spare one
+      if (!ahead->Add(std::exchange(line, InputLine()), set)) return false;
     } else {
-      NormaliseRaw(line, line_);
-      if (!RunSetInTurn(line, set, several)) return false;
+      NormaliseLine(line, made);
+      if (!RunSetInTurn(engine, window_, made, line, check, set, several)) return false;
     }
     try {
       if (secondRead) {
         std::swap(line, second);
         secondRead = false;
       } else {
-        have = lines->NextRaw(line);
+        have = lines->Next(line);
       }
       if (have && set == std::numeric_limits<int>::max()) {
         throw RunError(Overflow, QStringLiteral("Die Eingabe hat mehr als %1 Klauselmengen.").arg(set));
@@ -322,67 +309,53 @@ bool RunDriver::RunSets() {
   }
   if (ahead) {
     if (!ahead->Finish()) return false;
-    ahead->LetGo();  // the threads end while the document is closed
+    ahead.reset();
   }
   // Input cut off by the end of the program does not end the run.
   if (window_.Ended()) return false;
 
-  STD::PutLine(ProtocolFile, Protocol::ClosingLine);
+  document.PutLine(Protocol::ClosingLine);
   window_.SetCommand1Caption(StartCaption);
   window_.SetCaption(IdleTitle);
   STD::CloseAll();
   return true;
 }
 
-bool RunClauseSet(Engine& engine, Window& window, QStringView line, const RawLine& raw, bool check, int set,
-                  bool several, std::string& heading) {
-  const std::uint8_t channel = engine.Channel();
-  if (several) {
-    Protocol::SetHeading(set, heading);
-    STD::PutLine(channel, heading);
-  }
+bool RunClauseSet(Engine& engine, Window& window, QStringView line, const InputLine& input, bool check, int set,
+                  bool several) {
+  Document& document = engine.Output();
+  if (several) Protocol::PutSetHeading(document, set);
   std::optional<FormulaSet> formula;
   if (window.ReadsFormulas()) {
     formula.emplace(engine, line, set);
   } else {
     TypedLine typed;
     if (check) {
-      typed.number = raw.number;
-      typed.column = raw.column;
-      if (raw.made) {
-        typed.text = raw.typed;
+      typed.number = input.number;
+      typed.column = input.column;
+      if (input.normalised) {
+        typed.text = input.typed;
       } else {
-        typed.bytes = raw.bytes;
-        typed.ended = raw.ended;
+        typed.bytes = input.bytes;
+        typed.ended = input.ended;
       }
     }
     // A source that has no line as typed gives nothing to check.
-    engine.ReadClauseSet(line, set, check && (!raw.made || !raw.typed.isNull()) ? &typed : nullptr);
+    engine.ReadClauseSet(line, set, check && (!input.normalised || !input.typed.isNull()) ? &typed : nullptr);
   }
-  while (window.CaptionIs(ActiveTitle)) {
+  const auto active = [&window] { return window.Caption() == ActiveTitle; };
+  while (active()) {
     engine.RemoveTautologies();
     engine.CheckEnd();
-    const bool stepped = window.CaptionIs(ActiveTitle) && engine.NextVariable();
+    const bool stepped = active() && engine.NextVariable();
     // With no variable left to eliminate, the next cycle changes nothing.
-    const bool stalled = !stepped && window.CaptionIs(ActiveTitle);
+    const bool stalled = !stepped && active();
     if (stalled && window.EndsStalledSets() && !window.Ended()) engine.EndUndecided();
-    window.DoEvents(stalled && window.CaptionIs(ActiveTitle));
+    window.DoEvents(stalled && active());
     if (window.Ended()) return false;
   }
   if (formula) formula->Finish(engine.Outcome());
-  if (several) STD::PutLine(channel, Protocol::SetSpacing);
-  return true;
-}
-
-bool RunDriver::RunSetInTurn(const RawLine& raw, int set, bool several) {
-  if (!RunClauseSet(*engine_, window_, line_, raw, checksInput_, set, several, heading_)) return false;
-  const SetOutcome& outcome = engine_->Outcome();
-  if (outcome.verdict != Verdict::Satisfiable && outcome.verdict != Verdict::Unsatisfiable) {
-    // A cancelled set goes out before the run goes on; the run does not wait
-    // for it, as a run may cancel or stop thousands of sets.
-    STD::StartFlush(ProtocolFile);
-  }
-  window_.SetDone(set, outcome);
+  if (several) document.PutLine(Protocol::SetSpacing);
   return true;
 }
 

@@ -23,10 +23,6 @@ namespace Kalotrax {
 // The longest input line read; a longer one ends the run before memory runs out.
 inline constexpr std::size_t MaxLineBytes = std::size_t{64} * 1024 * 1024;
 
-// The line of `raw`: for a line that was read as bytes, decoded and
-// normalised. Needs nothing of its source: any thread may call it.
-void NormaliseRaw(RawLine& raw, QString& line);
-
 class StreamLines : public LineSource {
  public:
   // `name` says in messages what is read: a file name, or with `isStream`
@@ -35,8 +31,7 @@ class StreamLines : public LineSource {
   // the lines end there (the program is being ended).
   StreamLines(int fd, QString name, bool isStream, std::function<bool()> mayWait);
 
-  bool Next(QString& line) override;
-  bool NextRaw(RawLine& raw) override;
+  bool Next(InputLine& line) override;
   void SetBeforeWait(const std::function<void()>& hook) override { beforeWait_ = hook; }
 
  private:

@@ -20,7 +20,6 @@ class ValueWindow : public Window {
 
   QString Caption() const override { return caption_; }
   void SetCaption(const QString& c) override { caption_ = c; }
-  bool CaptionIs(const QString& c) const override { return caption_ == c; }
   QString Command1Caption() const override { return command1_; }
   // The reader sets "&Abbrechen" for every set; kept as it is, the text's
   // shared count is not touched tens of thousands of times.

@@ -17,11 +17,6 @@ class Window {
 
   virtual QString Caption() const = 0;
   virtual void SetCaption(const QString& caption) = 0;
-  // Caption() == caption; the driver asks it three times per step cycle, so
-  // a window may answer it without making a copy of its caption.
-  // measured: the copies cost 1.3 % of the instructions of 20,000 short sets,
-  // and more in time, as each one counts a reference up and down.
-  virtual bool CaptionIs(const QString& caption) const { return Caption() == caption; }
   virtual QString Command1Caption() const = 0;
   virtual void SetCommand1Caption(const QString& caption) = 0;
   // Text1 uses CR LF line ends in both directions.
@@ -65,12 +60,12 @@ class Window {
   // for lines that no one typed (made from DIMACS).
   virtual bool ChecksInput() const { return true; }
 
-  // True when the driver may make clause sets ahead of the one it writes, on
-  // threads of their own: only for a window whose DoEvents is that of
-  // ValueWindow (it ends a stalled set, nothing else), as the sets made
+  // The threads the driver may make clause sets on, read at the start of a
+  // run; 1 makes them in turn. More only for a window whose DoEvents is that
+  // of ValueWindow (it ends a stalled set, nothing else), as the sets made
   // ahead get that one. SetDone still comes in the order of the sets, on
   // the driver's thread.
-  virtual bool MayRunSetsAhead() const { return false; }
+  virtual int Threads() const { return 1; }
 
   // A clause set of the run is finished.
   virtual void SetDone(int set, const SetOutcome& outcome) { (void)set, (void)outcome; }

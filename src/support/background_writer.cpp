@@ -56,11 +56,6 @@ int BackgroundWriter::Submit(Block& block) {
   return 0;
 }
 
-bool BackgroundWriter::Full() {
-  const std::lock_guard lock(mutex_);
-  return error_ == 0 && queued_.size() >= MaxQueued;
-}
-
 int BackgroundWriter::Drain() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return queued_.empty() && !writing_; });

@@ -5,8 +5,6 @@
 // kernel's copy into the page cache overlaps the making of the next lines.
 // The thread starts with the first buffer; small documents never need it.
 // Where no thread can be started, every buffer is written at once instead.
-// measured: 80 blown-up sets (a 64 MB document) take 36-42 ms instead of 47-50 ms
-// written at once, 5,000 exercise-sized sets 44-55 ms instead of 49-56 ms.
 
 #include <condition_variable>
 #include <cstddef>
@@ -17,26 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/document.h"
+
 namespace Kalotrax::STD {
 
-// Bytes to be written: a fixed room, filled from the start.
-struct Block {
-  explicit Block(std::size_t capacity = 0)
-      : data(std::make_unique_for_overwrite<char[]>(capacity)), capacity(capacity) {}
-  std::unique_ptr<char[]> data;
-  std::size_t capacity;
-  std::size_t size = 0;
-};
-
-// Where the blocks of a file attached with AttachSink go instead of to a
-// descriptor: the document of clause sets made on a thread of their own.
-class BlockSink {
- public:
-  virtual ~BlockSink() = default;
-  // Takes the bytes of `block` and leaves an empty block in its place; may
-  // wait until the taker has room for them.
-  virtual void Take(Block& block) = 0;
-};
+using Kalotrax::Block;
 
 class BackgroundWriter {
  public:
@@ -57,10 +40,7 @@ class BackgroundWriter {
   int Drain();
   // Submit and Drain in one: while no thread runs yet, `block` is written
   // here, so that a document of one block never starts the thread.
-  // measured: a run of one small set takes 4.5 ms instead of 5.0 ms.
   int SubmitAndDrain(Block& block);
-  // True when Submit would wait now.
-  bool Full();
 
  private:
   void Run();

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The numbered-file table behind OpenFile, PutText and PutLine. Records are
-// one byte each and always written in sequence, so a file is a descriptor, a
-// record counter and an output buffer written out in large blocks.
+// one byte each and always written in sequence, so an open file is a
+// Document written to its descriptor in large blocks.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "support/background_writer.h"
+#include "support/document.h"
 #include "support/file_error.h"
 #include "support/file_name.h"
 #include "support/run_error.h"
@@ -35,144 +36,54 @@ using Kalotrax::RunError;
 
 enum class Mode { Random, Input, Output, Binary, Append };
 
-constexpr std::size_t FlushThreshold = std::size_t{256} * 1024;
+constexpr std::size_t BlockBytes = std::size_t{256} * 1024;
 
-class OpenedFile {
+// A document written to a descriptor, its full blocks on the writer's thread.
+class FileDocument : public Document {
  public:
-  OpenedFile(int fd, bool owned, Mode mode, std::int32_t recordLength, QString name, BlockSink* sink = nullptr)
-      : fd_(fd),
-        owned_(owned),
-        mode_(mode),
-        recordLength_(recordLength),
-        name_(std::move(name)),
-        sink_(sink),
-        writer_(fd, owned) {}
-  OpenedFile(const OpenedFile&) = delete;
-  OpenedFile& operator=(const OpenedFile&) = delete;
-  ~OpenedFile() {
+  FileDocument(int fd, bool owned, QString name)
+      : Document(BlockBytes), fd_(fd), owned_(owned), name_(std::move(name)), writer_(fd, owned) {}
+  FileDocument(const FileDocument&) = delete;
+  FileDocument& operator=(const FileDocument&) = delete;
+  ~FileDocument() override {
     if (owned_ && fd_ >= 0) {
       writer_.Drain();
       ::close(fd_);
     }
   }
 
-  std::int64_t NextRecord() const { return nextRecord_; }
-  std::int32_t RecordLength() const { return recordLength_; }
-
-  void Put(std::string_view bytes, std::string_view more = {}) {
-    if (mode_ == Mode::Input) {
-      throw RunError(Kalotrax::BadFileMode,
-                     QStringLiteral("Die Datei \"%1\" ist nur zum Lesen geöffnet.").arg(VisibleText(name_)));
-    }
-    const std::size_t n = bytes.size() + more.size();
-    nextRecord_ += static_cast<std::int64_t>(n);
-    if (buffer_.size + n > buffer_.capacity) Grow(n);
-    char* const out = buffer_.data.get() + buffer_.size;
-    if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
-    if (!more.empty()) std::memcpy(out + bytes.size(), more.data(), more.size());
-    buffer_.size += n;
-    if (buffer_.size >= FlushThreshold) Submit();
-  }
-
-  // Put of the line and CR LF, the most frequent call of all.
-  void PutLine(std::string_view line) {
-    const std::size_t n = line.size() + 2;
-    if (mode_ == Mode::Input || buffer_.size + n > buffer_.capacity) [[unlikely]] {
-      Put(line, "\r\n");
-      return;
-    }
-    char* const out = buffer_.data.get() + buffer_.size;
-    if (!line.empty()) std::memcpy(out, line.data(), line.size());
-    out[line.size()] = '\r';
-    out[line.size() + 1] = '\n';
-    nextRecord_ += static_cast<std::int64_t>(n);
-    buffer_.size += n;
-    if (buffer_.size >= FlushThreshold) Submit();
-  }
-
-  std::span<char> Room(std::size_t size) {
-    if (mode_ == Mode::Input) Put({});  // the same error as writing
-    if (buffer_.size + size > buffer_.capacity) Grow(size);
-    return {buffer_.data.get() + buffer_.size, buffer_.capacity - buffer_.size};
-  }
-
-  // Returns the last byte committed.
-  char Commit(std::size_t used) {
-    nextRecord_ += static_cast<std::int64_t>(used);
-    buffer_.size += used;
-    const char last = buffer_.data[buffer_.size - 1];
-    if (buffer_.size >= FlushThreshold) Submit();
-    return last;
-  }
-
-  // Bytes made elsewhere, written as Put would write them.
-  bool PutBlock(Block& block, bool wait) {
-    if (block.size == 0) return true;
-    if (mode_ == Mode::Input) Put({});  // the same error as writing
-    if (!wait && sink_ == nullptr && writer_.Full()) return false;
-    // A small block joins the buffer; a bigger one goes as it is, without a copy.
-    if (block.size < FlushThreshold / 16) {
-      Put({block.data.get(), block.size});
-      block.size = 0;
-      return true;
-    }
-    if (buffer_.size != 0) Submit();
-    nextRecord_ += static_cast<std::int64_t>(block.size);
-    if (sink_ != nullptr) {
-      sink_->Take(block);
-    } else if (const int err = writer_.Submit(block); err != 0) {
-      Failed(err);
-    }
-    return true;
-  }
-
   // Everything put so far is in the file when this returns.
   void Flush() {
-    if (sink_ != nullptr) {
-      if (buffer_.size != 0) sink_->Take(buffer_);
-      return;
-    }
-    const int err = buffer_.size != 0 ? writer_.SubmitAndDrain(buffer_) : writer_.Drain();
+    Block& buffer = Buffer();
+    const int err = buffer.size != 0 ? writer_.SubmitAndDrain(buffer) : writer_.Drain();
     if (err != 0) Failed(err);
   }
-  void StartFlush() {
-    if (buffer_.size != 0) Submit();
-  }
-
   // Writes out and closes; the descriptor is gone afterwards in any case.
-  // The first write error not reported before comes back.
-  std::optional<RunError> Close() {
-    if (sink_ != nullptr) {
-      if (buffer_.size != 0) sink_->Take(buffer_);
-      return std::nullopt;
-    }
-    int err = buffer_.size != 0 && !reported_ ? writer_.SubmitAndDrain(buffer_) : writer_.Drain();
-    buffer_.size = 0;
+  // Throws the first write error not reported before.
+  void Close() {
+    Block& buffer = Buffer();
+    int err = buffer.size != 0 && !reported_ ? writer_.SubmitAndDrain(buffer) : writer_.Drain();
+    buffer.size = 0;
     if (owned_ && fd_ >= 0 && ::close(fd_) != 0 && err == 0 && errno != EINTR) err = errno;
     fd_ = -1;
-    if (err == 0 || reported_) return std::nullopt;
+    if (err == 0 || reported_) return;
     reported_ = true;
-    return WriteError(err);
+    throw WriteError(err);
+  }
+
+ protected:
+  void Pass(Block& block) override {
+    if (reported_) {
+      block.size = 0;  // after a failed write nothing more is written
+      return;
+    }
+    if (const int err = writer_.Submit(block); err != 0) Failed(err);
   }
 
  private:
-  // Room for `n` more bytes; a line longer than the room gets a block of its own size.
-  void Grow(std::size_t n) {
-    if (buffer_.size != 0) Submit();
-    if (n > buffer_.capacity) buffer_ = Block(std::max(n, FlushThreshold));
-  }
-
-  void Submit() {
-    if (sink_ != nullptr) {
-      sink_->Take(buffer_);
-      return;
-    }
-    if (const int err = writer_.Submit(buffer_); err != 0) Failed(err);
-  }
-
   // A failed write is reported once; what follows it is dropped, never retried.
   void Failed(int err) {
-    buffer_.size = 0;
+    Buffer().size = 0;
     if (reported_) return;
     reported_ = true;
     throw WriteError(err);
@@ -185,14 +96,16 @@ class OpenedFile {
 
   int fd_;
   bool owned_;
-  Mode mode_;
-  std::int32_t recordLength_;
   QString name_;
-  std::int64_t nextRecord_ = 1;
-  BlockSink* sink_;  // takes the blocks instead of the writer, when set
-  Block buffer_{FlushThreshold};
   bool reported_ = false;
   BackgroundWriter writer_;  // last: its thread ends before the rest goes
+};
+
+struct OpenedFile {
+  OpenedFile(Mode m, const QString& n, int fd, bool owned) : mode(m), name(n), document(fd, owned, n) {}
+  Mode mode;
+  QString name;
+  FileDocument document;
 };
 
 std::map<std::int32_t, std::unique_ptr<OpenedFile>>& Table() {
@@ -200,32 +113,30 @@ std::map<std::int32_t, std::unique_ptr<OpenedFile>>& Table() {
   return table;
 }
 
-// Per thread, as each thread of a run writes a file number of its own.
-thread_local QChar lastCharacter = QLatin1Char(' ');
+// The one-character buffer of PutText.
+QChar lastCharacter = QLatin1Char(' ');
 
-// The file last looked up, as most writes go to the same one.
-// measured: a look-up in the table for every line costs 8 % more
-// instructions for 20,000 short sets.
-thread_local std::int32_t cachedNumber = 0;
-thread_local OpenedFile* cachedFile = nullptr;
-
-OpenedFile& Lookup(std::int32_t fileNumber);
-
-// Most writes go to the file written last: that case stays inline.
-inline OpenedFile& Opened(std::int32_t fileNumber) {
-  if (cachedFile != nullptr && cachedNumber == fileNumber) [[likely]] return *cachedFile;
-  return Lookup(fileNumber);
-}
-
-[[gnu::noinline]] OpenedFile& Lookup(std::int32_t fileNumber) {
+OpenedFile& Opened(std::int32_t fileNumber) {
   const auto it = Table().find(fileNumber);
   if (it == Table().end()) {
     throw RunError(Kalotrax::BadFileNameOrNumber,
                    QStringLiteral("Die Dateinummer %1 ist nicht geöffnet.").arg(fileNumber));
   }
-  cachedNumber = fileNumber;
-  cachedFile = it->second.get();
-  return *cachedFile;
+  return *it->second;
+}
+
+// The document of an open file for writing.
+FileDocument& Writable(std::int32_t fileNumber) {
+  OpenedFile& file = Opened(fileNumber);
+  if (file.mode == Mode::Input) {
+    throw RunError(Kalotrax::BadFileMode,
+                   QStringLiteral("Die Datei \"%1\" ist nur zum Lesen geöffnet.").arg(VisibleText(file.name)));
+  }
+  return file.document;
+}
+
+void Insert(std::int32_t fileNumber, int fd, bool owned, Mode mode, const QString& name) {
+  Table()[fileNumber] = std::make_unique<OpenedFile>(mode, name, fd, owned);
 }
 
 QByteArray EncodedName(const QString& name) {
@@ -242,8 +153,8 @@ void Close(std::int32_t fileNumber) {
   if (it == Table().end()) return;
   std::unique_ptr<OpenedFile> file = std::move(it->second);
   Table().erase(it);
-  cachedFile = nullptr;
-  if (std::optional<RunError> error = file->Close()) throw *error;
+  if (file->document.Size() != 0) lastCharacter = QLatin1Char(file->document.LastByte());
+  file->document.Close();
 }
 
 namespace {
@@ -358,7 +269,8 @@ bool ClearName(const QString& name, const QByteArray& path, Former& former) {
 
 }  // namespace
 
-void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode, std::int32_t recordLength) {
+// Records are one byte, whatever record length is given.
+void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode, std::int32_t /*recordLength*/) {
   Close(fileNumber);
   const QByteArray path = EncodedName(name);
   const QString word = mode.toLower();
@@ -389,8 +301,7 @@ void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode,
     if (m == Mode::Input) {
       const int fd = OpenRetrying(path.constData(), flags | O_NOFOLLOW);
       if (fd < 0) throw FileError(FileAction::Open, name, errno);
-      cachedFile = nullptr;
-      Table()[fileNumber] = std::make_unique<OpenedFile>(fd, true, *m, recordLength, name);
+      Insert(fileNumber, fd, true, *m, name);
       return;
     }
     const int fd = OpenRetrying(path.constData(), flags | O_CREAT | O_EXCL | O_NOFOLLOW);
@@ -402,34 +313,20 @@ void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode,
       ::close(fd);
       throw FileError(FileAction::Create, name, Kalotrax::PermissionDenied, BeingWritten);
     }
-    cachedFile = nullptr;
-    Table()[fileNumber] = std::make_unique<OpenedFile>(fd, true, *m, recordLength, name);
+    Insert(fileNumber, fd, true, *m, name);
     return;
   }
 }
 
 void AttachDescriptor(std::int32_t fileNumber, int fd, const QString& displayName) {
   Close(fileNumber);
-  cachedFile = nullptr;
-  Table()[fileNumber] = std::make_unique<OpenedFile>(fd, false, Mode::Output, 1, displayName);
+  Insert(fileNumber, fd, false, Mode::Output, displayName);
 }
 
-void AttachSink(std::int32_t fileNumber, BlockSink& sink) {
-  Close(fileNumber);
-  cachedFile = nullptr;
-  Table()[fileNumber] = std::make_unique<OpenedFile>(-1, false, Mode::Output, 1, QString(), &sink);
-}
-
-bool PutBlock(std::uint8_t fileNumber, Block& block, bool wait) {
-  if (block.size == 0) return true;
-  const char last = block.data[block.size - 1];
-  if (!Opened(fileNumber).PutBlock(block, wait)) return false;
-  lastCharacter = QLatin1Char(last);
-  return true;
-}
+Document& DocumentOf(std::int32_t fileNumber) { return Writable(fileNumber); }
 
 void PutText(std::uint8_t fileNumber, const QString& text) {
-  OpenedFile& file = Opened(fileNumber);
+  Document& document = Writable(fileNumber);
   if (text.isEmpty()) return;
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(text.size()));
@@ -437,14 +334,14 @@ void PutText(std::uint8_t fileNumber, const QString& text) {
     // One byte per character; what Latin-1 cannot hold becomes "?".
     bytes.push_back(c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?');
   }
-  file.Put(bytes);
+  document.Put(bytes);
   lastCharacter = text.back();
 }
 
 void PutText(std::uint8_t fileNumber, std::string_view ascii) {
-  OpenedFile& file = Opened(fileNumber);
+  Document& document = Writable(fileNumber);
   if (ascii.empty()) return;
-  file.Put(ascii);
+  document.Put(ascii);
   lastCharacter = QLatin1Char(ascii.back());
 }
 
@@ -454,22 +351,15 @@ void PutLine(std::uint8_t fileNumber, const QString& text) {
 }
 
 void PutLine(std::uint8_t fileNumber, std::string_view ascii) {
-  Opened(fileNumber).PutLine(ascii);
+  Writable(fileNumber).PutLine(ascii);
   lastCharacter = QLatin1Char('\n');
 }
 
-std::span<char> PutRoom(std::uint8_t fileNumber, std::size_t size) { return Opened(fileNumber).Room(size); }
+std::int64_t NextRecord(std::uint8_t fileNumber) { return Opened(fileNumber).document.Size() + 1; }
 
-void PutCommit(std::uint8_t fileNumber, std::size_t used) {
-  if (used == 0) return;
-  lastCharacter = QLatin1Char(Opened(fileNumber).Commit(used));
-}
+void Flush(std::uint8_t fileNumber) { Opened(fileNumber).document.Flush(); }
 
-std::int64_t NextRecord(std::uint8_t fileNumber) { return Opened(fileNumber).NextRecord(); }
-
-void Flush(std::uint8_t fileNumber) { Opened(fileNumber).Flush(); }
-
-void StartFlush(std::uint8_t fileNumber) { Opened(fileNumber).StartFlush(); }
+void StartFlush(std::uint8_t fileNumber) { Opened(fileNumber).document.StartFlush(); }
 
 void CloseAll() {
   std::optional<RunError> first;

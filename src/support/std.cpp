@@ -151,8 +151,6 @@ qsizetype IndependentRun(const QStringList& pairs, qsizetype first) {
 // What one pass over a text puts for each ASCII character: up to two
 // characters, both written and the output moved on by their number, so that
 // no character branches.
-// measured: one pass for the three pairs of a line instead of three saves
-// 15 % of the instructions of 20,000 short sets.
 class CharacterTable {
  public:
   // The table of pairs first..last; empty when one is not for this pass.

@@ -9,13 +9,13 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
-namespace Kalotrax::STD {
+namespace Kalotrax {
+class Document;
+}  // namespace Kalotrax
 
-struct Block;
-class BlockSink;
+namespace Kalotrax::STD {
 
 QString NewLine();
 int CountOf(const QString& searched, const QString& lookedFor);
@@ -36,11 +36,6 @@ void PutText(std::uint8_t fileNumber, const QString& text);
 // Fast path for text that is already ASCII (the protocol lines).
 void PutText(std::uint8_t fileNumber, std::string_view ascii);
 void PutLine(std::uint8_t fileNumber, const QString& text);
-// Writing straight into the file's buffer, for text made in place: PutRoom
-// gives space for at least `size` bytes, PutCommit writes the first `used`
-// bytes of the last space given, as PutText would.
-std::span<char> PutRoom(std::uint8_t fileNumber, std::size_t size);
-void PutCommit(std::uint8_t fileNumber, std::size_t used);
 void PutLine(std::uint8_t fileNumber, std::string_view ascii);
 
 // Number of the next record (1-based) of an open file.
@@ -62,14 +57,9 @@ void CloseAllQuietly() noexcept;
 // it by `displayName` ("Standardausgabe").
 void AttachDescriptor(std::int32_t fileNumber, int fd, const QString& displayName);
 
-// Divert file number `fileNumber` to `sink`, which takes its bytes a block at
-// a time (and the rest when it is flushed or closed). For a file number used
-// on one thread of its own: open and close it while no other thread writes.
-void AttachSink(std::int32_t fileNumber, BlockSink& sink);
-// Writes the bytes of `block`, as PutText would, and leaves it empty, with a
-// room of the same size or of the file's own blocks. Without `wait`, when
-// the file's writing has no room, returns false and leaves it as it was.
-bool PutBlock(std::uint8_t fileNumber, Block& block, bool wait = true);
+// The document of an open file, for a run that writes it directly: its
+// bytes do not pass the one-character buffer until the file is closed.
+Document& DocumentOf(std::int32_t fileNumber);
 
 // The one-character buffer of PutText (the last character written).
 QChar LastCharacter();

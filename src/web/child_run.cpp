@@ -93,7 +93,8 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 // child of a threaded program may call async-signal-safe functions only.
 struct Launch {
   Launch(const ChildRequest& request, const ChildLimits& limits, bool pdf) {
-    arguments = {request.cli, "--json", "--modell"};
+    // One thread per run: the server runs many children side by side.
+    arguments = {request.cli, "--json", "--modell", "--threads=1"};
     if (pdf) arguments.emplace_back("--pdf");
     arguments.push_back("--output=" + request.name);
     arguments.emplace_back("--");

@@ -67,6 +67,19 @@ class TestCli : public QObject {
         "X_{2},\\:X_{8}\\}\\}$"));
   }
 
+  // Made ahead on threads or in turn, the same verdict lines and document.
+  void threadsGiveTheSameRun() {
+    QByteArray input;
+    for (int i = 0; i < 3000; ++i) input += "{x" + QByteArray::number(1 + i % 7) + ", -x2}, {x2, x" + QByteArray::number(3 + i % 5) + "}, {-x3}\n";
+    const Result inTurn = RunCli(dir_.path(), {"--threads", "1", "-o", "-"}, input);
+    const Result ahead = RunCli(dir_.path(), {"--threads", "4", "-o", "-"}, input);
+    QCOMPARE(inTurn.exitCode, 0);
+    QCOMPARE(ahead.exitCode, 0);
+    QCOMPARE(int(ahead.err.count('\n')), 3000);
+    QVERIFY(ahead.err == inTurn.err);
+    QVERIFY(ahead.out == inTurn.out);
+  }
+
   void clauseLimitReported() {
     QByteArray line;
     for (int i = 0; i < 182; ++i) line += "{x1, x" + QByteArray::number(2 + i % 90) + "}, {-x1}, ";
@@ -108,6 +121,9 @@ class TestCli : public QObject {
     QTest::newRow("two files") << QStringList{"a", "b"} << QByteArray() << 2 << "höchstens eine Eingabedatei";
     QTest::newRow("pdf to standard output") << QStringList{"--pdf", "-o", "-"} << QByteArray("{x1}") << 2
                                             << "--pdf braucht eine Ausgabedatei";
+    QTest::newRow("no threads") << QStringList{"--threads", "0"} << QByteArray("{x1}") << 2 << "--threads braucht";
+    QTest::newRow("too many threads") << QStringList{"--threads", "5"} << QByteArray("{x1}") << 2 << "von 1 bis 4";
+    QTest::newRow("threads not a number") << QStringList{"--threads=zwei"} << QByteArray("{x1}") << 2 << "\"zwei\"";
     QTest::newRow("malformed DIMACS") << QStringList{"--dimacs"} << QByteArray("p cnf 1 1\n1 2 0\n") << 1
                                       << "Die DIMACS-Datei \"-\", Zeile 2: Das Literal 2 liegt außerhalb";
   }

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "cli/cli_window.h"
+#include "run/normalise.h"
 
 class TestCliWindow : public QObject {
   Q_OBJECT

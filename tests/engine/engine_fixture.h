@@ -1,24 +1,18 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// An engine writing to a document in a temporary folder.
-
-#include <QTemporaryDir>
+// An engine writing to a document in memory.
 
 #include "cli/cli_window.h"
 #include "engine/engine.h"
-#include "support/std.h"
 #include "test_util.h"
 
 using Clauses = QList<QList<int>>;
 
 struct EngineFixture {
-  QTemporaryDir dir;
   Kalotrax::CliWindow window{QString(), QString()};
-  Kalotrax::Engine engine{window};
-
-  EngineFixture() { STD::OpenFile(dir.filePath(QStringLiteral("T.TEX")), 1, QStringLiteral("Random"), 1); }
-  ~EngineFixture() { STD::CloseAllQuietly(); }
+  Kalotrax::MemoryDocument document;
+  Kalotrax::Engine engine{window, document};
 
   void Load(const Clauses& clauses) {
     auto& list = engine.Clauses();
@@ -37,8 +31,5 @@ struct EngineFixture {
     }
     return out;
   }
-  QByteArray Written() {
-    STD::Flush(1);
-    return TestUtil::ReadAll(dir.filePath(QStringLiteral("T.TEX")));
-  }
+  QByteArray Written() { return QByteArray::fromStdString(document.Text()); }
 };

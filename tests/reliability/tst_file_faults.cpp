@@ -44,7 +44,7 @@ class ClosedPipe {
 };
 
 bool SanitizedBuild() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   return true;  // the shadow memory of the sanitizer needs more address space than any limit allows
 #else
   return false;

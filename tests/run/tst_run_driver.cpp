@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
+#include "run/normalise.h"
 #include "test_util.h"
 
 using Kalotrax::Verdict;

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include "run/normalise.h"
 #include "streamed_window.h"
 #include "test_util.h"
 
@@ -144,14 +145,18 @@ void TestStreamLines::eachLineAsNormalised() {
   const int fd = TestUtil::MemoryFile("{x1}\n" + line + "\n" + line);
   QVERIFY(fd >= 0);
   StreamLines lines(fd, QStringLiteral("Standardeingabe"), true, [] { return true; });
+  Kalotrax::InputLine input;
   QString got;
-  QVERIFY(lines.Next(got));
+  QVERIFY(lines.Next(input));
+  Kalotrax::NormaliseLine(input, got);
   QCOMPARE(got, QStringLiteral("{X1}"));
-  QVERIFY(lines.Next(got));
+  QVERIFY(lines.Next(input));
+  Kalotrax::NormaliseLine(input, got);
   QCOMPARE(got, expected);
-  QVERIFY(lines.Next(got));
+  QVERIFY(lines.Next(input));
+  Kalotrax::NormaliseLine(input, got);
   QCOMPARE(got, expected);
-  QVERIFY(!lines.Next(got));
+  QVERIFY(!lines.Next(input));
   ::close(fd);
 }
 

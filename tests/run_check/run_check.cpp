@@ -17,6 +17,7 @@
 #include "formula/conversion.h"
 #include "formula/formula.h"
 #include "formula/formula_text.h"
+#include "run/normalise.h"
 #include "engine/engine.h"
 #include "engine/input_check.h"
 #include "protocol/protocol.h"
@@ -363,16 +364,16 @@ QString CheckWarnings(const QByteArray& bytes, const QString& text1, const QByte
   const int fd = TestUtil::MemoryFile(bytes);
   if (fd < 0) return {};
   StreamLines lines(fd, QStringLiteral("Standardeingabe"), true, [] { return true; });
-  RawLine raw;
+  InputLine raw;
   QString line;
   QString failure;
   qsizetype from = 0;
   for (const SetResult& r : whole.Results()) {
-    if (!lines.NextRaw(raw)) {
+    if (!lines.Next(raw)) {
       failure = QStringLiteral("Zeile von Menge %1 fehlt").arg(r.set);
       break;
     }
-    NormaliseRaw(raw, line);
+    NormaliseLine(raw, line);
     const TypedLine typed{QStringView(), raw.bytes, raw.ended, raw.number, raw.column};
     std::vector<InputWarning> warnings;
     std::int64_t leftOut = 0;

@@ -1,0 +1,62 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/document.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Kalotrax {
+
+void Document::Put(std::string_view bytes, std::string_view more) {
+  const std::size_t n = bytes.size() + more.size();
+  if (n == 0) return;
+  if (buffer_.capacity - buffer_.size < n) Grow(n);
+  char* const out = buffer_.data.get() + buffer_.size;
+  if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
+  if (!more.empty()) std::memcpy(out + bytes.size(), more.data(), more.size());
+  Advance(n);
+}
+
+void Document::PutBlock(Block& block) {
+  if (block.size == 0) return;
+  // A small block joins the buffer; a bigger one goes as it is.
+  if (block.size < blockBytes_ / 16) {
+    Put({block.data.get(), block.size});
+    block.size = 0;
+    return;
+  }
+  PassBuffer();
+  size_ += static_cast<std::int64_t>(block.size);
+  lastPassed_ = block.data[block.size - 1];
+  Pass(block);
+}
+
+void Document::PassBuffer() {
+  if (buffer_.size == 0) return;
+  lastPassed_ = buffer_.data[buffer_.size - 1];
+  Pass(buffer_);
+}
+
+void Document::Grow(std::size_t n) {
+  PassBuffer();
+  if (n > buffer_.capacity) buffer_ = Block(std::max(n, blockBytes_));
+}
+
+std::vector<Block> MemoryDocument::TakeBlocks() {
+  PassBuffer();
+  return std::exchange(blocks_, {});
+}
+
+std::string MemoryDocument::Text() {
+  PassBuffer();
+  std::string text;
+  for (const Block& block : blocks_) text.append(block.data.get(), block.size);
+  return text;
+}
+
+void MemoryDocument::Pass(Block& block) {
+  blocks_.push_back(std::move(block));
+  block = Block(BlockBytes);
+}
+
+}  // namespace Kalotrax

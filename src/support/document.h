@@ -1,0 +1,117 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The protocol document as a run writes it: bytes in order, gathered in a
+// block and handed on a block at a time. A Document is one run's own; what
+// becomes of its blocks (a file, memory) is the business of the kind of
+// document.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kalotrax {
+
+// Bytes to be written: a fixed room, filled from the start.
+struct Block {
+  explicit Block(std::size_t capacity = 0)
+      : data(std::make_unique_for_overwrite<char[]>(capacity)), capacity(capacity) {}
+  std::unique_ptr<char[]> data;
+  std::size_t capacity;
+  std::size_t size = 0;
+};
+
+class Document {
+ public:
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  virtual ~Document() = default;
+
+  // The line and CR LF, the most frequent write of all.
+  void PutLine(std::string_view line) {
+    const std::size_t n = line.size() + 2;
+    if (buffer_.capacity - buffer_.size < n) [[unlikely]] {
+      Put(line, "\r\n");
+      return;
+    }
+    char* const out = buffer_.data.get() + buffer_.size;
+    if (!line.empty()) std::memcpy(out, line.data(), line.size());
+    out[line.size()] = '\r';
+    out[line.size() + 1] = '\n';
+    Advance(n);
+  }
+  // `bytes`, then `more`.
+  void Put(std::string_view bytes, std::string_view more = {});
+  // Writing in place, for text made straight into the document: Room gives
+  // space for at least `size` bytes, Commit keeps the first `used` bytes of
+  // the last space given.
+  std::span<char> Room(std::size_t size) {
+    if (buffer_.capacity - buffer_.size < size) Grow(size);
+    return {buffer_.data.get() + buffer_.size, buffer_.capacity - buffer_.size};
+  }
+  void Commit(std::size_t used) { Advance(used); }
+  // Bytes made elsewhere, as Put would write them; `block` is left empty.
+  // A big block goes on as it is, without a copy.
+  void PutBlock(Block& block);
+
+  // Hands what is buffered on now, without waiting for it to be written.
+  void StartFlush() { PassBuffer(); }
+
+  // The bytes written so far.
+  std::int64_t Size() const { return size_; }
+  // The last byte written, 0 before the first.
+  char LastByte() const { return buffer_.size != 0 ? buffer_.data[buffer_.size - 1] : lastPassed_; }
+
+ protected:
+  // Blocks of `blockBytes`, handed on once full.
+  explicit Document(std::size_t blockBytes) : buffer_(blockBytes), blockBytes_(blockBytes) {}
+  // Takes the bytes of `block` and leaves an empty block in its place.
+  virtual void Pass(Block& block) = 0;
+  // Hands on what the buffer holds, if anything.
+  void PassBuffer();
+  // The buffer, for a kind of document that writes it out itself.
+  Block& Buffer() {
+    if (buffer_.size != 0) lastPassed_ = buffer_.data[buffer_.size - 1];
+    return buffer_;
+  }
+
+ private:
+  void Advance(std::size_t n) {
+    buffer_.size += n;
+    size_ += static_cast<std::int64_t>(n);
+    if (buffer_.size >= blockBytes_) PassBuffer();
+  }
+  // Room for `n` more bytes; more than a block gets a block of its own size.
+  void Grow(std::size_t n);
+
+  Block buffer_;
+  std::size_t blockBytes_;
+  std::int64_t size_ = 0;
+  char lastPassed_ = 0;
+};
+
+// A document held in memory, a block after the other.
+class MemoryDocument : public Document {
+ public:
+  static constexpr std::size_t BlockBytes = std::size_t{256} * 1024;
+  MemoryDocument() : Document(BlockBytes) {}
+
+  // Every block written, the last one with what is still buffered; the
+  // document is empty afterwards.
+  std::vector<Block> TakeBlocks();
+  // All bytes written, as one text (for tests and small documents).
+  std::string Text();
+
+ protected:
+  void Pass(Block& block) override;
+
+ private:
+  std::vector<Block> blocks_;
+};
+
+}  // namespace Kalotrax
