@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
@@ -18,6 +19,12 @@ namespace TestUtil {
 inline QString CliPath() { return QFileInfo(qEnvironmentVariable("KALOTRAX_CLI")).absoluteFilePath(); }
 
 inline bool IsRoot() { return ::geteuid() == 0; }
+
+// The bytes of the file, none when it cannot be read.
+inline QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 struct CliOptions {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -29,11 +29,7 @@ inline QByteArray Crlf(const char* lines) {
 }
 inline QString CrlfText(const char* lines) { return QString::fromUtf8(Crlf(lines)); }
 
-inline QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
-  return f.readAll();
-}
+
 
 // A file of these bytes, for an input; a failure fails the test.
 inline void Write(const QString& path, const QByteArray& bytes) {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "run/value_window.h"
+#include "window/value_window.h"
 
 namespace Kalotrax {
 
@@ -22,6 +22,7 @@ struct SetResult {
   QString read = {};              // the set as read, with it asked for
   std::vector<InputWarning> warnings = {};
   std::int64_t warningsLeftOut = 0;
+  bool operator==(const SetResult&) const = default;
 };
 
 class CliWindow : public ValueWindow {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "run/line_source.h"
+#include "window/line_source.h"
 #include "support/run_error.h"
 
 namespace Kalotrax {

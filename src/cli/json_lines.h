@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "run/run_state.h"
+#include "window/run_state.h"
 
 namespace Kalotrax {
 

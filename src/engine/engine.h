@@ -15,7 +15,7 @@
 #include "engine/number_reader.h"
 #include "model/clause_list.h"
 #include "protocol/protocol.h"
-#include "run/window.h"
+#include "window/window.h"
 #include "support/document.h"
 
 namespace Kalotrax {
@@ -41,7 +41,6 @@ class Engine {
   const ClauseList& Clauses() const { return clauses_; }
   ClauseList& Clauses() { return clauses_; }
   std::int16_t CurrentVar() const { return currentVar_; }
-  void SetCurrentVar(std::int16_t v) { currentVar_ = v; }
   // The verdict written by CheckEnd for the current set, Stopped with its
   // reason after a limit of the clause model, Undecided otherwise.
   const SetOutcome& Outcome() const { return outcome_; }
@@ -61,6 +60,8 @@ class Engine {
   void EndUndecided();
 
  private:
+  friend struct EngineProbe;  // the engine's tests start a step at a variable of their own
+
   // Reading (reader.cpp)
   // Reads the clause text from `c` and returns where the next one begins.
   const char16_t* ReadClauseText(const char16_t* c, const char16_t* end, int setNumber);

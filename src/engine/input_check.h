@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/clause_list.h"
-#include "run/run_state.h"
+#include "window/run_state.h"
 
 namespace Kalotrax {
 

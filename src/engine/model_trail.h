@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/clause_list.h"
-#include "run/run_state.h"
+#include "window/run_state.h"
 
 namespace Kalotrax {
 

@@ -9,7 +9,7 @@
 #include <QStringView>
 
 #include "formula/formula.h"
-#include "run/run_state.h"
+#include "window/run_state.h"
 
 namespace Kalotrax {
 

@@ -5,8 +5,8 @@
 
 #include <QStringView>
 
-#include "run/line_source.h"
-#include "run/window.h"
+#include "window/line_source.h"
+#include "window/window.h"
 
 namespace Kalotrax {
 

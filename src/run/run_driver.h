@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "run/window.h"
+#include "window/window.h"
 
 namespace Kalotrax {
 

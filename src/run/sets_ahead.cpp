@@ -26,7 +26,7 @@
 #include "engine/engine.h"
 #include "run/clause_set_run.h"
 #include "run/normalise.h"
-#include "run/value_window.h"
+#include "window/value_window.h"
 
 namespace Kalotrax {
 namespace {

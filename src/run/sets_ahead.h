@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "run/line_source.h"
-#include "run/window.h"
+#include "window/line_source.h"
+#include "window/window.h"
 #include "support/document.h"
 
 namespace Kalotrax {

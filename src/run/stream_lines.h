@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "run/line_source.h"
+#include "window/line_source.h"
 #include "support/input_bytes.h"
 
 namespace Kalotrax {

@@ -8,7 +8,7 @@
 
 #include "ui/platform.h"
 #include "run/run_driver.h"
-#include "run/window.h"
+#include "window/window.h"
 
 class QCloseEvent;
 class QLabel;

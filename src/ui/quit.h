@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "ui/platform.h"
-#include "run/window.h"
+#include "window/window.h"
 
 namespace Kalotrax {
 

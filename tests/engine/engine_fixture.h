@@ -9,10 +9,19 @@
 
 using Clauses = QList<QList<int>>;
 
+namespace Kalotrax {
+// What the steps take as the variable under treatment, set as a step before would.
+struct EngineProbe {
+  static void SetCurrentVar(Engine& engine, std::int16_t v) { engine.currentVar_ = v; }
+};
+}  // namespace Kalotrax
+
 struct EngineFixture {
   Kalotrax::CliWindow window{QString(), QString()};
   Kalotrax::MemoryDocument document;
   Kalotrax::Engine engine{window, document};
+
+  void SetCurrentVar(int v) { Kalotrax::EngineProbe::SetCurrentVar(engine, static_cast<std::int16_t>(v)); }
 
   void Load(const Clauses& clauses) {
     auto& list = engine.Clauses();

@@ -115,7 +115,7 @@ class TestReader : public QObject {
     EngineFixture f;
     QString line = QStringLiteral("{X1}, {X2}");
     f.engine.ReadClauseSet(line);
-    f.engine.SetCurrentVar(7);
+    f.SetCurrentVar(7);
     line = QStringLiteral("{X3}");
     f.engine.ReadClauseSet(line);
     QCOMPARE(f.Held(), (Clauses{{3}}));

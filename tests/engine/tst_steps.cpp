@@ -80,7 +80,7 @@ class TestSteps : public QObject {
     QFETCH(Clauses, after);
     EngineFixture f;
     f.Load(before);
-    f.engine.SetCurrentVar(static_cast<std::int16_t>(variable));
+    f.SetCurrentVar(variable);
     f.engine.ResolveVariable();
     QCOMPARE(f.Held(), after);
     const QByteArray written = f.Written();
@@ -112,7 +112,7 @@ class TestSteps : public QObject {
     EngineFixture f;
     f.window.SetCaption(Kalotrax::ActiveTitle);
     f.Load(clauses);
-    f.engine.SetCurrentVar(1);
+    f.SetCurrentVar(1);
     f.engine.ResolveVariable();
     QCOMPARE(f.engine.Outcome().verdict, Kalotrax::Verdict::Stopped);
     QFETCH(QByteArray, closing);
@@ -142,7 +142,7 @@ class TestSteps : public QObject {
     QFETCH(QByteArray, written);
     EngineFixture f;
     f.Load(before);
-    f.engine.SetCurrentVar(static_cast<std::int16_t>(variable));
+    f.SetCurrentVar(variable);
     f.engine.RemovePureLiteral();
     QCOMPARE(f.Held(), after);
     QCOMPARE(f.Written(), written);
@@ -172,7 +172,7 @@ class TestSteps : public QObject {
     QFETCH(Clauses, after);
     EngineFixture f;
     f.Load(before);
-    f.engine.SetCurrentVar(static_cast<std::int16_t>(startVar));
+    f.SetCurrentVar(startVar);
     QFETCH(bool, stepped);
     QCOMPARE(f.engine.NextVariable(), stepped);
     QCOMPARE(int{f.engine.CurrentVar()}, currentVar);

@@ -11,19 +11,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "cli_process.h"
+#include "test_util.h"
 
 using TestUtil::CliResult;
+using TestUtil::Crlf;
+using TestUtil::ReadAll;
 using TestUtil::RunCli;
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray Crlf(QByteArray lines) { return lines.replace("\n", "\r\n"); }
 
 QList<QJsonObject> JsonLines(const QByteArray& out) {
   QList<QJsonObject> objects;

@@ -71,10 +71,7 @@ bool WaitFor(Ready ready, int ms = 20000) {
   return true;
 }
 
-inline QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestUtil::ReadAll;
 
 // Printable ASCII, CR and LF only as the pair CR LF.
 inline bool IsProtocolAscii(const QByteArray& doc) {

@@ -53,13 +53,6 @@ StreamedRun RunStreamed(const QByteArray& input, bool ahead, int endAfter = 0) {
   return run;
 }
 
-bool SameResults(const std::vector<SetResult>& a, const std::vector<SetResult>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SetResult& x, const SetResult& y) {
-    return x.set == y.set && x.verdict == y.verdict && x.reason == y.reason && x.model == y.model &&
-           x.variable == y.variable && x.warnings == y.warnings;
-  });
-}
-
 // `count` sets from a fixed seed: 1 to 4 variables of 1 to 99, 1 to
 // `clauses` clauses of 1 to 3 literals.
 QByteArray RandomSets(int count, int clauses, quint32 seed) {
@@ -128,7 +121,7 @@ class TestSetsAhead : public QObject {
     const StreamedRun inTurn = RunStreamed(input, false);
     const StreamedRun ahead = RunStreamed(input, true);
     QCOMPARE(ahead.errors, inTurn.errors);
-    QVERIFY(SameResults(ahead.results, inTurn.results));
+    QVERIFY(ahead.results == inTurn.results);
     QCOMPARE(ahead.document.size(), inTurn.document.size());
     QVERIFY(ahead.document == inTurn.document);
   }
@@ -151,7 +144,7 @@ class TestSetsAhead : public QObject {
     QVERIFY(ended.errors.empty());
     QVERIFY(int(ended.results.size()) >= endAfter);
     QVERIFY(ended.results.size() < whole.results.size());
-    QVERIFY(SameResults(ended.results, std::vector<SetResult>(whole.results.begin(), whole.results.begin() + ended.results.size())));
+    QVERIFY(ended.results == std::vector<SetResult>(whole.results.begin(), whole.results.begin() + ended.results.size()));
     QVERIFY(whole.document.startsWith(ended.document));
     QVERIFY(ended.document.endsWith("\r\n"));
     QVERIFY(!ended.document.contains("\\end{document}"));

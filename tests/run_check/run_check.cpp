@@ -87,14 +87,7 @@ QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const 
   if (fd < 0) return {};  // no memory file to be had: nothing to compare
   const QString text2 = outputBase + QStringLiteral("-zeilen");
   const QString aheadText2 = outputBase + QStringLiteral("-voraus");
-  const auto sameResultsOf = [](const std::vector<SetResult>& a, const std::vector<SetResult>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SetResult& x, const SetResult& y) {
-      return x.set == y.set && x.verdict == y.verdict && x.reason == y.reason && x.model == y.model &&
-             x.variable == y.variable && x.read == y.read && x.warnings == y.warnings &&
-             x.warningsLeftOut == y.warningsLeftOut;
-    });
-  };
-  const auto sameResults = [&](const std::vector<SetResult>& results) { return sameResultsOf(results, whole.Results()); };
+  const auto sameResults = [&](const std::vector<SetResult>& results) { return results == whole.Results(); };
   QString failure;
   {
     // The same user, with the input read line by line, as the command line reads it.
@@ -131,7 +124,7 @@ QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const 
       if (inTurn && aheadWindow) {
         if (aheadWindow->Errors() != inTurn->Errors()) {
           failure = QStringLiteral("vorausgearbeitet andere Fehler");
-        } else if (!sameResultsOf(aheadWindow->Results(), inTurn->Results())) {
+        } else if (aheadWindow->Results() != inTurn->Results()) {
           failure = QStringLiteral("vorausgearbeitet andere Ergebnisse");
         } else if (DocumentOf(aheadText2) != DocumentOf(text2)) {
           failure = QStringLiteral("vorausgearbeitet ein anderes Dokument");

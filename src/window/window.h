@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "run/line_source.h"
-#include "run/run_state.h"
+#include "window/line_source.h"
+#include "window/run_state.h"
 
 namespace Kalotrax {
 

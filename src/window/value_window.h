@@ -9,7 +9,7 @@
 #include <QString>
 #include <utility>
 
-#include "run/window.h"
+#include "window/window.h"
 
 namespace Kalotrax {
 
