@@ -78,8 +78,6 @@ class NumberReader {
   };
   // Take for each character from `c` on, up to the comma or "}" that ends
   // the piece, or `end`.
-  // measured: without a branch for the digits and what is passed over, the
-  // lines of the reading-bound workload are read in a tenth less time.
   Piece TakePiece(const char16_t* c, const char16_t* end) {
     std::uint8_t seen = 0;
     for (; c != end; ++c) {

@@ -27,9 +27,6 @@ namespace {
 // each but the first after a comma and a blank at most, and "}". They are
 // read with the same outcome as the general reading, which is left
 // everything else, and each clause's test for a tautology is made on the way.
-// measured: the clauses of the reading-bound workload read in 167 instead of
-// 349 million instructions, their tautology tests included; that run went
-// from 8.2 to about 5 times dd.
 class PlainClauses {
  public:
   // Reads the clause texts from `c` on for as long as they are in the plain

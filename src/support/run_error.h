@@ -14,7 +14,8 @@
 
 namespace Kalotrax {
 
-// Error numbers as the user may know them from similar tools.
+// The kinds of error a run can end with, as numbers: the message names the
+// cause in words, the number lets code and tests tell the kinds apart.
 enum ErrorCode : int {
   InvalidArgument = 5,
   Overflow = 6,
