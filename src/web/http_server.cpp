@@ -165,6 +165,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void Read();
   void Feed();
   bool HeadDone();
+  void Continue();
   void RequestDone();
   void Fail(int status);
   void Reply(Answer answer);
@@ -300,8 +301,17 @@ bool Connection::HeadDone() {
   }
   parser_->body_limit(verdict.maxBody);
   state_ = State::Body;
+  if (bodyPending_ && LowerCase(request_.Header("expect")) == "100-continue") Continue();
   deadline_ = started_ + server_.limits.headTime + std::chrono::seconds(need / server_.limits.bodyRate);
   return true;
+}
+
+// A client that asks first (curl does for larger bodies) is told to send the body.
+void Connection::Continue() {
+  static const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
+  asio::async_write(socket_, asio::buffer(interim), [self = shared_from_this()](beast::error_code error, std::size_t) {
+    if (error && self->state_ != State::Closed) self->Close();
+  });
 }
 
 void Connection::RequestDone() {

@@ -263,6 +263,8 @@ class Http(unittest.TestCase):
             (b"POST /api/run?pdf=0 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\nContent-Length: 5\r\n"
              b"Content-Type: text/plain\r\nConnection: close\r\n\r\n{x1}\n", 200),
             (b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX: " + b"a" * 20000 + b"\r\n\r\n", 431),
+            (b"POST /api/run?pdf=0 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\nExpect: 100-continue\r\n"
+             b"Content-Type: text/plain\r\nConnection: close\r\n\r\n{x1}\n", 100),
         ]
         with Server() as server:
             for request, status in cases:
