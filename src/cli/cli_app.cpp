@@ -171,9 +171,9 @@ QByteArray ReadWhole(const QString& name) {
       bytes.resize(at + static_cast<qsizetype>(read.size));
       if (read.state == InputBytes::State::End || (read.state == InputBytes::State::Interrupted && endSignal != 0)) break;
       if (static_cast<std::size_t>(bytes.size()) > MaxLineBytes) {
-        throw RunError(OutOfRange, QStringLiteral("Die Eingabe \"%1\" ist größer als %2 MiB.")
-                                       .arg(STD::VisibleText(name))
-                                       .arg(MaxLineBytes >> 20));
+        const QString what = name == QLatin1String("-") ? QStringLiteral("Die Standardeingabe")
+                                                         : QStringLiteral("Die Eingabedatei \"%1\"").arg(STD::VisibleText(name));
+        throw RunError(OutOfRange, QStringLiteral("%1 ist größer als %2 MiB.").arg(what).arg(MaxLineBytes >> 20));
       }
     }
     return bytes;

@@ -120,61 +120,70 @@ bool InputBytes::Recognise() {
 }
 
 std::size_t InputBytes::Inflate(std::span<char> room) {
-  Decoder& d = *decoder_;
-  const auto* in = reinterpret_cast<const unsigned char*>(in_.data() + inAt_);
   std::size_t inLeft = in_.size() - inAt_;
-  auto* out = reinterpret_cast<unsigned char*>(room.data());
   std::size_t outLeft = room.size();
+  const auto* in = reinterpret_cast<const unsigned char*>(in_.data() + inAt_);
+  auto* out = reinterpret_cast<unsigned char*>(room.data());
   if (format_ == Format::Gzip) {
-    z_stream& z = d.gzip;
-    z.next_in = const_cast<unsigned char*>(in);  // zlib's interface is not const, it only reads
-    z.avail_in = static_cast<uInt>(inLeft);
-    z.next_out = out;
-    z.avail_out = static_cast<uInt>(outLeft);
-    while (z.avail_out > 0 && z.avail_in > 0) {
-      if (d.memberEnded) {
-        inflateReset(&z);
-        d.memberEnded = false;
-      }
-      const int result = inflate(&z, Z_NO_FLUSH);
-      if (result == Z_STREAM_END) {
-        d.memberEnded = true;
-      } else if (result == Z_BUF_ERROR) {
-        break;
-      } else if (result != Z_OK) {
-        Corrupt(result == Z_MEM_ERROR ? QStringLiteral("Nicht genügend Arbeitsspeicher zum Entpacken.")
-                                      : QStringLiteral("Der gzip-Inhalt ist beschädigt."));
-      }
-    }
-    inLeft = z.avail_in;
-    outLeft = z.avail_out;
-    d.done = inputEnded_ && inLeft == 0 && d.memberEnded;
+    InflateGzip(in, inLeft, out, outLeft);
   } else {
-    lzma_stream& x = d.xz;
-    x.next_in = in;
-    x.avail_in = inLeft;
-    x.next_out = out;
-    x.avail_out = outLeft;
-    const lzma_action action = inputEnded_ ? LZMA_FINISH : LZMA_RUN;
-    while (x.avail_out > 0 && (x.avail_in > 0 || action == LZMA_FINISH)) {
-      const lzma_ret result = lzma_code(&x, action);
-      if (result == LZMA_STREAM_END) {
-        d.done = true;
-        break;
-      }
-      if (result == LZMA_BUF_ERROR && action == LZMA_RUN) break;
-      if (result == LZMA_MEMLIMIT_ERROR || result == LZMA_MEM_ERROR) {
-        Corrupt(QStringLiteral("Das Entpacken braucht mehr als %1 MiB Arbeitsspeicher.").arg(XzMemoryLimit >> 20));
-      }
-      if (result == LZMA_BUF_ERROR) Corrupt(QStringLiteral("Der xz-Inhalt bricht vorzeitig ab."));
-      if (result != LZMA_OK) Corrupt(QStringLiteral("Der xz-Inhalt ist beschädigt."));
-    }
-    inLeft = x.avail_in;
-    outLeft = x.avail_out;
+    InflateXz(in, inLeft, out, outLeft);
   }
   inAt_ = in_.size() - inLeft;
   outputFull_ = outLeft == 0;
   return room.size() - outLeft;
+}
+
+void InputBytes::InflateGzip(const unsigned char* in, std::size_t& inLeft, unsigned char* out, std::size_t& outLeft) {
+  Decoder& d = *decoder_;
+  z_stream& z = d.gzip;
+  z.next_in = const_cast<unsigned char*>(in);  // zlib's interface is not const, it only reads
+  z.avail_in = static_cast<uInt>(inLeft);
+  z.next_out = out;
+  z.avail_out = static_cast<uInt>(outLeft);
+  while (z.avail_out > 0 && z.avail_in > 0) {
+    if (d.memberEnded) {
+      inflateReset(&z);
+      d.memberEnded = false;
+    }
+    const int result = inflate(&z, Z_NO_FLUSH);
+    if (result == Z_STREAM_END) {
+      d.memberEnded = true;
+    } else if (result == Z_BUF_ERROR) {
+      break;
+    } else if (result != Z_OK) {
+      Corrupt(result == Z_MEM_ERROR ? QStringLiteral("Nicht genügend Arbeitsspeicher zum Entpacken.")
+                                    : QStringLiteral("Der gzip-Inhalt ist beschädigt."));
+    }
+  }
+  inLeft = z.avail_in;
+  outLeft = z.avail_out;
+  d.done = inputEnded_ && inLeft == 0 && d.memberEnded;
+}
+
+void InputBytes::InflateXz(const unsigned char* in, std::size_t& inLeft, unsigned char* out, std::size_t& outLeft) {
+  lzma_stream& x = decoder_->xz;
+  x.next_in = in;
+  x.avail_in = inLeft;
+  x.next_out = out;
+  x.avail_out = outLeft;
+  // The end of the input is told to the decoder, which checks then that the stream is whole.
+  const lzma_action action = inputEnded_ ? LZMA_FINISH : LZMA_RUN;
+  while (x.avail_out > 0 && (x.avail_in > 0 || action == LZMA_FINISH)) {
+    const lzma_ret result = lzma_code(&x, action);
+    if (result == LZMA_STREAM_END) {
+      decoder_->done = true;
+      break;
+    }
+    if (result == LZMA_BUF_ERROR && action == LZMA_RUN) break;
+    if (result == LZMA_MEMLIMIT_ERROR || result == LZMA_MEM_ERROR) {
+      Corrupt(QStringLiteral("Das Entpacken braucht mehr als %1 MiB Arbeitsspeicher.").arg(XzMemoryLimit >> 20));
+    }
+    if (result == LZMA_BUF_ERROR) Corrupt(QStringLiteral("Der xz-Inhalt bricht vorzeitig ab."));
+    if (result != LZMA_OK) Corrupt(QStringLiteral("Der xz-Inhalt ist beschädigt."));
+  }
+  inLeft = x.avail_in;
+  outLeft = x.avail_out;
 }
 
 InputBytes::Read InputBytes::Take(std::span<char> room) {

@@ -43,6 +43,8 @@ class InputBytes {
   State ReadInto(std::span<char> room, std::size_t& got);
   bool Recognise();  // false while the first bytes do not tell yet
   std::size_t Inflate(std::span<char> room);
+  void InflateGzip(const unsigned char* in, std::size_t& inLeft, unsigned char* out, std::size_t& outLeft);
+  void InflateXz(const unsigned char* in, std::size_t& inLeft, unsigned char* out, std::size_t& outLeft);
   [[noreturn]] void Corrupt(const QString& cause) const;
 
   int fd_;
