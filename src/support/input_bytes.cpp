@@ -31,6 +31,8 @@ bool Begins(std::string_view magic, std::string_view head) {
 
 }  // namespace
 
+bool BeginsCompressed(std::string_view head) { return head.starts_with(GzipMagic) || head.starts_with(XzMagic); }
+
 struct InputBytes::Decoder {
   Decoder() = default;
   Decoder(const Decoder&) = delete;

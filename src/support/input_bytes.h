@@ -11,8 +11,12 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace Kalotrax {
+
+// Whether `head`, the first bytes of an input, begin a gzip or xz stream.
+bool BeginsCompressed(std::string_view head);
 
 class InputBytes {
  public:

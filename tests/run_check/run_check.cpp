@@ -21,6 +21,7 @@
 #include "engine/engine.h"
 #include "engine/input_check.h"
 #include "protocol/protocol.h"
+#include "support/input_bytes.h"
 #include "support/line_bytes.h"
 #include "support/std.h"
 #include "run/run_driver.h"
@@ -83,6 +84,8 @@ QByteArray DocumentOf(const QString& text2) {
 // The streamed input must give what the whole text gave: the same errors,
 // verdicts, models and document; so must the sets made ahead.
 QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const CancelsPastBudget& whole) {
+  // A stream read decompressed is other text than the same bytes typed.
+  if (BeginsCompressed({bytes.constData(), static_cast<std::size_t>(bytes.size())})) return {};
   const int fd = TestUtil::MemoryFile(bytes);
   if (fd < 0) return {};  // no memory file to be had: nothing to compare
   const QString text2 = outputBase + QStringLiteral("-zeilen");
@@ -354,6 +357,7 @@ QString CheckFormulas(const QByteArray& bytes, const QString& outputBase) {
 // set of the introduction. Without the check, the document is the same.
 QString CheckWarnings(const QByteArray& bytes, const QString& text1, const QByteArray& doc,
                       const CancelsPastBudget& whole, const QString& outputBase) {
+  if (BeginsCompressed({bytes.constData(), static_cast<std::size_t>(bytes.size())})) return {};
   const int fd = TestUtil::MemoryFile(bytes);
   if (fd < 0) return {};
   StreamLines lines(fd, QStringLiteral("Standardeingabe"), true, [] { return true; });
