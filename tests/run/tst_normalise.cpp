@@ -1,0 +1,77 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The normalisation has one rule, the pairs applied one after the other,
+// and fast paths behind it: one pass for the pairs of a line, a pass over
+// ASCII bytes (sixteen at a time where the machine can). Each path must give
+// what the plain rule gives, on every line of one table.
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QtTest>
+
+#include "run/normalise.h"
+
+namespace {
+
+// The rule without any short cut: each pair, in order, by QString::replace.
+QString Plain(QString text, bool wholeText) {
+  if (wholeText) text.replace(QStringLiteral("\r\n\r\n"), QStringLiteral("\r\n"));
+  text.replace(QStringLiteral(" "), QString());
+  text.replace(QStringLiteral(","), QStringLiteral(", "));
+  text.replace(QStringLiteral("x"), QStringLiteral("X"));
+  return text;
+}
+
+QString Decoded(const QByteArray& bytes) {
+  QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString text = decoder.decode(bytes + "\r\n");
+  text.chop(2);
+  return text;
+}
+
+}  // namespace
+
+class TestNormalise : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void samePathsAsThePlainRule_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("as typed") << QByteArray("{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}");
+    QTest::newRow("blanks and commas apart") << QByteArray("{x1 , x2,-x3}, {X4,,  x5}");
+    QTest::newRow("comma at a chunk's end") << QByteArray("{x1, x2, x3, x4,x5, x6}");
+    QTest::newRow("sixteen plain bytes") << QByteArray("{x12, x13, x14}, {x15, x16, x17}");
+    QTest::newRow("tab and lone CR") << QByteArray("{x1}\t\r{x2}");
+    QTest::newRow("beyond ASCII") << QByteArray("{x1, \xc3\xa4, x\xe2\x82\xac}");
+    QTest::newRow("broken sequence") << QByteArray("{x1, x2}\xe2\x82");
+    QRandomGenerator random(20261225);
+    const QByteArray pieces[] = {"{", "}", ",", ", ", " ", "  ", "x", "X", "-", "1", "42", "\t", "\xc3\xa4", ",,"};
+    for (int i = 0; i < 200; ++i) {
+      QByteArray line;
+      for (int n = random.bounded(60); n > 0; --n) line += pieces[random.bounded(int(std::size(pieces)))];
+      QTest::addRow("random %d", i) << line;
+    }
+  }
+  void samePathsAsThePlainRule() {
+    QFETCH(QByteArray, line);
+    const QString text = Decoded(line);
+    const QString plain = Plain(text, false);
+    QCOMPARE(Kalotrax::NormaliseClauseLine(text), plain);
+    // The line as bytes, ended by a line break and not, twice into the same room.
+    QString made;
+    for (const bool ended : {true, false, true}) {
+      Kalotrax::InputLine input;
+      input.bytes = line.toStdString();
+      input.ended = ended;
+      Kalotrax::NormaliseLine(input, made);
+      QCOMPARE(made, plain);
+    }
+    // The line within a whole text, between empty lines.
+    const QString whole = QStringLiteral("\r\n\r\n") + text + QStringLiteral("\r\n") + text;
+    QCOMPARE(Kalotrax::NormaliseClauseText(whole),
+             Plain(QStringLiteral("\r\n") + whole + QStringLiteral("\r\n"), true));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestNormalise)
+#include "tst_normalise.moc"
