@@ -86,8 +86,8 @@ class PlainClauses {
     }
   }
 
-  // `yes` ? `a` : `b` by arithmetic; the compiler makes a branch of the
-  // other, and a literal is as often negated as not.
+  // `yes` ? `a` : `b` by arithmetic, without a branch: a literal is as
+  // often negated as not, so a branch would be guessed wrong half the time.
   static unsigned Pick(bool yes, unsigned a, unsigned b) { return b ^ ((a ^ b) & (0U - unsigned{yes})); }
 
   // Reads the literal at `c` into `literal` and its number, and moves `c`

@@ -32,7 +32,8 @@ namespace Kalotrax {
 namespace {
 
 // A batch goes to the threads once its lines hold this many characters, or
-// this many lines: handing a batch over costs about as much as a few sets.
+// this many lines: enough sets that handing them over costs little beside
+// making them, few enough that every thread has work soon.
 constexpr std::size_t BatchChars = std::size_t{4} * 1024;
 constexpr std::size_t BatchLines = 1024;
 // Batches queued, being made or being written, for each thread.

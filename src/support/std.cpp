@@ -75,7 +75,7 @@ QString ReplaceAll(QString text, const QString& find, const QString& with) {
   qsizetype at = FindText(text, find, 0);
   if (at < 0) return text;
   if (find.size() == 1 && with.size() == 1) {
-    // One character for another: in place, a loop the compiler can vectorise.
+    // One character for another: in place, in one loop without a branch.
     const char16_t f = find.front().unicode();
     const char16_t w = with.front().unicode();
     char16_t* c = reinterpret_cast<char16_t*>(text.data());
