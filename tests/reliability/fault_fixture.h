@@ -12,7 +12,12 @@
 #include <QtTest>
 #include <sys/mount.h>
 
+#include <QElapsedTimer>
+#include <QProcess>
+#include <memory>
 #include <vector>
+
+#include "reliability/fault_probes.h"
 
 namespace Kalotrax::Reliability {
 
@@ -148,5 +153,84 @@ constexpr QFile::Permissions AllRights = QFile::ReadOwner | QFile::WriteOwner | 
                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 constexpr QFile::Permissions ReadOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
+// A fault of the output that both front ends meet, made in `root`: the name
+// to give (-o NAME or Text2), the file the message must name, the input, and
+// what keeps the fault up while the run goes.
+struct OutputFault {
+  QString name;
+  QString file;
+  QByteArray input = "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n";
+  bool unprivileged = false;  // the run is made as nobody (root may write anywhere)
+  std::unique_ptr<SmallDisk> disk;
+  QProcess holder;  // the other run on the same name
+  QString skipped;  // why the fault cannot be made here
+};
+
+// Makes `fault` in `root` into `made`; false for a fault that is not one of
+// the output both front ends meet.
+inline bool MakeOutputFault(Fault fault, const QString& root, OutputFault& made) {
+  const auto small = [&](const QString& folder) {
+    if (!TestUtil::IsRoot()) {
+      made.skipped = QStringLiteral("ein kleines tmpfs einzuhängen braucht root-Rechte");
+      return;
+    }
+    MakeFolder(root + folder, AllRights);
+    made.disk = std::make_unique<SmallDisk>(root + folder);
+    if (!made.disk->mounted()) made.skipped = QStringLiteral("mount -t tmpfs ist hier nicht möglich: ") + qt_error_string(errno);
+  };
+  switch (fault) {
+    case Fault::MissingFolder:
+      made.name = root + QStringLiteral("/fehlt/out");
+      made.file = root + QStringLiteral("/fehlt/OUT.TEX");
+      return true;
+    case Fault::FolderNotWritable:
+      MakeFolder(root + QStringLiteral("/gesperrt"), ReadOnly);
+      made.name = root + QStringLiteral("/gesperrt/out");
+      made.file = root + QStringLiteral("/gesperrt/OUT.TEX");
+      made.unprivileged = true;
+      return true;
+    case Fault::OutputIsFolder:
+      MakeFolder(root + QStringLiteral("/OUT.TEX"), AllRights);
+      made.name = root + QStringLiteral("/out");
+      made.file = root + QStringLiteral("/OUT.TEX");
+      return true;
+    case Fault::DiskFull:
+      small(QStringLiteral("/voll"));
+      made.name = root + QStringLiteral("/voll/out");
+      made.file = root + QStringLiteral("/voll/OUT.TEX");
+      made.input = BigInput();
+      return true;
+    case Fault::EmptyName:
+      made.name = QString();
+      made.file = QStringLiteral("\".TEX\"");
+      return true;
+    case Fault::FolderOnlyName:
+      made.name = root + QLatin1Char('/');
+      made.file = root + QStringLiteral("/.TEX");
+      return true;
+    case Fault::BeingWritten: {
+      // A command line on the same name that waits for its third line.
+      made.name = root + QStringLiteral("/out");
+      made.file = root + QStringLiteral("/OUT.TEX");
+      TestUtil::StartCli(made.holder, root, {QStringLiteral("-o"), made.name}, TestUtil::CliOptions{});
+      made.holder.write("{x1}\n{x2}\n");
+      QElapsedTimer waited;
+      waited.start();
+      while (!LockHeld(made.file) && waited.elapsed() < 20000) QTest::qWait(10);
+      if (!LockHeld(made.file)) made.skipped = QStringLiteral("der erste Lauf hält keine Sperre");
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// After a BeingWritten fault: the other run went on and completed its document.
+inline bool HolderFinished(OutputFault& made) {
+  made.holder.closeWriteChannel();
+  return made.holder.waitForFinished(60000) && made.holder.exitCode() == 0 &&
+         ReadAll(made.file).endsWith("\\end{document}\r\n");
+}
 
 }  // namespace Kalotrax::Reliability

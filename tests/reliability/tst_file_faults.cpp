@@ -79,42 +79,22 @@ Outcome Provoke(Fault fault) {
   CliOptions options;
   bool& unprivileged = options.unprivileged;
   QString& stdoutFile = options.stdoutFile;
-  std::unique_ptr<SmallDisk> disk;
+  std::unique_ptr<SmallDisk> disk;  // of a fault only the command line meets
   const QString defaultOut = root + QStringLiteral("/out");
   ClosedPipe closedPipe;
-  QProcess holder;
 
+  OutputFault made;
+  if (MakeOutputFault(fault, root, made)) {
+    if (!made.skipped.isEmpty()) {
+      o.skipped = made.skipped;
+      return o;
+    }
+    o.file = made.file;
+    input = made.input;
+    unprivileged = made.unprivileged;
+    args << QStringLiteral("-o") << made.name;
+  }
   switch (fault) {
-    case Fault::MissingFolder:
-      o.file = root + QStringLiteral("/fehlt/OUT.TEX");
-      args << QStringLiteral("-o") << root + QStringLiteral("/fehlt/out");
-      break;
-    case Fault::FolderNotWritable:
-      MakeFolder(root + QStringLiteral("/gesperrt"), ReadOnly);
-      o.file = root + QStringLiteral("/gesperrt/OUT.TEX");
-      args << QStringLiteral("-o") << root + QStringLiteral("/gesperrt/out");
-      unprivileged = true;
-      break;
-    case Fault::OutputIsFolder:
-      MakeFolder(root + QStringLiteral("/OUT.TEX"), AllRights);
-      o.file = root + QStringLiteral("/OUT.TEX");
-      args << QStringLiteral("-o") << defaultOut;
-      break;
-    case Fault::DiskFull:
-      if (!IsRoot()) {
-        o.skipped = QStringLiteral("ein kleines tmpfs einzuhängen braucht root-Rechte");
-        return o;
-      }
-      MakeFolder(root + QStringLiteral("/voll"), AllRights);
-      disk = std::make_unique<SmallDisk>(root + QStringLiteral("/voll"));
-      if (!disk->mounted()) {
-        o.skipped = QStringLiteral("mount -t tmpfs ist hier nicht möglich: ") + qt_error_string(errno);
-        return o;
-      }
-      o.file = root + QStringLiteral("/voll/OUT.TEX");
-      args << QStringLiteral("-o") << root + QStringLiteral("/voll/out");
-      input = BigInput();
-      break;
     case Fault::ReadOnlyFileSystem:
       if (!IsRoot()) {
         o.skipped = QStringLiteral("ein tmpfs einzuhängen braucht root-Rechte");
@@ -165,33 +145,10 @@ Outcome Provoke(Fault fault) {
       o.file = root + QStringLiteral("/schleife/OUT.TEX");
       args << QStringLiteral("-o") << root + QStringLiteral("/schleife/out");
       break;
-    case Fault::EmptyName:
-      o.file = QStringLiteral("\".TEX\"");
-      args << QStringLiteral("-o") << QString();
-      break;
-    case Fault::FolderOnlyName:
-      o.file = root + QStringLiteral("/.TEX");
-      args << QStringLiteral("-o") << root + QLatin1Char('/');
-      break;
     case Fault::DotsOnlyName:
       o.file = QStringLiteral("\"..TEX\"");
       args << QStringLiteral("-o") << QStringLiteral(".");
       break;
-    case Fault::BeingWritten: {
-      // A run on the same name that waits for its third line.
-      o.file = root + QStringLiteral("/OUT.TEX");
-      StartCli(holder, cwd, {QStringLiteral("-o"), defaultOut}, CliOptions{});
-      holder.write("{x1}\n{x2}\n");
-      QElapsedTimer waited;
-      waited.start();
-      while (!LockHeld(o.file) && waited.elapsed() < 20000) QTest::qWait(10);
-      if (!LockHeld(o.file)) {
-        o.skipped = QStringLiteral("der erste Lauf hält keine Sperre");
-        return o;
-      }
-      args << QStringLiteral("-o") << defaultOut;
-      break;
-    }
     case Fault::EndlessLine:
       o.file = QStringLiteral("/dev/zero");
       args << QStringLiteral("-o") << defaultOut << o.file;
@@ -245,6 +202,8 @@ Outcome Provoke(Fault fault) {
       args << QStringLiteral("-o") << defaultOut;
       stdoutFile = QStringLiteral("/dev/full");
       break;
+    default:
+      break;  // made above
   }
   if (o.document.isEmpty() && o.file.startsWith(root) && o.file.endsWith(QStringLiteral(".TEX"))) o.document = o.file;
 
@@ -253,11 +212,7 @@ Outcome Provoke(Fault fault) {
   // A new document partly written before a write failed may stay; nothing else.
   o.changed = Changed(before, Snapshot(root), o.document);
   if (!o.document.isEmpty()) o.written = ReadAll(o.document);
-  if (fault == Fault::BeingWritten) {
-    holder.closeWriteChannel();
-    o.holderFinished = holder.waitForFinished(60000) && holder.exitCode() == 0 &&
-                       ReadAll(o.file).endsWith("\\end{document}\r\n");
-  }
+  if (fault == Fault::BeingWritten) o.holderFinished = HolderFinished(made);
   return o;
 }
 

@@ -57,59 +57,17 @@ void WindowFaults::fault() {
   QVERIFY(tmp.isValid());
   QVERIFY(QFile::setPermissions(tmp.path(), AllRights));
   const QString root = tmp.path();
-  QString text1 = QStringLiteral("{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}");
-  QString text2;
-  QString file;
-  std::unique_ptr<SmallDisk> disk;
-  QProcess holder;
-  switch (fault) {
-    case Fault::MissingFolder:
-      text2 = root + QStringLiteral("/fehlt/out");
-      file = root + QStringLiteral("/fehlt/OUT.TEX");
-      break;
-    case Fault::FolderNotWritable:
-      QVERIFY(MakeFolder(root + QStringLiteral("/gesperrt"), ReadOnly));
-      text2 = root + QStringLiteral("/gesperrt/out");
-      file = root + QStringLiteral("/gesperrt/OUT.TEX");
-      break;
-    case Fault::OutputIsFolder:
-      QVERIFY(MakeFolder(root + QStringLiteral("/OUT.TEX"), AllRights));
-      text2 = root + QStringLiteral("/out");
-      file = root + QStringLiteral("/OUT.TEX");
-      break;
-    case Fault::DiskFull:
-      if (::geteuid() != 0) QSKIP("ein kleines tmpfs einzuhängen braucht root-Rechte");
-      QVERIFY(MakeFolder(root + QStringLiteral("/voll"), AllRights));
-      disk = std::make_unique<SmallDisk>(root + QStringLiteral("/voll"));
-      if (!disk->mounted()) QSKIP(qPrintable(QStringLiteral("mount -t tmpfs geht hier nicht: ") + qt_error_string(errno)));
-      text1 = QString::fromLatin1(BigInput());
-      text2 = root + QStringLiteral("/voll/out");
-      file = root + QStringLiteral("/voll/OUT.TEX");
-      break;
-    case Fault::EmptyName:
-      text2 = QString();
-      file = QStringLiteral("\".TEX\"");
-      break;
-    case Fault::FolderOnlyName:
-      text2 = root + QLatin1Char('/');
-      file = root + QStringLiteral("/.TEX");
-      break;
-    case Fault::DotsOnlyName:
-      text2 = root + QStringLiteral("/..");
-      file = root + QStringLiteral("/...TEX");
-      break;
-    case Fault::BeingWritten:
-      // A command line on the same name that waits for its third line.
-      text2 = root + QStringLiteral("/out");
-      file = root + QStringLiteral("/OUT.TEX");
-      StartCli(holder, root, {QStringLiteral("-o"), text2}, CliOptions{});
-      holder.write("{x1}\n{x2}\n");
-      for (int i = 0; i < 2000 && !LockHeld(file); ++i) QTest::qWait(10);
-      QVERIFY(LockHeld(file));
-      break;
-    default:
-      QFAIL("a fault the window does not meet");
+  OutputFault made;
+  if (fault == Fault::DotsOnlyName) {
+    made.name = root + QStringLiteral("/..");
+    made.file = root + QStringLiteral("/...TEX");
+  } else if (!MakeOutputFault(fault, root, made)) {
+    QFAIL("a fault the window does not meet");
   }
+  if (!made.skipped.isEmpty()) QSKIP(qPrintable(made.skipped));
+  const QString text1 = QString::fromLatin1(made.input).trimmed();
+  const QString& text2 = made.name;
+  const QString& file = made.file;
 
   FakePlatform fake;
   Form1 form(fake.platform());
@@ -144,12 +102,7 @@ void WindowFaults::fault() {
   QCOMPARE(command1->text(), StartCaption);
   const QStringList changed = Changed(before, Snapshot(root), file);
   QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QStringLiteral(", "))));
-  if (fault == Fault::BeingWritten) {
-    holder.closeWriteChannel();
-    QVERIFY(holder.waitForFinished(60000));
-    QCOMPARE(holder.exitCode(), 0);
-    QVERIFY(ReadAll(file).endsWith("\\end{document}\r\n"));
-  }
+  if (fault == Fault::BeingWritten) QVERIFY(HolderFinished(made));
 }
 
 QTEST_MAIN(WindowFaults)
