@@ -81,25 +81,27 @@ class LatexOut {
       line_ += " ";
       return;
     }
-    // The operator keeps its spacing before the empty group that ends the line.
-    line_ += "{}$";
+    // A line end is a blank, which mathematics ignores; now and then the
+    // paragraph ends, the operator keeping its spacing before an empty group.
+    const bool paragraph = ++inParagraph_ == LinesPerParagraph;
+    if (paragraph) line_ += "{}$\\par";
     lines_.push_back(std::move(line_));
-    if (++inParagraph_ == LinesPerParagraph) {
-      lines_.emplace_back();
-      inParagraph_ = 0;
-    }
-    line_ = "$";
+    line_ = paragraph ? "$" : "";
+    inParagraph_ = paragraph ? 0 : inParagraph_;
     literals_ = 0;
   }
   std::vector<std::string> Lines() {
-    line_ += "$";
+    line_ += "$\\par}";
     lines_.push_back(std::move(line_));
     return std::move(lines_);
   }
 
  private:
   std::vector<std::string> lines_;
-  std::string line_ = "$";
+  // Ragged right, with the operators' spacing fixed and a break after any
+  // of them as good as another: else TeX shrinks that spacing to nothing to
+  // save breaks.
+  std::string line_ = "{\\raggedright\\medmuskip=4mu\\binoppenalty=0 $";
   int literals_ = 0;
   std::size_t inParagraph_ = 0;
 };

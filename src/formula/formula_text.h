@@ -15,9 +15,10 @@
 namespace Kalotrax {
 
 // The formula in inline mathematics with \neg, \wedge, \vee, \rightarrow and
-// \leftrightarrow, in lines of a few literals each, every line "$...$"; TeX
-// may break between the lines and after each operator. An empty line ends
-// a paragraph now and then, so that TeX never holds a huge one.
+// \leftrightarrow, set ragged right with fixed spacing: "{\raggedright... $...$\par}", a few
+// literals to a source line, each line but the last ending in an operator,
+// after which TeX may break. Every 64 lines the paragraph ends ("{}$\par",
+// then "$"), so that TeX never holds a huge one.
 std::vector<std::string> FormulaLatexLines(const Formula& formula);
 
 // "(X1 → X2) ∧ ¬X3"

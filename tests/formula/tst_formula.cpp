@@ -152,22 +152,27 @@ class TestFormula : public QObject {
                         "(¬X1 ∨ X2) ∧ (¬X1 ∨ X3) ∧ (¬X1 ∨ ¬X4) ∧ (X1 ∨ ¬X2 ∨ ¬X3 ∨ X4)",
                     }));
     QCOMPARE(FormulaLatexLines(c.steps[0]),
-             std::vector<std::string>{"$X_{1} \\leftrightarrow \\neg (X_{2} \\rightarrow (X_{3} \\rightarrow X_{4}))$"});
+             std::vector<std::string>{
+                 "{\\raggedright\\medmuskip=4mu\\binoppenalty=0 "
+                 "$X_{1} \\leftrightarrow \\neg (X_{2} \\rightarrow (X_{3} \\rightarrow X_{4}))$\\par}"});
   }
 
   // A long formula is set in lines of a few literals each, broken after an
-  // operator, each line a formula of its own, with a paragraph now and then.
+  // operator, in one formula but for a paragraph's end now and then.
   void longFormulaLines() {
     QStringList parts;
     for (int i = 0; i < 1000; ++i) parts << QStringLiteral("x%1").arg(i % 99 + 1);
     const std::vector<std::string> lines = FormulaLatexLines(ParseFormula(parts.join(QLatin1String(" | "))));
-    QCOMPARE(lines.size(), std::size_t{125 + 1});  // 8 literals a line, one empty line after 64
-    QCOMPARE(lines[0], std::string("$X_{1} \\vee X_{2} \\vee X_{3} \\vee X_{4} \\vee X_{5} \\vee X_{6} \\vee X_{7} "
-                                   "\\vee X_{8} \\vee{}$"));
-    QCOMPARE(lines[64], std::string());
-    for (const std::string& line : lines) {
-      QVERIFY(line.empty() || (line.front() == '$' && line.back() == '$'));
-    }
+    QCOMPARE(lines.size(), std::size_t{125});  // 8 literals a line
+    QCOMPARE(lines[0], std::string("{\\raggedright\\medmuskip=4mu\\binoppenalty=0 $X_{1} \\vee X_{2} \\vee X_{3} \\vee X_{4} \\vee X_{5} \\vee X_{6} "
+                                   "\\vee X_{7} \\vee X_{8} \\vee"));
+    QCOMPARE(lines[1], std::string("X_{9} \\vee X_{10} \\vee X_{11} \\vee X_{12} \\vee X_{13} \\vee X_{14} \\vee X_{15} "
+                                   "\\vee X_{16} \\vee"));
+    QCOMPARE(lines[63], std::string("X_{10} \\vee X_{11} \\vee X_{12} \\vee X_{13} \\vee X_{14} \\vee X_{15} \\vee "
+                                    "X_{16} \\vee X_{17} \\vee{}$\\par"));
+    QVERIFY(lines[64].starts_with("$X_{18} "));
+    QCOMPARE(lines.back(), std::string("X_{3} \\vee X_{4} \\vee X_{5} \\vee X_{6} \\vee X_{7} \\vee X_{8} \\vee "
+                                       "X_{9} \\vee X_{10}$\\par}"));
   }
 
   // Random formulas: the clause set has the formula's truth table, its size
