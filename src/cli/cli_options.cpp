@@ -98,10 +98,11 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
                                   QStringLiteral("Jede DATEI ist eine Formel im DIMACS-CNF-Format (Kommentare \"c\", "
                                                  "Problemzeile \"p cnf VARIABLEN KLAUSELN\", Klauseln mit 0 "
                                                  "abgeschlossen) und wird eine Klauselmenge, in der Reihenfolge der "
-                                                 "Dateien."));
+                                                 "Dateien; höchstens 64 MiB je Datei."));
   const QCommandLineOption model(QStringLiteral("modell"),
                                  QStringLiteral("Nennt für jede erfüllbare Klauselmenge eine erfüllende Belegung "
-                                                "aller ihrer Variablen, etwa \"erfüllbar mit X1=1, X2=0\"."));
+                                                "aller ihrer Variablen, etwa \"erfüllbar mit X1=1, X2=0\"; mit "
+                                                "--dimacs jeder Variablen der Problemzeile."));
   const QCommandLineOption json(QStringLiteral("json"),
                                 QStringLiteral("Gibt die Ergebnisse als JSON Lines aus: ein Objekt je Klauselmenge "
                                                "({\"set\", \"verdict\", \"model\" oder \"reason\"}), zuletzt "
