@@ -415,10 +415,18 @@ std::optional<RunEnd> TakeInput(const CliOptions& options, ReportingWindow& wind
   return std::nullopt;
 }
 
-RunEnd Typeset(ReportingWindow& window, const QString& document) {
+RunEnd Typeset(ReportingWindow& window, const QString& document, bool json) {
+  PdfProgress progress{::isatty(STDERR_FILENO) ? stderr : nullptr, {}};
+  // With --json each new count of pages is a line of its own, at once.
+  if (json) {
+    progress.pages = [&window](int pages) {
+      window.Append(PagesJsonLine(pages));
+      window.Flush();
+    };
+  }
   PdfResult compiled;
   try {
-    compiled = CompileDocument(window.Text2(), ::isatty(STDERR_FILENO) ? stderr : nullptr, [] { return endSignal != 0; });
+    compiled = CompileDocument(window.Text2(), progress, [] { return endSignal != 0; });
   } catch (const RunError& error) {
     return Failed(error, document);
   }
@@ -452,7 +460,7 @@ RunEnd RunAll(const CliOptions& options, ReportingWindow& window) {
   }
   window.Flush();  // the verdicts show before pdflatex begins
   if (!window.Errors().empty()) return {1, document, {}, window.Errors().front(), {}};
-  return options.pdf ? Typeset(window, document) : RunEnd{0, document, {}, {}, {}};
+  return options.pdf ? Typeset(window, document, options.json) : RunEnd{0, document, {}, {}, {}};
 }
 
 // The one report of every end: the last JSON object, the verdict lines

@@ -72,6 +72,12 @@ QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, bool 
   return Line(json);
 }
 
+QByteArray PagesJsonLine(int pages) {
+  JsonWriter json;
+  json.BeginObject().Key("pages").Int(pages).EndObject();
+  return Line(json);
+}
+
 QByteArray RunJsonLine(const QString& document, const QString& pdf, const QString& error,
                        std::span<const JsonWarning> warnings) {
   JsonWriter json;

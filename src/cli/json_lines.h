@@ -30,6 +30,10 @@ struct JsonWarning {
 QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, bool withRead = false,
                        std::span<const JsonWarning> warnings = {});
 
+// {"pages": 12}: the pages typeset so far, from 0 as pdflatex begins.
+// Ends in LF.
+QByteArray PagesJsonLine(int pages);
+
 // {"document": "NAME.TEX", "pdf": "NAME.PDF", "error": null}; an empty text
 // is null. A name that is no UTF-8 is shown with U+FFFD for its stray bytes
 // and also given as "document_bytes" / "pdf_bytes", its bytes in base64.

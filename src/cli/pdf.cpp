@@ -118,7 +118,9 @@ QByteArray AbsoluteName(const QString& name) {
 // output, across pieces of output cut anywhere.
 class PageCounter {
  public:
-  explicit PageCounter(std::FILE* out) : out_(out) {}
+  explicit PageCounter(const PdfProgress& progress) : out_(progress.terminal), told_(progress.pages) {
+    if (told_) told_(0);
+  }
   PageCounter(const PageCounter&) = delete;
   PageCounter& operator=(const PageCounter&) = delete;
   ~PageCounter() {
@@ -126,7 +128,7 @@ class PageCounter {
   }
 
   void Take(const QByteArray& piece) {
-    if (!out_) return;
+    if (!out_ && !told_) return;
     pending_ += piece;
     qsizetype i = 0;
     qsizetype keep = pending_.size();
@@ -145,9 +147,12 @@ class PageCounter {
       // a number somewhat above the count is taken, anything else is text.
       if (j > i + 1 && number > pages_ && number <= pages_ + 50) {
         pages_ = number;
-        std::fprintf(out_, "\rpdflatex: Seite %d", pages_);
-        std::fflush(out_);
-        shown_ = true;
+        if (told_) told_(pages_);
+        if (out_) {
+          std::fprintf(out_, "\rpdflatex: Seite %d", pages_);
+          std::fflush(out_);
+          shown_ = true;
+        }
       }
       i = j;
     }
@@ -156,6 +161,7 @@ class PageCounter {
 
  private:
   std::FILE* out_;
+  const std::function<void(int)>& told_;
   QByteArray pending_;
   int pages_ = 0;
   bool shown_ = false;
@@ -217,7 +223,7 @@ void SetUp(QProcess& tex, const QTemporaryDir& work, qint64 bufSize) {
 }
 
 // Runs pdflatex to its end; false when it was stopped on request.
-bool RunToEnd(QProcess& tex, std::FILE* progress, const std::function<bool()>& interrupted) {
+bool RunToEnd(QProcess& tex, const PdfProgress& progress, const std::function<bool()>& interrupted) {
   tex.start(QIODevice::ReadOnly);
   if (!tex.waitForStarted(-1)) throw PdfFailure(QStringLiteral("pdflatex lässt sich nicht starten. %1.").arg(TexPackagesHint()));
   PageCounter pages(progress);
@@ -258,7 +264,7 @@ RunError Failure(const QProcess& tex, const QString& texName, const QTemporaryDi
   return PdfFailure(message);
 }
 
-PdfResult Compile(const QString& texName, std::FILE* progress, const std::function<bool()>& interrupted) {
+PdfResult Compile(const QString& texName, const PdfProgress& progress, const std::function<bool()>& interrupted) {
   CheckPdflatex();  // it may have gone since the run began
   const qint64 longest = LongestLine(texName);
   const qint64 given = qEnvironmentVariable("buf_size").toLongLong();
@@ -310,7 +316,7 @@ void RemoveBesideDocument(const QString& texName) {
   }
 }
 
-PdfResult CompileDocument(const QString& texName, std::FILE* progress, const std::function<bool()>& interrupted) {
+PdfResult CompileDocument(const QString& texName, const PdfProgress& progress, const std::function<bool()>& interrupted) {
   try {
     return Compile(texName, progress, interrupted);
   } catch (const RunError& e) {

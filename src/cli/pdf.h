@@ -12,6 +12,12 @@
 
 namespace Kalotrax {
 
+// Where the pages typeset so far are told.
+struct PdfProgress {
+  std::FILE* terminal = nullptr;     // a line "pdflatex: Seite N", rewritten in place
+  std::function<void(int)> pages;    // 0 as pdflatex begins, then each new count
+};
+
 struct PdfResult {
   QString pdf;      // the PDF written; empty when none
   QString warning;  // German, e.g. a document without pages
@@ -28,10 +34,10 @@ void RemoveBesideDocument(const QString& texName);
 // Runs pdflatex (found on PATH, never through a shell) in a temporary folder,
 // with TeX's line buffer raised to the document's longest line, and moves
 // the PDF next to the document; after a TeX error its log goes there as
-// NAME.LOG. Leaves nothing else behind. `progress`: where a line counting
-// the pages goes while TeX writes them, or nullptr. `interrupted` is asked
-// while pdflatex runs; when it answers true, pdflatex is stopped and no PDF
-// is written. The message of an error says that NAME.TEX is kept.
-PdfResult CompileDocument(const QString& texName, std::FILE* progress, const std::function<bool()>& interrupted);
+// NAME.LOG. Leaves nothing else behind. `progress` is told the pages as TeX
+// writes them. `interrupted` is asked while pdflatex runs; when it answers
+// true, pdflatex is stopped and no PDF is written. The message of an error
+// says that NAME.TEX is kept.
+PdfResult CompileDocument(const QString& texName, const PdfProgress& progress, const std::function<bool()>& interrupted);
 
 }  // namespace Kalotrax

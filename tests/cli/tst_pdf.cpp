@@ -163,8 +163,11 @@ class TestPdf : public QObject {
     const Result r = RunCli(dir.path(), {"--json", "--modell", "--pdf", "-o", "web"}, "{x1}");
     QCOMPARE(r.exitCode, 0);
     const QByteArrayList lines = r.out.trimmed().split('\n');
-    QCOMPARE(lines.size(), 2);
-    QCOMPARE(QJsonDocument::fromJson(lines[1]).object(),
+    // The set, the pages as they are typeset (0 as pdflatex begins), the run.
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[1], QByteArray(R"({"pages":0})"));
+    QCOMPARE(lines[2], QByteArray(R"({"pages":1})"));
+    QCOMPARE(QJsonDocument::fromJson(lines[3]).object(),
              QJsonDocument::fromJson("{\"document\": \"WEB.TEX\", \"pdf\": \"WEB.PDF\", \"error\": null}").object());
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("WEB.PDF"))).size() > 0);
   }
