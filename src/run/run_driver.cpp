@@ -156,15 +156,6 @@ bool NamesNoFile(const QString& name) {
 
 QString OutOfMemoryMessage() { return QStringLiteral("Nicht genügend Arbeitsspeicher für diesen Lauf."); }
 
-QString OutputFileName(const QString& text2) {
-  // Only the file's own name is upper-cased: on a case-sensitive file system
-  // the folder part must stay as typed.
-  const qsizetype slash = text2.lastIndexOf(QLatin1Char('/'));
-  QString name = text2.left(slash + 1) + STD::NameUpper(QStringView(text2).sliced(slash + 1));
-  if (!name.endsWith(QLatin1String(".TEX"), Qt::CaseSensitive)) name += QLatin1String(".TEX");
-  return name;
-}
-
 RunDriver::RunDriver(Window& window) : window_(window) {}
 
 void RunDriver::Command1Click() {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "support/file_name.h"  // OutputFileName
 #include "window/window.h"
 
 namespace Kalotrax {
@@ -30,9 +31,6 @@ class RunDriver {
 // The German message for a failed allocation.
 QString OutOfMemoryMessage();
 
-// Text2 in upper case (only after the last "/", and only what reads as
-// characters), with ".TEX" when missing.
-QString OutputFileName(const QString& text2);
 // Nothing but dots before ".TEX" in the last part of the name: the file
 // would be hidden, or named like a folder ("..TEX" from ".", "...TEX" from "..").
 bool NamesNoFile(const QString& name);

@@ -93,3 +93,16 @@ QString NameUpper(QStringView name) {
 }
 
 }  // namespace Kalotrax::STD
+
+namespace Kalotrax {
+
+QString OutputFileName(const QString& text2) {
+  // Only the file's own name is upper-cased: on a case-sensitive file system
+  // the folder part must stay as typed.
+  const qsizetype slash = text2.lastIndexOf(QLatin1Char('/'));
+  QString name = text2.left(slash + 1) + STD::NameUpper(QStringView(text2).sliced(slash + 1));
+  if (!name.endsWith(QLatin1String(".TEX"), Qt::CaseSensitive)) name += QLatin1String(".TEX");
+  return name;
+}
+
+}  // namespace Kalotrax

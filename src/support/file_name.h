@@ -20,5 +20,13 @@ QString NameUpper(QStringView name);
 
 }  // namespace Kalotrax::STD
 
+namespace Kalotrax {
+
+// Text2 in upper case (only after the last "/", and only what reads as
+// characters), with ".TEX" when missing: the document's file name.
+QString OutputFileName(const QString& text2);
+
+}  // namespace Kalotrax
+
 // The module STD of the program, also where no namespace of its own is open.
 namespace STD = Kalotrax::STD;

@@ -96,6 +96,7 @@ struct Launch {
     // One thread per run: the server runs many children side by side.
     arguments = {request.cli, "--json", "--modell", "--threads=1"};
     if (pdf) arguments.emplace_back("--pdf");
+    arguments.insert(arguments.end(), request.mode.begin(), request.mode.end());
     arguments.push_back("--output=" + request.name);
     arguments.emplace_back("--");
     arguments.push_back(request.input);
@@ -189,11 +190,14 @@ QString Seconds(std::chrono::milliseconds time) {
 
 QString Mebibytes(std::uint64_t bytes) { return QString::number(bytes >> 20) + QStringLiteral(" MiB"); }
 
-// The child's JSON lines as they come: a finished set, or the run's last line.
+// The child's JSON lines as they come: a finished set, the pages typeset so
+// far, or the run's last line.
 struct Reading {
   const SetSink& sink;
+  const PageSink& pages;
   ChildAnswer answer;
   bool completed = false;
+  bool typesetting = false;  // every set is written and pdflatex has begun
 
   void Take(const QByteArray& line) {
     const QJsonDocument document = QJsonDocument::fromJson(line);
@@ -203,11 +207,15 @@ struct Reading {
       QJsonObject set;
       set[QLatin1String("number")] = object.value(QLatin1String("set"));
       set[QLatin1String("verdict")] = object.value(QLatin1String("verdict"));
-      for (const QLatin1String key : {QLatin1String("model"), QLatin1String("reason")}) {
+      for (const QLatin1String key : {QLatin1String("model"), QLatin1String("reason"), QLatin1String("read"),
+                                      QLatin1String("warnings"), QLatin1String("formula")}) {
         if (object.contains(key)) set[key] = object.value(key);
       }
       ++answer.sets;
       sink(set);
+    } else if (object.contains(QLatin1String("pages"))) {
+      typesetting = true;
+      if (pages) pages(object.value(QLatin1String("pages")).toInt());
     } else if (object.contains(QLatin1String("document"))) {
       completed = true;
       answer.document = QFileInfo(object.value(QLatin1String("document")).toString()).fileName();
@@ -387,7 +395,8 @@ QString DocumentTooLarge(std::uint64_t limit) {
       .arg(Mebibytes(limit));
 }
 
-ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, const SetSink& sink) {
+ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, const SetSink& sink,
+                     const PageSink& pages) {
   // Without TeX the run goes on without its PDF, and the answer says what to install.
   QString noTex;
   if (request.pdf) {
@@ -399,13 +408,21 @@ ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, con
   }
   const Launch launch(request, limits, request.pdf && noTex.isEmpty());
   Spawned child = Spawn(request, launch);
-  Reading reading{sink, {}, false};
+  Reading reading{sink, pages, {}, false, false};
   Collected collected = Collector(child, limits, request, reading).Run();
   collected.status = Reap(child);
   ChildAnswer answer = std::move(reading.answer);
   if (reading.completed && !collected.timedOut && !collected.tooMuch && !collected.stopped &&
       !collected.cancelled) {
     if (answer.error.isEmpty()) answer.error = noTex;
+    return answer;
+  }
+  // The limit reached while typesetting: the child stopped pdflatex and named
+  // the whole document in its last line; only the PDF is missing.
+  if (reading.completed && reading.typesetting && collected.timedOut && !answer.document.isEmpty() &&
+      !collected.tooMuch && !collected.stopped && !collected.cancelled) {
+    answer.pdf.clear();
+    answer.error = QStringLiteral("Das PDF-Setzen dauerte zu lange; ohne \u201APDF setzen\u2018 erneut versuchen.");
     return answer;
   }
   // Stopped before its last line: its documents may be half written.

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Kalotrax {
 
@@ -33,10 +34,13 @@ struct ChildRequest {
   bool pdf = true;
   int stopFd = -1;     // readable once the server stops: the run ends as at its time limit
   int cancelFd = -1;   // readable once the run is cancelled (its client left, or asked)
+  std::vector<std::string> mode;  // the options of the input mode, e.g. --dimacs
 };
 
-// Each set as it ends: {"number", "verdict", "model", "reason"}.
+// Each set as it ends: {"number", "verdict", "model", "reason", ...}.
 using SetSink = std::function<void(const QJsonObject& set)>;
+// The pages typeset so far: 0 as pdflatex begins, then each new count.
+using PageSink = std::function<void(int pages)>;
 
 struct ChildAnswer {
   int sets = 0;
@@ -49,6 +53,9 @@ struct ChildAnswer {
 QString DocumentTooLarge(std::uint64_t limit);
 
 // Throws RunError when the child cannot be started.
-ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, const SetSink& sink);
+// When the time limit falls while the PDF is typeset, every set is decided
+// and the document whole: the answer keeps both, without a PDF.
+ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, const SetSink& sink,
+                     const PageSink& pages = {});
 
 }  // namespace Kalotrax

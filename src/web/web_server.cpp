@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QUrl>
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -23,6 +25,7 @@
 #include "support/run_error.h"
 #include "support/visible_text.h"
 #include "web/child_run.h"
+#include "web/document_name.h"
 
 namespace Kalotrax {
 namespace {
@@ -95,16 +98,29 @@ std::string UtcText(std::chrono::system_clock::time_point when) {
   return text.data();
 }
 
-QString Bytes(std::uint64_t count) { return QString::number(count) + QStringLiteral(" Bytes"); }
+// A size as people say it: "1 MiB", "64 KiB", "500 Bytes".
+QString Size(std::uint64_t bytes) {
+  if (bytes >= (std::uint64_t{1} << 20) && bytes % (std::uint64_t{1} << 20) == 0) {
+    return QString::number(bytes >> 20) + QStringLiteral(" MiB");
+  }
+  if (bytes >= 1024) return QString::number(bytes / 1024) + QStringLiteral(" KiB");
+  return QString::number(bytes) + QStringLiteral(" Bytes");
+}
+
+// The input modes: the value of ?modus= and the child's options for it.
+struct InputMode {
+  const char* name;
+  std::vector<std::string> options;
+};
+const std::array<InputMode, 3> InputModes{
+    {{"saetze", {}}, {"dimacs", {"--dimacs"}}, {"formeln", {"--formel"}}}};
 
 QString StatusText(int status, std::size_t maxBody) {
   switch (status) {
     case 400: return QStringLiteral("Die Anfrage ist fehlerhaft.");
     case 404: return QStringLiteral("Nicht gefunden.");
     case 413:
-      return QStringLiteral("Die Eingabe ist zu groß: Dieser Server nimmt höchstens %1 an "
-                            "(als text/plain gesendet).")
-          .arg(Bytes(maxBody));
+      return QStringLiteral("Die Eingabe ist zu groß: Dieser Server nimmt höchstens %1 an.").arg(Size(maxBody));
     case 431: return QStringLiteral("Die Kopfzeilen der Anfrage sind zu lang oder zu viele.");
     case 503: return QStringLiteral("Der Server ist ausgelastet. Bitte gleich noch einmal versuchen.");
     case 500: return QStringLiteral("Im Server ist ein unerwarteter Fehler aufgetreten; er steht im Protokoll des Servers.");
@@ -132,6 +148,12 @@ class Spool {
     const std::string text = Json(set);
     Write(growing_ ? text + "\n" : size_ == 0 ? text : "," + text);
     if (growing_) growing_->Grew(size_);
+  }
+  // A line of a stream that is no set: the run's ID, the pages typeset.
+  void Note(const QJsonObject& object) {
+    if (!growing_) return;
+    Write(Json(object) + "\n");
+    growing_->Grew(size_);
   }
   void End(const std::string& lastLine) {
     Write(lastLine + "\n");
@@ -174,20 +196,21 @@ class CancelSignal {
   int fd_;
 };
 
-// The files a finished run offers: its document and PDF, when they are
-// plain files of its folder.
-std::vector<std::string> KeptFiles(const ChildAnswer& answer, const std::string& folder, std::uint64_t& bytes,
-                                   std::uint64_t& largest) {
+// The files a finished run offers: its document and PDF, when they have the
+// names its name gives and are plain files of its folder.
+std::vector<std::string> KeptFiles(const ChildAnswer& answer, const QString& texFile, const std::string& folder,
+                                   std::uint64_t& bytes, std::uint64_t& largest) {
   std::vector<std::string> files;
   bytes = 0;
   largest = 0;
+  const QString pdfFile = texFile.chopped(4) + QStringLiteral(".PDF");
   for (const QString& file : {answer.document, answer.pdf}) {
     const std::string plain = file.toStdString();
     struct stat info {};
     std::string path = folder;
     path += '/';
     path += plain;
-    if (plain.empty() || !PlainName(plain) || ::lstat(path.c_str(), &info) != 0 ||
+    if (plain.empty() || (file != texFile && file != pdfFile) || ::lstat(path.c_str(), &info) != 0 ||
         !S_ISREG(info.st_mode)) {
       continue;
     }
@@ -231,14 +254,6 @@ std::optional<ByteRange> RangeOf(const std::string& header, std::uint64_t size) 
 
 }  // namespace
 
-bool PlainName(const std::string& name) {
-  if (name.empty() || name.size() > 64 || name.front() == '.' || name.front() == '-') return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-           c == '-';
-  });
-}
-
 WebServer::WebServer(WebOptions options)
     : options_(std::move(options)),
       names_{options_.listen, options_.hosts},
@@ -251,7 +266,11 @@ WebServer::WebServer(WebOptions options)
       http_(*this, HttpLimits{.connections = options_.connections,
                               .bodyMemory = std::max<std::uint64_t>(HttpLimits{}.bodyMemory, 2 * options_.maxBody)}),
       pool_(options_.jobs, options_.queue) {
-  if (page_.empty() || style_.empty() || script_.empty()) {
+  for (QDirIterator it(QStringLiteral(":/page/katex"), QDirIterator::Subdirectories); it.hasNext();) {
+    const QString path = it.next();
+    if (it.fileInfo().isFile()) katex_[path.mid(13).toStdString()] = ResourceText(path.mid(7));
+  }
+  if (page_.empty() || style_.empty() || script_.empty() || katex_.empty()) {
     throw RunError(FileNotFound, QStringLiteral("Die Seite fehlt im Programm."));
   }
 }
@@ -270,6 +289,13 @@ HeadVerdict WebServer::Head(const Request& head) {
                                         "erlaubt sind seine Adressen, localhost und die mit --host genannten Namen.")
                              .arg(STD::VisibleText(QString::fromStdString(head.Header("host")), 100));
     return {0, api ? RunRefusal(403, text) : Plain(403, TextType, text.toStdString() + "\n")};
+  }
+  if (head.path == "/api/cancel") {
+    if (head.method != "POST") return {0, RunRefusal(404, StatusText(404, 0))};
+    if (!FromOwnPage(head, names_)) {
+      return {0, RunRefusal(403, QStringLiteral("Läufe bricht dieser Server nur von seiner eigenen Seite aus ab."))};
+    }
+    return {0, std::nullopt};
   }
   if (head.path != "/api/run") return {0, std::nullopt};
   if (head.method != "POST") return {0, RunRefusal(404, StatusText(404, 0))};
@@ -292,23 +318,87 @@ Answer WebServer::Failure(const Request& request, int status) const {
 
 void WebServer::Handle(Request request, std::function<void(Answer)> reply) {
   if (request.path == "/api/run") return StartRun(std::move(request), reply);
+  if (request.path == "/api/cancel") return reply(Cancel(request));
   if (request.method != "GET" && request.method != "HEAD") return reply(Failure(request, 404));
   if (request.path.rfind("/documents/", 0) == 0) return reply(Document(request));
+  if (request.path == "/api/name") return reply(NameAnswer(request));
+  if (request.path == "/api/einstellungen") return reply(Settings());
   reply(StaticFile(request.path));
 }
 
-void WebServer::StartRun(Request request, const std::function<void(Answer)>& reply) {
-  RunOrder order{request.Param("name").value_or("AUSGABE"), true};
-  if (!PlainName(order.name)) {
-    return reply(RunRefusal(400, QStringLiteral("Der Name \u201E%1\u201C ist kein einfacher Dateiname: erlaubt sind 1 "
-                                                "bis 64 Buchstaben A\u2013Z, Ziffern und \u201E.\u201C, \u201E_\u201C, "
-                                                "\u201E-\u201C, nicht am Anfang \u201E.\u201C oder \u201E-\u201C.")
-                                     .arg(STD::VisibleText(QString::fromStdString(order.name), 80))));
+// The name rule for the page, which checks a name while it is typed.
+Answer WebServer::NameAnswer(const Request& request) {
+  const std::optional<std::string> name = request.Param("name");
+  if (!name) return RunRefusal(400, QStringLiteral("Der Parameter name fehlt."));
+  const QString typed = QString::fromStdString(*name);
+  const DocumentName checked = CheckDocumentName(typed);
+  QJsonObject object;
+  object[QLatin1String("name")] = typed;
+  object[QLatin1String("file")] = checked.error.isEmpty() ? QJsonValue(checked.file) : QJsonValue();
+  object[QLatin1String("error")] = checked.error.isEmpty() ? QJsonValue() : QJsonValue(checked.error);
+  Answer answer = Plain(200, JsonType, Json(object));
+  answer.Set("Cache-Control", "no-store");
+  return answer;
+}
+
+Answer WebServer::Settings() const {
+  QJsonArray modes;
+  for (const InputMode& mode : InputModes) modes.append(QLatin1String(mode.name));
+  QJsonObject object;
+  object[QLatin1String("maxBody")] = static_cast<qint64>(options_.maxBody);
+  object[QLatin1String("timeout")] = static_cast<double>(options_.timeout.count()) / 1000.0;
+  object[QLatin1String("keep")] = static_cast<double>(options_.keep.count()) / 60000.0;
+  object[QLatin1String("modes")] = modes;
+  Answer answer = Plain(200, JsonType, Json(object));
+  answer.Set("Cache-Control", "no-store");
+  return answer;
+}
+
+Answer WebServer::Cancel(const Request& request) {
+  std::function<void()> cancel;
+  {
+    const std::lock_guard lock(runsMutex_);
+    const auto run = runs_.find(request.Param("run").value_or(""));
+    if (run != runs_.end()) cancel = run->second;
   }
+  if (!cancel) return RunRefusal(404, QStringLiteral("Dieser Lauf ist schon zu Ende oder unbekannt."));
+  cancel();
+  Answer answer = Plain(200, JsonType, R"({"cancelled":true})");
+  answer.Set("Cache-Control", "no-store");
+  return answer;
+}
+
+std::string WebServer::Enrol(std::function<void()> cancel) {
+  std::string id = NewDocumentId();
+  const std::lock_guard lock(runsMutex_);
+  runs_[id] = std::move(cancel);
+  return id;
+}
+
+void WebServer::Leave(const std::string& id) {
+  const std::lock_guard lock(runsMutex_);
+  runs_.erase(id);
+}
+
+void WebServer::StartRun(Request request, const std::function<void(Answer)>& reply) {
+  RunOrder order{request.Param("name").value_or("AUSGABE"), {}, true};
+  const DocumentName name = CheckDocumentName(QString::fromStdString(order.name));
+  if (!name.error.isEmpty()) return reply(RunRefusal(400, name.error));
+  order.file = name.file;
   const std::string pdf = request.Param("pdf").value_or("1");
   if (pdf != "0" && pdf != "1") return reply(RunRefusal(400, QStringLiteral("pdf darf nur 0 oder 1 sein.")));
   order.pdf = pdf == "1";
-  order.stream = request.Param("stream") == "1";
+  const std::string stream = request.Param("stream").value_or("0");
+  if (stream != "0" && stream != "1") return reply(RunRefusal(400, QStringLiteral("stream darf nur 0 oder 1 sein.")));
+  order.stream = stream == "1";
+  const std::string mode = request.Param("modus").value_or("saetze");
+  for (const InputMode& known : InputModes) {
+    if (mode == known.name) order.mode = &known.options;
+  }
+  if (order.mode == nullptr) {
+    return reply(RunRefusal(400, QStringLiteral("Die Art der Eingabe \u201E%1\u201C gibt es nicht.")
+                                     .arg(STD::VisibleText(QString::fromStdString(mode), 40))));
+  }
   // A stream's answer begins before the run: a failure after it is the stream's last line.
   const auto once = [reply, replied = std::make_shared<std::atomic<bool>>(false)](Answer answer) {
     if (!replied->exchange(true)) reply(std::move(answer));
@@ -336,8 +426,18 @@ void WebServer::MakeRun(const std::string& body, const RunOrder& order, const st
   if (failed != 0) throw RunError(DiskFull, QStringLiteral("Der Server kann die Eingabe gerade nicht ablegen."));
   Spool spool(folder.Path() + "/" + SpoolFile, order.stream);
   const auto cancel = std::make_shared<CancelSignal>();
+  // A streamed run has an ID, first in its stream, by which its client may cancel it.
+  struct Enrolment {
+    WebServer& server;
+    std::string id;
+    ~Enrolment() {
+      if (!id.empty()) server.Leave(id);
+    }
+  } enrolment{*this, {}};
   if (order.stream) {
     spool.Growing()->OnAbandon([cancel] { cancel->Raise(); });
+    enrolment.id = Enrol([cancel] { cancel->Raise(); });
+    spool.Note(QJsonObject{{QLatin1String("run"), QString::fromStdString(enrolment.id)}});
     Answer answer = Plain(200, "application/x-ndjson; charset=utf-8", {});
     answer.body.clear();
     answer.Set("Cache-Control", "no-store");
@@ -346,11 +446,13 @@ void WebServer::MakeRun(const std::string& body, const RunOrder& order, const st
     reply(std::move(answer));
   }
   const ChildLimits limits{options_.timeout, ChildLimits{}.addressSpace, options_.maxDocument, ResultRoom(options_)};
-  ChildAnswer child =
-      RunChild({options_.cli, folder.Path(), InputFile, order.name, order.pdf, pool_.StopFd(), cancel->Fd()}, limits,
-               [&spool](const QJsonObject& set) { spool.Add(set); });
+  ChildRequest request{options_.cli, folder.Path(), InputFile, order.name, order.pdf, pool_.StopFd(), cancel->Fd(),
+                       *order.mode};
+  ChildAnswer child = RunChild(
+      request, limits, [&spool](const QJsonObject& set) { spool.Add(set); },
+      [&spool](int pages) { spool.Note(QJsonObject{{QLatin1String("pages"), pages}}); });
   if (spool.Failed()) child.error = QStringLiteral("Der Server konnte nicht alle Ergebnisse ablegen (Speicher voll).");
-  const std::string tail = Json(Publish(folder, child));
+  const std::string tail = Json(Publish(folder, child, order.file));
   folder.Finish();  // before the answer: what it does not offer is gone
   if (order.stream) return spool.End(tail);
   Answer answer = Plain(200, JsonType, "{\"sets\":[");
@@ -362,10 +464,10 @@ void WebServer::MakeRun(const std::string& body, const RunOrder& order, const st
 }
 
 // Keeps the run's documents within their limit; the answer without its sets.
-QJsonObject WebServer::Publish(RunFolder& folder, ChildAnswer& child) {
+QJsonObject WebServer::Publish(RunFolder& folder, ChildAnswer& child, const QString& texFile) {
   std::uint64_t bytes = 0;
   std::uint64_t largest = 0;
-  std::vector<std::string> files = KeptFiles(child, folder.Path(), bytes, largest);
+  std::vector<std::string> files = KeptFiles(child, texFile, folder.Path(), bytes, largest);
   // The run's writes stop at the file-size limit; the document is then cut short.
   const bool cut = !child.document.isEmpty() &&
                    child.error == STD::FileError(STD::FileAction::Write, child.document, EFBIG).message();
@@ -378,7 +480,8 @@ QJsonObject WebServer::Publish(RunFolder& folder, ChildAnswer& child) {
   std::string expires;
   if (const std::optional<Published> published = store_.Publish(folder, files)) {
     for (const std::string& file : files) {
-      (file == child.document.toStdString() ? tex : pdf) = "/documents/" + published->id + "/" + file;
+      (file == child.document.toStdString() ? tex : pdf) =
+          "/documents/" + published->id + "/" + PathName(QString::fromStdString(file));
     }
     expires = UtcText(published->expires);
   }
@@ -388,12 +491,13 @@ QJsonObject WebServer::Publish(RunFolder& folder, ChildAnswer& child) {
 Answer WebServer::Document(const Request& request) {
   const std::string rest = request.path.substr(std::string("/documents/").size());
   const std::size_t slash = rest.find('/');
-  const std::optional<std::string> path =
-      slash == std::string::npos ? std::nullopt : store_.Find(rest.substr(0, slash), rest.substr(slash + 1));
+  // The file name comes percent-encoded (ÜBUNG1.TEX as %C3%9CBUNG1.TEX).
+  const std::string name =
+      slash == std::string::npos ? std::string() : QUrl::fromPercentEncoding(QByteArray::fromStdString(rest.substr(slash + 1))).toStdString();
+  const std::optional<std::string> path = slash == std::string::npos ? std::nullopt : store_.Find(rest.substr(0, slash), name);
   const auto file = std::make_shared<OpenFile>(path ? ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1);
   struct stat info {};
   if (file->Fd() < 0 || ::fstat(file->Fd(), &info) != 0 || !S_ISREG(info.st_mode)) return Failure(request, 404);
-  const std::string name = rest.substr(slash + 1);
   const auto size = static_cast<std::uint64_t>(info.st_size);
   const bool isPdf = name.size() > 4 && name.compare(name.size() - 4, 4, ".PDF") == 0;
   const std::optional<ByteRange> range = RangeOf(request.Header("range"), size);
@@ -402,7 +506,7 @@ Answer WebServer::Document(const Request& request) {
   answer.Set("Cache-Control", "no-store");
   answer.Set("X-Frame-Options", "SAMEORIGIN");
   answer.Set("Accept-Ranges", "bytes");
-  answer.Set("Content-Disposition", "inline; filename=\"" + name + "\"");
+  answer.Set("Content-Disposition", "inline; " + DispositionName(QString::fromStdString(name)));
   if (range && range->length == 0) {
     answer.status = 416;
     answer.Set("Content-Range", "bytes */" + std::to_string(size));
@@ -419,6 +523,18 @@ Answer WebServer::Document(const Request& request) {
 }
 
 Answer WebServer::StaticFile(const std::string& path) const {
+  if (path.rfind("/katex/", 0) == 0) {
+    const auto file = katex_.find(std::string_view(path).substr(7));
+    if (file != katex_.end()) {
+      const std::string& name = file->first;
+      const char* type = name.ends_with(".js")    ? "text/javascript; charset=utf-8"
+                         : name.ends_with(".css") ? "text/css; charset=utf-8"
+                                                  : "font/woff2";
+      Answer answer = Plain(200, type, file->second);
+      answer.Set("Cache-Control", "max-age=86400");
+      return answer;
+    }
+  }
   static const std::array<std::pair<const char*, const char*>, 4> types{{{"/", "text/html; charset=utf-8"},
                                                                          {"/kalotrax.css", "text/css; charset=utf-8"},
                                                                          {"/kalotrax.js", "text/javascript; charset=utf-8"},

@@ -5,7 +5,11 @@
 // Every answer is logged in one line on standard error.
 
 #include <QJsonObject>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "web/child_run.h"
 #include "web/document_store.h"
@@ -38,14 +42,22 @@ class WebServer final : public HttpRoutes {
  private:
   struct RunOrder {
     std::string name;
+    QString file;  // the document's file name the name gives
     bool pdf = true;
     bool stream = false;  // NDJSON: each set as it ends, then the rest of the answer
+    const std::vector<std::string>* mode = nullptr;  // the child's options of the input mode
   };
   void StartRun(Request request, const std::function<void(Answer)>& reply);
   void MakeRun(const std::string& body, const RunOrder& order, const std::function<void(Answer)>& reply);
-  QJsonObject Publish(RunFolder& folder, ChildAnswer& child);
+  QJsonObject Publish(RunFolder& folder, ChildAnswer& child, const QString& texFile);
   Answer Document(const Request& request);
   Answer StaticFile(const std::string& path) const;
+  Answer Cancel(const Request& request);
+  static Answer NameAnswer(const Request& request);
+  Answer Settings() const;
+  // The runs under way that a stream's client may cancel, by their ID.
+  std::string Enrol(std::function<void()> cancel);
+  void Leave(const std::string& id);
 
   const WebOptions options_;
   const OwnNames names_;
@@ -53,13 +65,12 @@ class WebServer final : public HttpRoutes {
   std::string style_;
   std::string script_;
   std::string icon_;
+  std::map<std::string, std::string, std::less<>> katex_;  // path below /katex/ -> file
+  std::mutex runsMutex_;
+  std::map<std::string, std::function<void()>, std::less<>> runs_;
   DocumentStore store_;
   HttpServer http_;
   RunPool pool_;  // last: its threads use everything above, and it posts to http_
 };
-
-// A plain file name for a run's documents: 1 to 64 of A-Z a-z 0-9 . _ -,
-// not beginning with "." or "-".
-bool PlainName(const std::string& name);
 
 }  // namespace Kalotrax

@@ -14,7 +14,7 @@ import tempfile
 import time
 import unittest
 
-from web_fixture import CLI, HEAVY, TWO_SETS, WEB, Server, cli_run, satisfies
+from web_fixture import CLI, HEAVY, ROOMY, SLOW, TWO_SETS, WEB, Server, cli_run, satisfies
 
 LOG_LINE = re.compile(r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \d{3} [A-Z]+ \S+ (\d+|-) ms Mengen=(\d+|-)$")
 VERDICTS = {"erfüllbar", "unerfüllbar", "unentschieden"}
@@ -97,8 +97,13 @@ class Parameters(unittest.TestCase):
         ("?name=a%2Fb", 400, None, False),
         ("?name=.versteckt", 400, None, False),
         ("?name=-o", 400, None, False),
-        ("?name=%C3%9Cbung", 400, None, False),
+        ("?name=%C3%9Cbung&pdf=0", 200, "%C3%9CBUNG.TEX", False),
+        ("?name=stra%C3%9Fe&pdf=0", 200, "STRASSE.TEX", False),
+        ("?name=" + "a" * 64 + ".tex&pdf=0", 200, "A" * 64 + ".TEX", False),
         ("?name=" + "a" * 65, 400, None, False),
+        ("?name=a%E2%82%ACb", 400, None, False),
+        ("?modus=formel", 400, None, False),
+        ("?stream=ja", 400, None, False),
         ("?pdf=ja", 400, None, False),
     ]
 
@@ -111,7 +116,7 @@ class Parameters(unittest.TestCase):
                     if name is None:
                         self.assertEqual(answer["sets"], [])
                         self.assertIsNone(answer["tex"])
-                        self.assertRegex(answer["error"], r"Name|pdf")
+                        self.assertRegex(answer["error"], r"Name|pdf|Art der Eingabe|stream")
                         continue
                     self.assertTrue(answer["tex"].endswith("/" + name), answer["tex"])
                     self.assertEqual(answer["pdf"] is not None, pdf)
@@ -203,12 +208,12 @@ class Limits(unittest.TestCase):
                     self.assertEqual(answer["sets"], [])
 
     def test_time_limit(self):
-        with Server("--timeout", "1") as server:
+        with Server("--timeout", "0.3", *ROOMY) as server:
             started = time.monotonic()
-            status, _, answer = server.run(HEAVY)
+            status, _, answer = server.run(SLOW)
             self.assertLess(time.monotonic() - started, 30)
             self.assertEqual(status, 200)
-            self.assertIn("Zeitgrenze von 1 Sekunde", answer["error"])
+            self.assertIn("Zeitgrenze von 0,3 Sekunden", answer["error"])
             self.assertIsNone(answer["tex"])
             self.assertIsNone(answer["pdf"])
             self.assertEqual([s["number"] for s in answer["sets"]], list(range(1, len(answer["sets"]) + 1)))

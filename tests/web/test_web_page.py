@@ -1,46 +1,125 @@
 #!/usr/bin/python3
 # SPDX-FileCopyrightText: 2026 The Kalotrax developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The page in a real headless Chromium, driven by Selenium, against the real server.
+"""The page in a real headless Chromium, driven by Selenium, against the real server, at a
+desktop's and a phone's width.
 
-With KALOTRAX_SCREENSHOT=FILE the page after the run is saved there (docs/web.png).
+With KALOTRAX_SCREENSHOT=FILE the desktop page after a run is saved there (docs/web.png), with
+KALOTRAX_SCREENSHOT_PHONE=FILE the phone's (docs/web-phone.png).
 """
 
 import os
+import pathlib
+import re
 import shutil
+import subprocess
 import tempfile
 import time
+import unicodedata
 import unittest
+import urllib.parse
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support import expected_conditions
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
-from web_fixture import HEAVY, Server
+from web_fixture import ROOMY, SLOW, Server
+
+MANY_SMALL = "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n" * 10000
+UMLAUTS = {'"a': "ä", '"o': "ö", '"u': "ü", '"A': "Ä", '"O': "Ö", '"U': "Ü", '"s': "ß"}
 
 
-def browser(profile):
+def browser(profile, width, height, script=True):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--window-size=1400,1000", "--lang=de-DE", "--user-data-dir=" + profile):
+                 "--window-size=%d,%d" % (width, height), "--lang=de-DE", "--user-data-dir=" + profile):
         options.add_argument(flag)
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
+    if not script:
+        options.add_experimental_option("prefs", {"profile.managed_default_content_settings.javascript": 2})
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-    return webdriver.Chrome(service=Service(executable_path=driver), options=options)
+    chrome = webdriver.Chrome(service=Service(executable_path=driver), options=options)
+    chrome.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+    media(chrome, "light")
+    return chrome
 
 
-class Page(unittest.TestCase):
+def media(chrome, scheme):
+    """The colour scheme the page sees; without motion, so that nothing scrolls under a click."""
+    chrome.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [
+        {"name": "prefers-color-scheme", "value": scheme}, {"name": "prefers-reduced-motion", "value": "reduce"}]})
+
+
+def document_steps(tex):
+    """Per set, its paragraphs as the document has them: the introduction, then each step; babel's
+    umlaut shorthand as letters, line ends and the document's spacing commands as spaces."""
+    body = tex.split("\\begin{document}\r\n", 1)[1].split("\\end{document}", 1)[0]
+    body = body.replace("\\vspace{1cm}\r\n", "")
+    parts = re.split(r"\\par\\setcounter\{countschritt\}\{0\}\r\n\\textbf\{\d+\. Klauselmenge\}\\par\\nopagebreak\r\n",
+                     body)
+    sets = parts[1:] if len(parts) > 1 else parts
+    result = []
+    for part in sets:
+        for code, letter in UMLAUTS.items():
+            part = part.replace(code, letter)
+        result.append([" ".join(p.split()) for p in part.split("\\schritt\r\n")])
+    return result
+
+
+# The steps of each card as the page shows them: text as text, each formula as the TeX source
+# that KaTeX typeset (its annotation), between dollars.
+PAGE_STEPS = """
+return [...document.querySelectorAll('#ergebnisse > li')].map((card) =>
+  [...card.querySelectorAll('.absatz')].map((paragraph) => {
+    const title = paragraph.querySelector('.schritt-titel');
+    const parts = [];
+    for (const block of paragraph.querySelectorAll('.satz, .formel')) {
+      for (const node of block.childNodes) {
+        if (node.nodeType === Node.TEXT_NODE) { parts.push(node.textContent); continue; }
+        const source = node.querySelector('annotation');
+        parts.push('$' + (source ? source.textContent.replaceAll('\\\\allowbreak', '') : '?') + '$');
+      }
+      parts.push(' ');
+    }
+    return [title ? title.textContent : null, parts.join('').replace(/\\s+/g, ' ').trim()];
+  }));
+"""
+
+
+def luminance(rgb):
+    def channel(c):
+        c = c / 255
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = rgb
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def rgb(css):
+    return tuple(int(float(v)) for v in re.findall(r"[\d.]+", css)[:3])
+
+
+class PageTests:
+    """The tests, run at each width by the classes below."""
+
+    WIDTH, HEIGHT = 1366, 900
+
     @classmethod
     def setUpClass(cls):
-        cls.server = Server("--timeout", "2")
+        cls.server = Server("--timeout", "60", *ROOMY)
         cls.profile = tempfile.TemporaryDirectory()
-        cls.driver = browser(cls.profile.name)
+        cls.driver = browser(cls.profile.name, cls.WIDTH, cls.HEIGHT)
 
     @classmethod
     def tearDownClass(cls):
@@ -48,82 +127,359 @@ class Page(unittest.TestCase):
         cls.profile.cleanup()
         cls.server.stop()
 
-    def open(self):
-        self.driver.get("http://127.0.0.1:%d/" % self.server.port)
+    def setUp(self):
+        self.browsers = []
+
+    def tearDown(self):
+        for extra in [self.driver] + self.browsers:
+            errors = [e for e in extra.get_log("browser") if e["level"] == "SEVERE"]
+            self.assertEqual(errors, [], "errors in the browser's console")
+        for extra in self.browsers:
+            extra.quit()
+
+    def open(self, server=None, fragment=""):
+        self.driver.get("http://127.0.0.1:%d/%s" % ((server or self.server).port, fragment))
+        WebDriverWait(self.driver, 30).until(
+            lambda d: d.execute_script("return !document.documentElement.classList.contains('ohne-js')"))
         return self.driver.find_element(By.ID, "saetze")
 
-    def results(self, count):
-        WebDriverWait(self.driver, 60).until(
-            lambda d: len(d.find_elements(By.CSS_SELECTOR, "#ergebnisse li:not(.leer)")) == count
-            and d.find_element(By.ID, "start").is_enabled())
-        return self.driver.find_elements(By.CSS_SELECTOR, "#ergebnisse li")
+    def by_id(self, name):
+        return self.driver.find_element(By.ID, name)
 
-    def tab_to_start(self, field):
-        # From the field past the rules, the name and the PDF box to Start.
-        for _ in range(4):
+    def wait_done(self, timeout=120):
+        WebDriverWait(self.driver, timeout).until(
+            lambda d: d.find_element(By.ID, "start").is_enabled() and not d.find_element(By.ID, "abbrechen").is_displayed())
+
+    def cards(self):
+        return self.driver.find_elements(By.CSS_SELECTOR, "#ergebnisse > li")
+
+    def set_input(self, text):
+        field = self.by_id("saetze")
+        self.driver.execute_script(
+            "arguments[0].value = arguments[1]; arguments[0].dispatchEvent(new Event('input'))", field, text)
+
+    def set_name(self, name):
+        field = self.by_id("name")
+        field.clear()
+        field.send_keys(name)
+
+    def name_hint(self, expected_part):
+        WebDriverWait(self.driver, 30).until(lambda d: expected_part in d.find_element(By.ID, "name-hinweis").text)
+        return self.by_id("name-hinweis").text
+
+    def click(self, element):
+        # A phone's viewport scrolls under Selenium's own scrolling: the element is put in view first.
+        self.driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", element)
+        element.click()
+
+    def assert_nothing_wider(self):
+        width = self.driver.execute_script("return [document.documentElement.scrollWidth, window.innerWidth]")
+        self.assertLessEqual(width[0], width[1], "the page is wider than the screen")
+
+    def fetch(self, href):
+        path = urllib.parse.urlparse(href).path
+        return self.server.request("GET", path)
+
+    # -- the tests ---------------------------------------------------------
+
+    def test_run_from_an_example_and_the_steps_against_the_document(self):
+        self.open()
+        example = [b for b in self.driver.find_elements(By.CSS_SELECTOR, "#beispiele button")
+                   if b.text == "Mehrere Mengen"][0]
+        self.click(example)
+        self.wait_done()
+        self.assertEqual(len(self.cards()), 3)
+        self.assertEqual(self.by_id("zusammenfassung").text, "3 Klauselmengen: 2 erfüllbar, 1 unerfüllbar")
+        self.assertIn("Fertig: 3 Klauselmengen geprüft.", self.by_id("status").text)
+        self.assertIn("{x1}, {-x1}", self.by_id("saetze").get_attribute("value"))
+        # The results are in view.
+        top = self.driver.execute_script("return document.getElementById('ergebnis-bereich').getBoundingClientRect().top")
+        self.assertLess(top, self.HEIGHT * 0.6)
+
+        link = self.driver.find_element(By.CSS_SELECTOR, "#links a[download]")
+        status, _, tex = self.fetch(link.get_attribute("href"))
+        self.assertEqual(status, 200)
+        expected = document_steps(tex.decode("ascii"))
+        WebDriverWait(self.driver, 30).until(lambda d: len(d.find_elements(By.CSS_SELECTOR, "details.schritte")) == 3)
+        # Every set's steps, opened.
+        for summary in self.driver.find_elements(By.CSS_SELECTOR, "details.schritte:not([open]) > summary"):
+            self.click(summary)
+        shown = self.driver.execute_script(PAGE_STEPS)
+        self.assertEqual(len(shown), len(expected))
+        for number, (paragraphs, document) in enumerate(zip(shown, expected), 1):
+            with self.subTest(set=number):
+                self.assertEqual([text for _, text in paragraphs], document)
+                self.assertEqual([title for title, _ in paragraphs],
+                                 [None] + ["%d. Schritt" % i for i in range(1, len(document))])
+        self.assertIn("Erfüllbarkeit getestet", shown[0][0][1])
+        # Typeset by KaTeX, not shown as source.
+        self.assertGreater(len(self.driver.find_elements(By.CSS_SELECTOR, ".formel .katex-html")), 5)
+        self.assert_nothing_wider()
+        # No card's text breaks inside a word.
+        for card in self.cards():
+            head = card.find_element(By.CSS_SELECTOR, ".karten-kopf")
+            for part in head.find_elements(By.CSS_SELECTOR, ".nummer, .urteil"):
+                self.assertEqual(self.driver.execute_script("return arguments[0].getClientRects().length", part), 1)
+        frame = self.by_id("pdf")
+        if self.WIDTH > 900:
+            self.assertTrue(frame.is_displayed())
+            self.assertTrue(frame.get_attribute("src").endswith("/AUSGABE.PDF"))
+        else:
+            self.assertFalse(frame.is_displayed())
+            self.assertTrue(self.driver.find_element(By.LINK_TEXT, "PDF öffnen").is_displayed())
+        self.assertNotIn("Sekunden", self.by_id("ablauf").text)
+        self.assertRegex(self.by_id("ablauf").text, r"bis (heute|morgen) um \d\d:\d\d Uhr")
+
+    def test_the_link_keeps_the_input_and_back_shows_former_runs(self):
+        field = self.open()
+        Select(self.by_id("modus")).select_by_value("saetze")
+        self.set_input("{x1}, {-x1}\n{x2}")
+        self.set_name("blatt_ä")
+        self.click(self.by_id("mit-pdf"))
+        field.send_keys(Keys.CONTROL, Keys.ENTER)
+        self.wait_done()
+        self.assertEqual(len(self.cards()), 2)
+        link = self.driver.current_url
+        self.assertIn("#", link)
+        # The fragment never reaches the server.
+        runs = len([line for line in self.server.log if " POST /api/run" in line])
+
+        other = tempfile.TemporaryDirectory()
+        self.addCleanup(other.cleanup)
+        second = browser(other.name, self.WIDTH, self.HEIGHT)
+        self.browsers.append(second)
+        second.get(link)
+        WebDriverWait(second, 30).until(lambda d: d.find_element(By.ID, "saetze").get_attribute("value") == "{x1}, {-x1}\n{x2}")
+        self.assertEqual(second.find_element(By.ID, "name").get_attribute("value"), "blatt_ä")
+        self.assertFalse(second.find_element(By.ID, "mit-pdf").is_selected())
+        self.assertTrue(all("#" not in line for line in self.server.log))
+
+        # A second run, then Back and Forward: the former answers, not run again.
+        self.set_input("{x3}, {-x3}, {x4}")
+        self.click(self.by_id("start"))
+        self.wait_done()
+        self.assertEqual(len(self.cards()), 1)
+        self.driver.back()
+        WebDriverWait(self.driver, 30).until(lambda d: d.find_element(By.ID, "saetze").get_attribute("value") == "{x1}, {-x1}\n{x2}")
+        WebDriverWait(self.driver, 30).until(lambda d: len(self.cards()) == 2)
+        self.assertIn("nicht neu ausgeführt", self.by_id("status").text)
+        self.driver.forward()
+        WebDriverWait(self.driver, 30).until(lambda d: d.find_element(By.ID, "saetze").get_attribute("value") == "{x3}, {-x3}, {x4}")
+        WebDriverWait(self.driver, 30).until(lambda d: len(self.cards()) == 1)
+        # A reload keeps input and answer.
+        self.driver.refresh()
+        WebDriverWait(self.driver, 30).until(lambda d: len(self.cards()) == 1)
+        self.assertEqual(self.by_id("saetze").get_attribute("value"), "{x3}, {-x3}, {x4}")
+        time.sleep(0.5)
+        self.assertEqual(len([line for line in self.server.log if " POST /api/run" in line]), runs + 1)
+
+        # Too long for the address: kept across a reload, and the page says so.
+        long_input = "{x1, x2}, {-x1}\n" * 800
+        self.set_input(long_input)
+        WebDriverWait(self.driver, 30).until(lambda d: d.find_element(By.ID, "adresse-hinweis").is_displayed())
+        self.assertIn("zu lang für die Adresse", self.by_id("adresse-hinweis").text)
+        self.assertLess(len(self.driver.current_url), 9000)
+        self.driver.refresh()
+        WebDriverWait(self.driver, 30).until(lambda d: d.find_element(By.ID, "saetze").get_attribute("value") == long_input)
+
+    def test_cancel_during_a_long_run(self):
+        self.open()
+        self.set_input(SLOW)
+        before = set(self.server.run_folders())
+        self.click(self.by_id("start"))
+        cancel = self.by_id("abbrechen")
+        WebDriverWait(self.driver, 30).until(lambda d: cancel.is_displayed())
+        self.assertFalse(self.by_id("start").is_enabled())
+        WebDriverWait(self.driver, 30).until(lambda d: d.execute_script("return page.running && page.running.runId"))
+        self.click(cancel)
+        self.wait_done()
+        self.assertEqual(self.by_id("fehler").text, "Der Lauf wurde abgebrochen.")
+        self.assertIn("Abgebrochen nach", self.by_id("status").text)
+        self.assertEqual(set(self.server.run_folders()), before)
+        children = subprocess.run(["pgrep", "-P", str(self.server.process.pid)], capture_output=True, text=True)
+        self.assertEqual(children.stdout, "")
+        self.assertTrue(self.by_id("dokumente").get_attribute("hidden"))
+
+    def test_time_limit_while_typesetting_keeps_the_document(self):
+        with Server("--timeout", "2") as server:
+            self.open(server)
+            self.set_input(MANY_SMALL)
+            self.click(self.by_id("start"))
+            # While it goes: the sets decided, then the pages typeset.
+            WebDriverWait(self.driver, 60).until(lambda d: "Seite" in d.find_element(By.ID, "fortschritt").text)
+            self.wait_done()
+            self.assertEqual(self.by_id("fehler").text,
+                             "Das PDF-Setzen dauerte zu lange; ohne \u201aPDF setzen\u2018 erneut versuchen.")
+            self.assertEqual(self.by_id("zusammenfassung").text, "10.000 Klauselmengen: 10.000 erfüllbar")
+            self.assertEqual(len(self.cards()), 10000)
+            link = self.driver.find_element(By.CSS_SELECTOR, "#links a[download]")
+            path = urllib.parse.urlparse(link.get_attribute("href")).path
+            status, _, tex = server.request("GET", path)
+            self.assertEqual(status, 200)
+            self.assertTrue(tex.rstrip().endswith(b"\\end{document}"))
+            # The steps of the first sets, and where the others are.
+            WebDriverWait(self.driver, 60).until(lambda d: d.find_element(By.ID, "schritte-hinweis").is_displayed())
+            self.assertIn("ersten 200 Klauselmengen", self.by_id("schritte-hinweis").text)
+            self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "details.schritte")), 200)
+            self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "details.schritte[open]")), 3)
+
+    def test_names_checked_while_typing(self):
+        self.open()
+        self.set_input("{x1}")
+        self.click(self.by_id("mit-pdf"))  # no PDF: faster
+        for name in ["a" * 60, "b" * 61, "c" * 63, "ä" * 64, "Übung1"]:
+            with self.subTest(name=name):
+                self.set_name(name)
+                expected = unicodedata.normalize("NFC", name.upper()) + ".TEX"
+                self.name_hint("wird zu " + expected)
+                field = self.by_id("name").rect
+                card = self.driver.find_element(By.CSS_SELECTOR, "section.eingabe").rect
+                self.assertLessEqual(field["x"] + field["width"], card["x"] + card["width"])
+                hint = self.by_id("name-hinweis").rect
+                self.assertLessEqual(hint["x"] + hint["width"], card["x"] + card["width"] + 1)
+                self.click(self.by_id("start"))
+                self.wait_done()
+                link = self.driver.find_element(By.CSS_SELECTOR, "#links a[download]")
+                self.assertEqual(link.get_attribute("download"), expected)
+                self.assert_nothing_wider()
+                self.assertEqual(self.fetch(link.get_attribute("href"))[0], 200)
+                self.assertTrue(self.by_id("fehler").get_attribute("hidden"))
+        for name, message in [("d" * 65, "65 Zeichen"), ("../geheim", "„/“"), (".tex", "leer")]:
+            with self.subTest(name=name):
+                runs = len([line for line in self.server.log if " POST /api/run" in line])
+                self.set_name(name)
+                self.name_hint(message)
+                self.assertEqual(self.by_id("name").get_attribute("aria-invalid"), "true")
+                self.click(self.by_id("start"))
+                self.assertIn(message, self.by_id("fehler").text)
+                time.sleep(0.3)
+                self.assertEqual(len([line for line in self.server.log if " POST /api/run" in line]), runs)
+
+    def test_dark_mode_and_contrast(self):
+        for scheme in ("light", "dark"):
+            with self.subTest(scheme=scheme):
+                media(self.driver, scheme)
+                self.open()
+                colours = self.driver.execute_script("""
+                    const style = (id) => getComputedStyle(document.getElementById(id));
+                    const card = getComputedStyle(document.querySelector('section.eingabe'));
+                    document.getElementById('saetze').focus();
+                    return {body: getComputedStyle(document.body).backgroundColor, card: card.backgroundColor,
+                            text: style('saetze').color, field: style('saetze').backgroundColor,
+                            border: style('saetze').borderTopColor, ring: style('saetze').outlineColor,
+                            name: style('name').borderTopColor};""")
+                dark = luminance(rgb(colours["body"])) < 0.05
+                self.assertEqual(dark, scheme == "dark")
+                self.assertGreaterEqual(contrast(rgb(colours["border"]), rgb(colours["field"])), 3)
+                self.assertGreaterEqual(contrast(rgb(colours["border"]), rgb(colours["card"])), 3)
+                self.assertGreaterEqual(contrast(rgb(colours["name"]), rgb(colours["card"])), 3)
+                self.assertGreaterEqual(contrast(rgb(colours["ring"]), rgb(colours["card"])), 3)
+                self.assertGreaterEqual(contrast(rgb(colours["text"]), rgb(colours["field"])), 4.5)
+                self.click([b for b in self.driver.find_elements(By.CSS_SELECTOR, "#beispiele button") if b.text == "Unerfüllbar"][0])
+                self.wait_done()
+                badge = self.driver.find_element(By.CSS_SELECTOR, "#ergebnisse .urteil")
+                self.assertGreaterEqual(contrast(rgb(badge.value_of_css_property("color")),
+                                                 rgb(badge.value_of_css_property("background-color"))), 4.5)
+        media(self.driver, "light")
+
+    def test_keyboard_and_the_one_live_region(self):
+        field = self.open()
+        # Only the short status line speaks.
+        live = self.driver.execute_script(
+            "return [...document.querySelectorAll('[aria-live], [role=alert], [role=status], [role=log]')].map(e => e.id)")
+        self.assertEqual(live, ["status"])
+        field.clear()
+        field.send_keys("{x1, -x2}, {x2}", Keys.ENTER, "{x1}, {-x1}")
+        # From the field past the name and the PDF box to Start.
+        for _ in range(3):
             self.driver.switch_to.active_element.send_keys(Keys.TAB)
         self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "start")
         self.driver.switch_to.active_element.send_keys(Keys.ENTER)
-
-    def test_two_sets_by_click_and_by_keyboard(self):
-        ways = {
-            "click": lambda field: self.driver.find_element(By.ID, "start").click(),
-            "Ctrl+Enter": lambda field: field.send_keys(Keys.CONTROL, Keys.ENTER),
-            "Tab to Start, Enter": self.tab_to_start,
-        }
-        for way, start in ways.items():
-            with self.subTest(way=way):
-                field = self.open()
-                field.clear()
-                field.send_keys("{x1, -x2}, {x2}", Keys.ENTER, "{x1}, {-x1}")
-                start(field)
-                items = self.results(2)
-                self.assertIn("Klauselmenge 1", items[0].text)
-                self.assertIn("erfüllbar", items[0].text)
-                self.assertIn("X1 = 1, X2 = 1", items[0].text)
-                self.assertEqual(items[0].get_attribute("class"), "erfuellbar")
-                self.assertIn("unerfüllbar", items[1].text)
-                self.assertEqual(items[1].get_attribute("class"), "unerfuellbar")
-                frame = self.driver.find_element(By.ID, "pdf")
-                self.assertTrue(frame.get_attribute("src").endswith("/AUSGABE.PDF"))
-                self.assertTrue(frame.is_displayed())
-                self.assertTrue(self.driver.find_element(By.ID, "fehler").get_attribute("hidden"))
-
-    def test_errors_shown_in_german(self):
-        field = self.open()
-        name = self.driver.find_element(By.ID, "name")
-        name.clear()
-        name.send_keys("../geheim")
+        self.wait_done()
+        items = self.cards()
+        self.assertEqual(len(items), 2)
+        self.assertIn("X1 = 1, X2 = 1", items[0].text)
+        self.assertEqual(items[0].get_attribute("class"), "karte erfuellbar")
+        self.assertEqual(items[1].get_attribute("class"), "karte unerfuellbar")
+        # The steps open and close from the keyboard.
+        summary = items[1].find_element(By.CSS_SELECTOR, "details.schritte > summary")
+        self.driver.execute_script("arguments[0].focus()", summary)
+        self.assertTrue(items[1].find_element(By.CSS_SELECTOR, "details.schritte").get_attribute("open"))
+        summary.send_keys(Keys.ENTER)
+        self.assertFalse(items[1].find_element(By.CSS_SELECTOR, "details.schritte").get_attribute("open"))
+        # A long run: Escape cancels it.
+        self.set_input(SLOW)
         field.send_keys(Keys.CONTROL, Keys.ENTER)
-        error = WebDriverWait(self.driver, 30).until(expected_conditions.visibility_of_element_located((By.ID, "fehler")))
-        self.assertIn("kein einfacher Dateiname", error.text)
-        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#ergebnisse li:not(.leer)"), [])
+        WebDriverWait(self.driver, 30).until(lambda d: d.execute_script("return page.running && page.running.runId"))
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "saetze")
+        self.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+        self.wait_done()
+        self.assertEqual(self.by_id("fehler").text, "Der Lauf wurde abgebrochen.")
 
-    def test_a_run_going_and_the_time_limit(self):
-        field = self.open()
-        # Too long to type: set as a paste would.
-        self.driver.execute_script("arguments[0].value = arguments[1]", field, HEAVY)
-        self.driver.find_element(By.ID, "start").click()
-        status = self.driver.find_element(By.ID, "status")
-        self.assertIn("läuft", status.text)
-        self.assertFalse(self.driver.find_element(By.ID, "start").is_enabled())
-        error = WebDriverWait(self.driver, 60).until(expected_conditions.visibility_of_element_located((By.ID, "fehler")))
-        self.assertIn("Zeitgrenze von 2 Sekunden", error.text)
-        self.assertTrue(self.driver.find_element(By.ID, "start").is_enabled())
-        self.assertFalse(self.driver.find_element(By.ID, "pdf").is_displayed())
+    def test_dimacs_mode_and_a_file(self):
+        self.open()
+        self.assertEqual([o.get_attribute("value") for o in Select(self.by_id("modus")).options],
+                         ["saetze", "dimacs", "formeln"])
+        with tempfile.TemporaryDirectory() as folder:
+            path = pathlib.Path(folder) / "formel.cnf"
+            path.write_text("c aus einer Datei\np cnf 2 3\n1 2 0\n-1 0\n-2 0\n")
+            self.driver.find_element(By.ID, "datei").send_keys(str(path))
+            WebDriverWait(self.driver, 30).until(lambda d: "p cnf 2 3" in d.find_element(By.ID, "saetze").get_attribute("value"))
+        self.assertEqual(Select(self.by_id("modus")).first_selected_option.get_attribute("value"), "dimacs")
+        self.assertIn("DIMACS", self.by_id("saetze-titel").text)
+        self.assertIn("p cnf", self.by_id("regeln").text)
+        self.click(self.by_id("start"))
+        self.wait_done()
+        self.assertEqual(self.by_id("zusammenfassung").text, "1 Klauselmenge: 1 unerfüllbar")
+        self.assertIn("modus=dimacs", self.driver.current_url)
+
+    def test_expired_documents_offer_to_run_again(self):
+        with Server("--keep", "0.05") as server:  # 3 seconds
+            self.open(server)
+            self.set_input("{x1}")
+            self.click(self.by_id("start"))
+            self.wait_done()
+            self.assertRegex(self.by_id("ablauf").text, r"bleiben höchstens bis (heute|morgen) um \d\d:\d\d Uhr")
+            WebDriverWait(self.driver, 30).until(
+                lambda d: "nicht mehr auf dem Server" in d.find_element(By.ID, "ablauf").text)
+            again = self.driver.find_element(By.CSS_SELECTOR, "#ablauf button")
+            self.assertEqual(again.text, "Noch einmal ausführen")
+            self.click(again)
+            self.wait_done()
+            self.assertRegex(self.by_id("ablauf").text, r"bleiben höchstens bis (heute|morgen) um \d\d:\d\d Uhr")
+
+    def test_without_script(self):
+        profile = tempfile.TemporaryDirectory()
+        self.addCleanup(profile.cleanup)
+        plain = browser(profile.name, self.WIDTH, self.HEIGHT, script=False)
+        self.browsers.append(plain)
+        plain.get("http://127.0.0.1:%d/" % self.server.port)
+        self.assertIn("braucht JavaScript", plain.find_element(By.CSS_SELECTOR, ".ohne-skript").text)
+        self.assertFalse(plain.find_element(By.ID, "start").is_displayed())
 
     def test_screenshot_after_a_run(self):
-        target = os.environ.get("KALOTRAX_SCREENSHOT")
+        target = os.environ.get("KALOTRAX_SCREENSHOT_PHONE" if self.WIDTH < 600 else "KALOTRAX_SCREENSHOT")
         if not target:
-            self.skipTest("KALOTRAX_SCREENSHOT not set")
-        field = self.open()
-        field.clear()
-        field.send_keys("{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}", Keys.ENTER, "{x1, x2}, {-x1, x2}, {x1, -x2}, {-x1, -x2}")
-        self.driver.find_element(By.ID, "start").click()
-        self.results(2)
+            self.skipTest("no screenshot asked for")
+        media(self.driver, "light")
+        self.open()
+        self.set_input("{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n{x1, x2}, {-x1, x2}, {x1, -x2}, {-x1, -x2}")
+        self.click(self.by_id("start"))
+        self.wait_done()
+        WebDriverWait(self.driver, 30).until(lambda d: len(d.find_elements(By.CSS_SELECTOR, ".formel .katex")) > 3)
         self.driver.execute_script("document.activeElement.blur()")
+        if self.WIDTH < 600:
+            self.driver.execute_script("document.getElementById('ergebnis-bereich').scrollIntoView()")
         time.sleep(2)  # the PDF viewer draws after the frame has loaded
         self.driver.save_screenshot(target)
+
+
+class Desktop(PageTests, unittest.TestCase):
+    WIDTH, HEIGHT = 1366, 900
+
+
+class Phone(PageTests, unittest.TestCase):
+    WIDTH, HEIGHT = 390, 844
 
 
 if __name__ == "__main__":

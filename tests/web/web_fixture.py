@@ -32,6 +32,10 @@ def pigeonhole(holes):
 
 # About 30 MB of document: pdflatex needs many seconds for it.
 HEAVY = "\n".join([pigeonhole(4)] * 100) + "\n"
+# About 120 MB of document: deciding alone takes the better part of a second;
+# the server needs ROOMY to let it run that long.
+SLOW = "\n".join([pigeonhole(4)] * 400) + "\n"
+ROOMY = ("--max-document", str(512 << 20), "--store-max", str(2 << 30))
 
 
 def clauses_of(line):

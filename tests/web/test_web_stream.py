@@ -1,0 +1,204 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Kalotrax developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""kalotrax-web's answers for the page: streamed runs, cancel, the time limit while typesetting,
+the name rule, the input modes, expiry."""
+
+import datetime
+import http.client
+import json
+import subprocess
+import threading
+import time
+import unittest
+import urllib.parse
+
+from web_fixture import HEAVY, TWO_SETS, Server
+
+# Decided at once, typeset for many seconds.
+MANY_SMALL = "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n" * 10000
+
+
+def stream(server, text, query, on_line=None):
+    """POST /api/run?stream=1...; the status, the content type and the parsed lines."""
+    connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=120)
+    try:
+        connection.request("POST", "/api/run?stream=1" + query, text.encode(),
+                           {"Content-Type": "text/plain; charset=utf-8"})
+        response = connection.getresponse()
+        lines = []
+        while line := response.readline():
+            lines.append(json.loads(line))
+            if on_line:
+                on_line(lines[-1])
+        return response.status, response.getheader("Content-Type"), lines
+    finally:
+        connection.close()
+
+
+def children(server):
+    done = subprocess.run(["pgrep", "-P", str(server.process.pid)], capture_output=True, text=True)
+    return done.stdout.split()
+
+
+class Streamed(unittest.TestCase):
+    def test_lines_in_order_and_the_same_answer(self):
+        with Server() as server:
+            status, kind, lines = stream(server, TWO_SETS, "&name=bericht")
+            self.assertEqual(status, 200)
+            self.assertTrue(kind.startswith("application/x-ndjson"), kind)
+            self.assertRegex(lines[0]["run"], r"^[0-9a-f]{32}$")
+            sets = [l for l in lines if "number" in l]
+            self.assertEqual([(s["number"], s["verdict"]) for s in sets], [(1, "erfüllbar"), (2, "unerfüllbar")])
+            pages = [l["pages"] for l in lines if "pages" in l]
+            self.assertEqual(pages[0], 0)
+            self.assertEqual(pages, sorted(pages))
+            last = lines[-1]
+            self.assertIsNone(last["error"])
+            self.assertTrue(last["tex"].endswith("/BERICHT.TEX"))
+            _, _, plain = server.run(TWO_SETS, "?name=bericht")
+            self.assertEqual(set(plain), set(last) | {"sets"})
+            self.assertEqual(plain["sets"], sets)
+
+    def test_cancel_ends_the_child_and_removes_its_folder(self):
+        with Server("--timeout", "60") as server:
+            cancelled = []
+
+            def on_line(line):
+                if "run" in line:
+                    self.assertEqual(server.request("POST", "/api/cancel?run=" + "0" * 32, b"")[0], 404)
+                if "number" in line and not cancelled:
+                    cancelled.append(server.request("POST", "/api/cancel?run=" + run_id[0], b""))
+                if "run" in line:
+                    run_id.append(line["run"])
+
+            run_id = []
+            started = time.monotonic()
+            status, _, lines = stream(server, HEAVY, "", on_line)
+            self.assertLess(time.monotonic() - started, 30)
+            self.assertEqual(status, 200)
+            self.assertEqual(cancelled[0][0], 200)
+            self.assertEqual(json.loads(cancelled[0][2]), {"cancelled": True})
+            answer = lines[-1]
+            self.assertEqual(answer["error"], "Der Lauf wurde abgebrochen.")
+            self.assertIsNone(answer["tex"])
+            self.assertIsNone(answer["expires"])
+            self.assertEqual(server.run_folders(), [])
+            self.assertEqual(children(server), [])
+            # Once over, the run is unknown.
+            self.assertEqual(server.request("POST", "/api/cancel?run=" + run_id[0], b"")[0], 404)
+
+    def test_a_client_that_leaves_cancels_its_run(self):
+        with Server("--timeout", "60") as server:
+            connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=60)
+            connection.request("POST", "/api/run?stream=1", HEAVY.encode(), {"Content-Type": "text/plain"})
+            response = connection.getresponse()
+            self.assertIn("run", json.loads(response.readline()))
+            connection.sock.shutdown(2)
+            connection.close()
+            deadline = time.monotonic() + 30
+            while (children(server) or server.run_folders()) and time.monotonic() < deadline:
+                time.sleep(0.2)
+            self.assertEqual(children(server), [])
+            self.assertEqual(server.run_folders(), [])
+
+
+class TimeLimit(unittest.TestCase):
+    def test_typesetting_over_the_limit_keeps_the_document_and_every_verdict(self):
+        with Server("--timeout", "2") as server:
+            status, _, answer = server.run(MANY_SMALL)
+            self.assertEqual(status, 200)
+            self.assertEqual(answer["error"], "Das PDF-Setzen dauerte zu lange; ohne \u201aPDF setzen\u2018 erneut versuchen.")
+            self.assertEqual(answer["sets"], [{"number": n, "verdict": "erfüllbar", "model": {"1": 0, "2": 0, "3": 1, "4": 0}}
+                                              for n in range(1, 10001)])
+            self.assertIsNone(answer["pdf"])
+            status, _, tex = server.request("GET", answer["tex"])
+            self.assertEqual(status, 200)
+            self.assertTrue(tex.rstrip().endswith(b"\\end{document}"))
+            self.assertEqual(tex.count(b"Klauselmenge}"), 10000)
+            self.assertEqual(children(server), [])
+
+
+class Names(unittest.TestCase):
+    CASES = [  # typed, file or None, part of the error
+        ("bericht", "BERICHT.TEX", None),
+        ("Übung1", "ÜBUNG1.TEX", None),
+        ("straße.tex", "STRASSE.TEX", None),
+        ("a" * 60, "A" * 60 + ".TEX", None),
+        ("ä" * 64, "Ä" * 64 + ".TEX", None),
+        ("a" * 64 + ".TEX", "A" * 64 + ".TEX", None),
+        ("a" * 65, None, "65 Zeichen"),
+        ("", None, "leer"),
+        (".tex", None, "leer"),
+        (".versteckt", None, "beginnen"),
+        ("-o", None, "beginnen"),
+        ("a/b", None, "„/“"),
+        ("a\tb", None, "„U+0009“"),
+        ("a€", None, "„€“"),
+    ]
+
+    def test_the_rule_and_the_runs_agree(self):
+        with Server() as server:
+            for typed, file, error in self.CASES:
+                with self.subTest(name=typed):
+                    status, _, raw = server.request("GET", "/api/name?" + urllib.parse.urlencode({"name": typed}))
+                    self.assertEqual(status, 200)
+                    checked = json.loads(raw)
+                    self.assertEqual(checked["name"], typed)
+                    self.assertEqual(checked["file"], file)
+                    status, _, answer = server.run("{x1}\n", "?pdf=0&" + urllib.parse.urlencode({"name": typed}))
+                    if file is None:
+                        self.assertIn(error, checked["error"])
+                        self.assertEqual((status, answer["error"]), (400, checked["error"]))
+                        continue
+                    self.assertIsNone(checked["error"])
+                    self.assertEqual(status, 200)
+                    self.assertEqual(urllib.parse.unquote(answer["tex"].rsplit("/", 1)[1]), file)
+                    status, headers, _ = server.request("GET", answer["tex"])
+                    self.assertEqual(status, 200)
+                    self.assertIn("filename*=UTF-8''" + urllib.parse.quote(file), headers["content-disposition"])
+            self.assertEqual(server.request("GET", "/api/name")[0], 400)
+
+
+class Modes(unittest.TestCase):
+    def test_dimacs_formulas_and_the_settings(self):
+        with Server("--max-body", "5000", "--timeout", "7", "--keep", "2") as server:
+            status, _, answer = server.run("c zwei\np cnf 3 2\n1 -2 0\n2 3 0\n", "?modus=dimacs&pdf=0")
+            self.assertEqual(status, 200)
+            self.assertEqual([(s["number"], s["verdict"]) for s in answer["sets"]], [(1, "erfüllbar")])
+            _, _, tex = server.request("GET", answer["tex"])
+            self.assertIn(b"$\\{\\{X_{1},\\:\\neg X_{2}\\},\\:\\{X_{2},\\:X_{3}\\}\\}$", tex)
+            status, _, answer = server.run("{x1}\n", "?modus=dimacs&pdf=0")
+            self.assertEqual(status, 200)
+            self.assertIsNone(answer["tex"])
+            self.assertIn("Zeile", answer["error"])
+            status, _, raw = server.request("GET", "/api/einstellungen")
+            self.assertEqual(json.loads(raw),
+                             {"maxBody": 5000, "timeout": 7, "keep": 2, "modes": ["saetze", "dimacs", "formeln"]})
+            status, _, answer = server.run("(x1 -> x2) & x1 & -x2\n", "?modus=formeln&pdf=0")
+            self.assertEqual(status, 200)
+            self.assertEqual([(s["verdict"], s["formula"]) for s in answer["sets"]],
+                             [("unerfüllbar", "(X1 → X2) ∧ X1 ∧ ¬X2")])
+
+
+class Expiry(unittest.TestCase):
+    def test_expires_when_the_documents_go(self):
+        with Server("--keep", "0.05") as server:  # 3 seconds
+            before = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
+            _, _, answer = server.run("{x1}\n", "?pdf=0")
+            self.assertRegex(answer["expires"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$")
+            expires = datetime.datetime.fromisoformat(answer["expires"].replace("Z", "+00:00"))
+            self.assertLessEqual(before + datetime.timedelta(seconds=2), expires)
+            self.assertLessEqual(expires, before + datetime.timedelta(seconds=5))
+            while datetime.datetime.now(datetime.timezone.utc) < expires + datetime.timedelta(seconds=1):
+                time.sleep(0.2)
+            deadline = time.monotonic() + 30
+            while server.request("GET", answer["tex"])[0] == 200 and time.monotonic() < deadline:
+                time.sleep(0.2)
+            self.assertEqual(server.request("GET", answer["tex"])[0], 404)
+            _, _, failed = server.run("", "?modus=dimacs")
+            self.assertIsNone(failed["expires"])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
