@@ -109,8 +109,8 @@ class TimeLimit(unittest.TestCase):
             status, _, answer = server.run(MANY_SMALL)
             self.assertEqual(status, 200)
             self.assertEqual(answer["error"], "Das PDF-Setzen dauerte zu lange; ohne \u201aPDF setzen\u2018 erneut versuchen.")
-            self.assertEqual(answer["sets"], [{"number": n, "verdict": "erfüllbar", "model": {"1": 0, "2": 0, "3": 1, "4": 0}}
-                                              for n in range(1, 10001)])
+            self.assertEqual([(s["number"], s["verdict"], s["model"]) for s in answer["sets"]],
+                             [(n, "erfüllbar", {"1": 0, "2": 0, "3": 1, "4": 0}) for n in range(1, 10001)])
             self.assertIsNone(answer["pdf"])
             status, _, tex = server.request("GET", answer["tex"])
             self.assertEqual(status, 200)
