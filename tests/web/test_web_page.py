@@ -31,7 +31,7 @@ MANY_SMALL = "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n" * 10000
 UMLAUTS = {'"a': "ä", '"o': "ö", '"u': "ü", '"A': "Ä", '"O': "Ö", '"U': "Ü", '"s': "ß"}
 
 
-def browser(profile, width, height, script=True):
+def browser(profile, width=1366, height=900, script=True):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -304,10 +304,16 @@ class PageTests:
         with Server("--timeout", "2") as server:
             self.open(server)
             self.set_input(MANY_SMALL)
-            self.click(self.by_id("start"))
             # While it goes: the sets decided, then the pages typeset.
-            WebDriverWait(self.driver, 60).until(lambda d: "Seite" in d.find_element(By.ID, "fortschritt").text)
+            self.driver.execute_script("""
+                window.progressSeen = [];
+                new MutationObserver(() => window.progressSeen.push(document.getElementById('fortschritt').textContent))
+                    .observe(document.getElementById('fortschritt'), {childList: true, characterData: true, subtree: true});""")
+            self.click(self.by_id("start"))
             self.wait_done()
+            seen = self.driver.execute_script("return window.progressSeen")
+            self.assertTrue(any("Klauselmengen entschieden" in text for text in seen), seen[:5])
+            self.assertTrue(any("das PDF wird gesetzt, Seite" in text for text in seen), seen[-5:])
             self.assertEqual(self.by_id("fehler").text,
                              "Das PDF-Setzen dauerte zu lange; ohne \u201aPDF setzen\u2018 erneut versuchen.")
             self.assertEqual(self.by_id("zusammenfassung").text, "10.000 Klauselmengen: 10.000 erfüllbar")
