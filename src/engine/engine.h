@@ -6,13 +6,13 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "engine/input_check.h"
-#include "engine/literal_marks.h"
 #include "engine/model_trail.h"
-#include "engine/number_reader.h"
 #include "model/clause_list.h"
 #include "protocol/protocol.h"
 #include "window/window.h"
@@ -20,10 +20,16 @@
 
 namespace Kalotrax {
 
+class MarkedClause;
+class NumberReader;
+
 class Engine {
  public:
   // The paragraphs go to `document`.
-  Engine(Window& window, Document& document) : window_(window), document_(document) {}
+  Engine(Window& window, Document& document);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
 
   // Resets the list, makes the run state active, reads the line and writes
   // the introduction. `setNumber` names the set in error messages and
@@ -92,13 +98,10 @@ class Engine {
   bool setsAsRead_ = false;
 
   // Kept from set to set and step to step for their room: a run reads tens
-  // of thousands of sets and makes tens of thousands of steps.
-  NumberReader number_;           // of the piece being read
-  DistinctLiterals literals_;     // of the clause being read
-  std::vector<std::int16_t> sign_, positive_, negative_;  // Inside of each clause; the indices by sign
-  std::size_t longest_ = 0;       // the most literals of a clause holding the variable
-  ResolutionMarks marks_;
-  std::vector<Literal> resolvent_;  // the resolvent being made
+  // of thousands of sets and makes tens of thousands of steps. What it
+  // holds is the reader's and the steps' own business (engine_room.h).
+  struct Room;
+  std::unique_ptr<Room> room_;
 };
 
 }  // namespace Kalotrax

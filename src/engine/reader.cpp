@@ -9,6 +9,7 @@
 
 #include "engine/clause_text.h"
 #include "engine/engine.h"
+#include "engine/engine_room.h"
 #include "protocol/protocol.h"
 #include "support/run_error.h"
 #include "support/std.h"
@@ -125,11 +126,11 @@ class PlainClauses {
 inline void Engine::AddLiteral(const NumberReader& number, int setNumber) {
   Literal value = 0;
   if (!number.Result(value)) ThrowOutOfRange(number, setNumber);
-  if (literals_.Size() >= MaxCount) {
-    if (literals_.Insert(value)) ThrowTooManyLiterals();
+  if (room_->literals.Size() >= MaxCount) {
+    if (room_->literals.Insert(value)) ThrowTooManyLiterals();
     return;
   }
-  literals_.Insert(value);
+  room_->literals.Insert(value);
 }
 
 void Engine::ReadClauseSet(QStringView line, int setNumber, const TypedLine* typed) {
@@ -186,15 +187,15 @@ const char16_t* Engine::ReadClauseText(const char16_t* c, const char16_t* end, i
     void NoClause(const char16_t*) {}
     void Clause(const char16_t*, const char16_t*) {
       clause = &engine.clauses_.AddClause();
-      engine.literals_.Clear();
+      engine.room_->literals.Clear();
     }
     NumberReader::Piece Piece(const char16_t* from, const char16_t* to) {
-      engine.number_.Reset();
-      return engine.number_.TakePiece(from, to);
+      engine.room_->number.Reset();
+      return engine.room_->number.TakePiece(from, to);
     }
-    void IsLiteral() { engine.AddLiteral(engine.number_, setNumber); }
+    void IsLiteral() { engine.AddLiteral(engine.room_->number, setNumber); }
     void IsNoLiteral() {}
-    void EndClause(const char16_t*) { clause->AddDistinct(engine.literals_.Literals()); }
+    void EndClause(const char16_t*) { clause->AddDistinct(engine.room_->literals.Literals()); }
   } sink{*this, setNumber};
   return ReadClauseTextWith(c, end, sink);
 }

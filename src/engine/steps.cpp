@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/engine_room.h"
 #include "protocol/clause_set_text.h"
 #include "protocol/protocol.h"
 #include "support/run_error.h"
@@ -63,6 +64,11 @@ const std::string& PureLiteralStep(int k, int p) {
 }
 
 }  // namespace
+
+Engine::Engine(Window& window, Document& document)
+    : window_(window), document_(document), room_(std::make_unique<Room>()) {}
+
+Engine::~Engine() = default;
 
 void Engine::PutClauses() {
   // Rendered straight into the document: one line of the protocol.
@@ -151,43 +157,43 @@ void Engine::ResolveVariable() {
   document_.PutLine(ResolutionStep(k));
   trail_.Resolution(k, clauses_, n);
   clauses_.DeleteWhere(
-      [&](std::int16_t i, const Klausel&) { return i < n && sign_[static_cast<std::size_t>(i)] != 0; });
+      [&](std::int16_t i, const Klausel&) { return i < n && room_->sign[static_cast<std::size_t>(i)] != 0; });
   PutClauses();
 }
 
 bool Engine::FindPolarities() {
-  sign_.assign(static_cast<std::size_t>(clauses_.ClauseCount()), 0);
-  positive_.clear();
-  negative_.clear();
-  longest_ = 0;
+  room_->sign.assign(static_cast<std::size_t>(clauses_.ClauseCount()), 0);
+  room_->positive.clear();
+  room_->negative.clear();
+  room_->longest = 0;
   std::int16_t index = 0;
   for (const Klausel& c : clauses_) {
     const std::int16_t r = c.Inside(currentVar_);
-    sign_[static_cast<std::size_t>(index)] = r;
+    room_->sign[static_cast<std::size_t>(index)] = r;
     if (r != 0) {
-      (r > 0 ? positive_ : negative_).push_back(index);
-      longest_ = std::max(longest_, c.Literals().size());
+      (r > 0 ? room_->positive : room_->negative).push_back(index);
+      room_->longest = std::max(room_->longest, c.Literals().size());
     }
     ++index;
   }
   // The list takes the resolvents before the clauses they come from go.
-  const long long pairs = static_cast<long long>(positive_.size()) * static_cast<long long>(negative_.size());
+  const long long pairs = static_cast<long long>(room_->positive.size()) * static_cast<long long>(room_->negative.size());
   return clauses_.ClauseCount() + pairs <= MaxCount;
 }
 
 void Engine::MakeResolvents(int k) {
   // Clause i without the variable, then what its partner adds: one resolvent.
-  if (resolvent_.size() < 2 * longest_) resolvent_.resize(2 * longest_);
-  for (std::size_t i = 0; i < sign_.size(); ++i) {
-    const std::int16_t r = sign_[i];
+  if (room_->resolvent.size() < 2 * room_->longest) room_->resolvent.resize(2 * room_->longest);
+  for (std::size_t i = 0; i < room_->sign.size(); ++i) {
+    const std::int16_t r = room_->sign[i];
     if (r == 0) continue;
     // The partners of clause i: the clauses after it with the opposite sign.
-    const auto& opposite = r > 0 ? negative_ : positive_;
+    const auto& opposite = r > 0 ? room_->negative : room_->positive;
     const auto from = std::upper_bound(opposite.begin(), opposite.end(), static_cast<std::int16_t>(i));
     if (from == opposite.end()) continue;
     const Klausel& a = clauses_.Clauses(static_cast<std::int16_t>(i));
     const bool plain = !a.Eins();
-    const MarkedClause marked(marks_, k, a, resolvent_.data());
+    const MarkedClause marked(room_->marks, k, a, room_->resolvent.data());
     AddResolvents(static_cast<std::int16_t>(i), marked, plain, std::span(from, opposite.end()));
   }
 }
@@ -195,7 +201,7 @@ void Engine::MakeResolvents(int k) {
 // The list grows as the resolvents are added, so its clauses are looked up
 // anew for each of them; what is needed of clause i is in `a`.
 void Engine::AddResolvents(std::int16_t i, const MarkedClause& a, bool plain, std::span<const std::int16_t> partners) {
-  Literal* const head = resolvent_.data();
+  Literal* const head = room_->resolvent.data();
   for (const std::int16_t j : partners) {
     // Both below n, so the checks of Clauses would be wasted here.
     const auto list = clauses_.begin();
@@ -204,7 +210,7 @@ void Engine::AddResolvents(std::int16_t i, const MarkedClause& a, bool plain, st
     Literal* end = a.HeadEnd();
     std::uint8_t crossed = 0;  // a literal of b negates one of clause i
     for (const Literal l : b.Literals()) {
-      const std::uint8_t mark = marks_[l];
+      const std::uint8_t mark = room_->marks[l];
       *end = l;
       end += (mark & ResolutionMarks::Skip) ^ ResolutionMarks::Skip;
       crossed |= mark;
