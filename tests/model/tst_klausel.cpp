@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include "model/klausel.h"
@@ -65,6 +66,21 @@ class TestKlausel : public QObject {
     QTest::newRow("long clause beyond 127 with a pair")
         << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 300, -32768, 32767, -300} << true;
     QTest::newRow("long clause beyond 127 without") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 300, -32768, 32767} << false;
+    // Random clauses, short (compared pair by pair) and long (by the signs
+    // of each variable, or beyond 127 one by one), against the plain rule:
+    // some literal and its negation both held.
+    QRandomGenerator random(1225);
+    for (int i = 0; i < 300; ++i) {
+      QList<int> literals;
+      const int span = i % 3 == 0 ? 12 : i % 3 == 1 ? 120 : 140;
+      for (int n = random.bounded(1, 41); n > 0; --n) {
+        const int v = random.bounded(0, span + 1);
+        literals << (random.bounded(2) == 0 ? v : -v);
+      }
+      bool plain = false;
+      for (const int l : literals) plain = plain || (l != 0 && literals.contains(-l));
+      QTest::addRow("random %d", i) << literals << plain;
+    }
   }
   void eins() {
     QFETCH(QList<int>, literals);
