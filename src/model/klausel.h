@@ -27,12 +27,13 @@ using Literal = std::int16_t;
 class Klausel {
  public:
   Klausel() = default;
-  // A resolvent of `a` and `b`: a new clause filled by AddDistinct(literals,
-  // eins) in one step, where every literal comes from `a` or `b`.
+  // A resolvent of `a` and `b`: a new clause filled with `literals` in one
+  // step, where every literal comes from `a` or `b`; `eins` is its answer of
+  // Eins when the maker knows it.
   Klausel(std::span<const Literal> literals, const Klausel& a, const Klausel& b, std::optional<bool> eins);
   // A clause of the literals `distinct`, none of them twice, in their order;
   // `eins` is its answer of Eins.
-  Klausel(std::span<const Literal> distinct, bool eins) { AddDistinct(distinct, eins); }
+  Klausel(std::span<const Literal> distinct, bool eins) { Fill(distinct, eins); }
   Klausel(const Klausel& other);
   // Moves are inline: the list moves clauses by the thousand when it closes gaps.
   Klausel(Klausel&& other) noexcept
@@ -54,18 +55,6 @@ class Klausel {
     return *this;
   }
   ~Klausel() = default;
-  // A move for closing gaps in a list: `from` is left only to be assigned
-  // to or destroyed, not emptied field by field.
-  void Relocate(Klausel& from) noexcept {
-    heap_ = std::move(from.heap_);
-    variables_ = from.variables_;
-    size_ = from.size_;
-    capacity_ = from.capacity_;
-    spare_ = from.spare_;
-    eins_ = from.eins_;
-    std::memcpy(inline_, from.inline_, sizeof inline_);  // whether in use or not: no branch
-  }
-
   std::int16_t Count() const { return static_cast<std::int16_t>(size_); }
 
   // Index 0..Count; Count reads and writes the spare slot behind the last
@@ -80,21 +69,8 @@ class Klausel {
   // Throws LimitExceeded beyond MaxCount literals.
   void Add(Literal wert);
   // The batched Add, for literals the clause does not hold, none of them
-  // twice: appends them in their order. `eins` is the answer of Eins for the
-  // clause with them, when the caller knows it. Throws as Add does.
-  void AddDistinct(std::span<const Literal> distinct, std::optional<bool> eins = std::nullopt) {
-    // Inline for a short clause: the reader and the resolution step make millions.
-    const std::size_t size = size_ + distinct.size();
-    if (size > capacity_) Reserve(size);
-    Literal* to = Data() + size_;
-    for (const Literal l : distinct) {
-      *to++ = l;
-      variables_ |= Bit(l);
-    }
-    size_ = static_cast<std::uint16_t>(size);
-    spare_ = 0;
-    eins_ = static_cast<std::int8_t>(eins ? int{*eins} : -1);
-  }
+  // twice: appends them in their order. Throws as Add does.
+  void AddDistinct(std::span<const Literal> distinct) { Fill(distinct, std::nullopt); }
 
   // True when some literal and its negation are both held.
   bool Eins() const {
@@ -114,6 +90,36 @@ class Klausel {
   }
 
  private:
+  friend class ClauseList;  // closes gaps with Relocate
+
+  // A move for closing gaps in a list: `from` is left only to be assigned
+  // to or destroyed, not emptied field by field.
+  void Relocate(Klausel& from) noexcept {
+    heap_ = std::move(from.heap_);
+    variables_ = from.variables_;
+    size_ = from.size_;
+    capacity_ = from.capacity_;
+    spare_ = from.spare_;
+    eins_ = from.eins_;
+    std::memcpy(inline_, from.inline_, sizeof inline_);  // whether in use or not: no branch
+  }
+
+  // AddDistinct, with `eins` the answer of Eins for the clause with them
+  // when the maker knows it.
+  void Fill(std::span<const Literal> distinct, std::optional<bool> eins) {
+    // Inline for a short clause: the reader and the resolution step make millions.
+    const std::size_t size = size_ + distinct.size();
+    if (size > capacity_) Reserve(size);
+    Literal* to = Data() + size_;
+    for (const Literal l : distinct) {
+      *to++ = l;
+      variables_ |= Bit(l);
+    }
+    size_ = static_cast<std::uint16_t>(size);
+    spare_ = 0;
+    eins_ = static_cast<std::int8_t>(eins ? int{*eins} : -1);
+  }
+
   static constexpr std::size_t Inline = 12;
 
   // The bit of a literal's variable, taken modulo 64.
