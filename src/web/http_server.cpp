@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "support/run_error.h"
+#include "support/visible_text.h"
 
 namespace Kalotrax {
 namespace {
@@ -108,19 +109,10 @@ void LogLine(const std::string& line) {
   std::fflush(stderr);
 }
 
+// Input in a log line as in every message: control and invisible characters
+// as U+XXXX (visible_text.h); bytes that are no UTF-8 as U+FFFD.
 std::string Printable(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
-      out += c;
-    } else {
-      std::array<char, 5> escaped{};
-      std::snprintf(escaped.data(), escaped.size(), "\\x%02x", byte);
-      out += escaped.data();
-    }
-  }
-  return out;
+  return STD::VisibleText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))).toUtf8().toStdString();
 }
 
 class Connection;
