@@ -439,6 +439,22 @@ class PageTests:
         self.assertEqual(self.by_id("zusammenfassung").text, "1 Klauselmenge: 1 unerfüllbar")
         self.assertIn("modus=dimacs", self.driver.current_url)
 
+    def test_a_formula_and_its_conversion_in_the_steps(self):
+        self.open()
+        self.click([b for b in self.driver.find_elements(By.CSS_SELECTOR, "#beispiele button") if b.text == "Formel"][0])
+        self.wait_done()
+        self.assertEqual(Select(self.by_id("modus")).first_selected_option.get_attribute("value"), "formeln")
+        self.assertEqual(self.by_id("zusammenfassung").text, "1 Klauselmenge: 1 unerfüllbar")
+        self.assertIn("Formel: (X1 → X2) ∧ (X2 → X3) ∧ X1 ∧ ¬X3", self.cards()[0].text)
+        WebDriverWait(self.driver, 30).until(lambda d: d.find_elements(By.CSS_SELECTOR, ".schritt-titel"))
+        steps = self.driver.execute_script(PAGE_STEPS)[0]
+        titles = [title for title, _ in steps]
+        self.assertEqual(titles[:2], ["1. Umformung", "2. Umformung"])
+        self.assertIn("1. Schritt", titles)
+        for _, text in steps:
+            self.assertNotRegex(re.sub(r"\$[^$]*\$", "", text), r"[\\{}]", text)
+        self.assertIn("Jede Implikation $A \\rightarrow B$ wird durch $\\neg A \\vee B$ ersetzt:", steps[1][1])
+
     def test_expired_documents_offer_to_run_again(self):
         with Server("--keep", "0.05") as server:  # 3 seconds
             self.open(server)

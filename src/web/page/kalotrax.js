@@ -570,7 +570,9 @@ function plainText(tex) {
     .replace(/\\(?:par|nopagebreak|newline|noindent|\\)(?![A-Za-z])/g, " ")
     .replace(/\\[:,;! ]/g, " ")
     .replace(/\\(?:textbf|emph|textit|mbox)\{([^}]*)\}/g, "$1")
-    .replace(/~/g, " ")
+    // Other layout commands and their settings ({\raggedright\medmuskip=4mu ...}).
+    .replace(/\\[A-Za-z]+(?:=[-\d.]+[a-z]*)?/g, " ")
+    .replace(/[{}~]/g, " ")
     .replace(/\s+/g, " ");
 }
 
@@ -605,8 +607,12 @@ class DocumentReader {
     }
     const parts = [];
     tex.split(/(\$[^$]*\$)/).forEach((piece) => {
-      if (piece.startsWith("$") && piece.endsWith("$") && piece.length >= 2) parts.push({ math: piece.slice(1, -1) });
-      else if (piece.trim()) parts.push({ text: plainText(piece) });
+      if (piece.startsWith("$") && piece.endsWith("$") && piece.length >= 2) {
+        parts.push({ math: piece.slice(1, -1) });
+        return;
+      }
+      const text = plainText(piece);
+      if (text.trim()) parts.push({ text });
     });
     const text = parts.filter((p) => p.text !== undefined).map((p) => p.text.trim()).join("");
     if (parts.some((p) => p.math !== undefined) || text) this.paragraph.blocks.push(parts);
