@@ -221,6 +221,8 @@ struct Reading {
       answer.document = QFileInfo(object.value(QLatin1String("document")).toString()).fileName();
       answer.pdf = QFileInfo(object.value(QLatin1String("pdf")).toString()).fileName();
       answer.error = object.value(QLatin1String("error")).toString();
+      answer.errorLine = object.value(QLatin1String("line")).toInt();
+      answer.errorColumn = object.value(QLatin1String("column")).toInt();
     }
   }
 };

@@ -47,6 +47,8 @@ struct ChildAnswer {
   QString document;  // file names inside the folder, empty when there is none
   QString pdf;
   QString error;     // German, empty when the run went through
+  int errorLine = 0;    // where the input cannot be read (a formula), from 1; 0 when nowhere
+  int errorColumn = 0;  // in characters, from 1
 };
 
 // A run's documents beyond `limit` bytes: the run keeps its verdicts, no document.

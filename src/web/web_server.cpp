@@ -485,7 +485,16 @@ QJsonObject WebServer::Publish(RunFolder& folder, ChildAnswer& child, const QStr
     }
     expires = UtcText(published->expires);
   }
-  return AnswerTail(tex, pdf, child.error, expires);
+  // The child's input file is the user's input: the message names it so.
+  if (child.error.startsWith(QString::fromStdString(InputFile) + QLatin1Char(','))) {
+    child.error.replace(0, static_cast<qsizetype>(InputFile.size()), QStringLiteral("Eingabe"));
+  }
+  QJsonObject tail = AnswerTail(tex, pdf, child.error, expires);
+  if (child.errorLine > 0) {
+    tail[QLatin1String("errorAt")] =
+        QJsonObject{{QLatin1String("line"), child.errorLine}, {QLatin1String("column"), child.errorColumn}};
+  }
+  return tail;
 }
 
 Answer WebServer::Document(const Request& request) {

@@ -455,6 +455,18 @@ class PageTests:
             self.assertNotRegex(re.sub(r"\$[^$]*\$", "", text), r"[\\{}]", text)
         self.assertIn("Jede Implikation $A \\rightarrow B$ wird durch $\\neg A \\vee B$ ersetzt:", steps[1][1])
 
+    def test_the_place_of_a_formula_that_cannot_be_read(self):
+        self.open()
+        Select(self.by_id("modus")).select_by_value("formeln")
+        self.set_input("x1\n\nx2 & (ä | x3")
+        self.click(self.by_id("start"))
+        self.wait_done()
+        self.assertIn("Spalte 7", self.by_id("fehler").text)
+        self.click(self.driver.find_element(By.CSS_SELECTOR, "#fehler button"))
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "saetze")
+        self.assertEqual(self.driver.execute_script(
+            "const f = document.getElementById('saetze'); return f.value.slice(f.selectionStart, f.selectionEnd)"), "ä")
+
     def test_expired_documents_offer_to_run_again(self):
         with Server("--keep", "0.05") as server:  # 3 seconds
             self.open(server)

@@ -179,6 +179,14 @@ class Modes(unittest.TestCase):
             self.assertEqual(status, 200)
             self.assertEqual([(s["verdict"], s["formula"]) for s in answer["sets"]],
                              [("unerfüllbar", "(X1 → X2) ∧ X1 ∧ ¬X2")])
+            # A formula that cannot be read: the place, and the input named as the user knows it.
+            status, _, answer = server.run("x1\n\nx2 & (ä | x3\n", "?modus=formeln&pdf=0")
+            self.assertEqual(status, 200)
+            self.assertEqual(answer["errorAt"], {"line": 3, "column": 7})
+            self.assertTrue(answer["error"].startswith("Eingabe, Zeile 3, Spalte 7: "), answer["error"])
+            status, _, answer = server.run("p cnf 1 1\n1 x 0\n", "?modus=dimacs&pdf=0")
+            self.assertIn("Zeile 2", answer["error"])
+            self.assertNotIn("errorAt", answer)
 
 
 class Expiry(unittest.TestCase):
