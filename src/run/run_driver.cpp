@@ -204,104 +204,145 @@ bool RunSetInTurn(Engine& engine, Window& window, QStringView line, const InputL
 
 }  // namespace
 
-bool RunDriver::RunSets() {
-  LineSource* lines = window_.Lines();
-  QString text;
-  std::optional<TextLines> textLines;
+namespace {
+
+// The text of Text1, normalised whole and shown in the field, and its lines.
+struct WholeText {
   QString typed;
-  if (lines == nullptr) {
-    typed = window_.Text1();
-    text = NormaliseClauseText(typed);
-    const int setCount = STD::CountOf(text, STD::NewLine()) - 1;
-    // The normalised text begins and ends with CR LF, and each line lies
-    // between two of them. The field shows it without the outer two, cut off
-    // in place so that the window shares the text instead of holding a copy.
-    text.chop(2);
-    text.remove(0, 2);
-    window_.SetText1(text);
-    lines = &textLines.emplace(text, setCount, typed);
+  QString text;
+  std::optional<TextLines> lines;
+};
+
+// The window's lines, or those of Text1 held in `whole`.
+LineSource& LinesOf(Window& window, WholeText& whole) {
+  if (LineSource* lines = window.Lines()) return *lines;
+  whole.typed = window.Text1();
+  whole.text = NormaliseClauseText(whole.typed);
+  const int setCount = STD::CountOf(whole.text, STD::NewLine()) - 1;
+  // The normalised text begins and ends with CR LF, and each line lies
+  // between two of them. The field shows it without the outer two, cut off
+  // in place so that the window shares the text instead of holding a copy.
+  whole.text.chop(2);
+  whole.text.remove(0, 2);
+  window.SetText1(whole.text);
+  return whole.lines.emplace(whole.text, setCount, whole.typed);
+}
+
+// File number 1 opened on the output name (or the window's descriptor), its
+// preamble written.
+Document& OpenDocument(Window& window) {
+  window.SetText2(OutputFileName(window.Text2()));
+  if (window.ProtocolDescriptor() >= 0) {
+    STD::AttachDescriptor(ProtocolFile, window.ProtocolDescriptor(), QStringLiteral("Standardausgabe"));
+  } else {
+    if (NamesNoFile(window.Text2())) {
+      throw RunError(BadFileNameOrNumber, QStringLiteral("Der Ausgabename \"%1\" hat vor \".TEX\" keinen Dateinamen.")
+                                              .arg(STD::VisibleText(window.Text2())));
+    }
+    STD::OpenFile(window.Text2(), ProtocolFile, QStringLiteral("Random"), 1);
+  }
+  Document& document = STD::DocumentOf(ProtocolFile);
+  for (const std::string_view line : Protocol::Preamble) document.PutLine(line);
+  return document;
+}
+
+// The sets of a run, one line after the other: made in turn, or ahead on
+// threads once the input has shown itself long enough, and its document
+// small enough, to be worth them.
+class SetMaker {
+ public:
+  SetMaker(Window& window, Engine& engine, LineSource& lines, bool several)
+      : window_(window),
+        engine_(engine),
+        lines_(lines),
+        several_(several),
+        check_(window.ChecksInput()),
+        threads_(std::clamp(window.Threads(), 1, SetsAhead::MaxThreads)),
+        mayGoAhead_(several && threads_ > 1),
+        hook_(lines, mayGoAhead_ ? std::function<void()>([this] { FinishAhead(); }) : nullptr) {}
+
+  // Every set, from `line` and `second` (read already) on. False when the
+  // program was ended inside the event pump.
+  bool MakeAll(InputLine line, InputLine second, bool have) {
+    bool secondRead = several_;
+    for (int set = 1; have; ++set) {
+      GoAheadIfItPays(line);
+      if (ahead_) {
+        if (!ahead_->Add(std::exchange(line, InputLine()), set)) return false;
+      } else {
+        NormaliseLine(line, made_);
+        if (!RunSetInTurn(engine_, window_, made_, line, check_, set, several_)) return false;
+      }
+      try {
+        if (secondRead) {
+          std::swap(line, second);
+          secondRead = false;
+        } else {
+          have = lines_.Next(line);
+        }
+        if (have && set == std::numeric_limits<int>::max()) {
+          throw RunError(Overflow, QStringLiteral("Die Eingabe hat mehr als %1 Klauselmengen.").arg(set));
+        }
+      } catch (...) {
+        // The sets before the failing line are written first, as in turn.
+        if (ahead_ && !ahead_->Finish()) return false;
+        throw;
+      }
+    }
+    if (!ahead_) return true;
+    if (!ahead_->Finish()) return false;
+    ahead_.reset();
+    return true;
   }
 
+ private:
+  void GoAheadIfItPays(const InputLine& line) {
+    if (!mayGoAhead_) return;
+    readInTurn_ += line.normalised ? line.text.size() : static_cast<qsizetype>(line.bytes.size());
+    if (readInTurn_ < SetsAhead::InTurnBytes) return;
+    mayGoAhead_ = false;
+    if (!SetsAhead::Pays(readInTurn_, engine_.Output().Size())) return;
+    ahead_.emplace(window_, engine_.Output(), threads_, several_);
+    if (!ahead_->Started()) ahead_.reset();
+  }
+
+  // What is made shows before the input is waited for.
+  void FinishAhead() {
+    if (ahead_) (void)ahead_->Finish();
+  }
+
+  Window& window_;
+  Engine& engine_;
+  LineSource& lines_;
+  const bool several_;
+  const bool check_;
+  const int threads_;
+  bool mayGoAhead_;
+  std::int64_t readInTurn_ = 0;
+  QString made_;  // the normalised line of a set made in turn
+  std::optional<SetsAhead> ahead_;
+  const BeforeWaitHook hook_;  // last: it goes before the sets ahead
+};
+
+}  // namespace
+
+bool RunDriver::RunSets() {
+  WholeText whole;
+  LineSource& lines = LinesOf(window_, whole);
   // The second line is read ahead: the set headings depend on whether there
   // is more than one set. Read before the document is opened, as the whole
   // text is, an input that fails at once leaves no document behind.
   InputLine line;
   InputLine second;
-  bool have = lines->Next(line);
-  const bool several = have && lines->Next(second);
-  bool secondRead = several;
+  const bool have = lines.Next(line);
+  const bool several = have && lines.Next(second);
 
-  window_.SetText2(OutputFileName(window_.Text2()));
-  if (window_.ProtocolDescriptor() >= 0) {
-    STD::AttachDescriptor(ProtocolFile, window_.ProtocolDescriptor(), QStringLiteral("Standardausgabe"));
-  } else {
-    if (NamesNoFile(window_.Text2())) {
-      throw RunError(BadFileNameOrNumber, QStringLiteral("Der Ausgabename \"%1\" hat vor \".TEX\" keinen Dateinamen.")
-                                              .arg(STD::VisibleText(window_.Text2())));
-    }
-    STD::OpenFile(window_.Text2(), ProtocolFile, QStringLiteral("Random"), 1);
-  }
-  Document& document = STD::DocumentOf(ProtocolFile);
-  for (const std::string_view preambleLine : Protocol::Preamble) document.PutLine(preambleLine);
+  Document& document = OpenDocument(window_);
   Engine engine(window_, document);
   engine.RecordModels(window_.WantsModels());
   engine.RecordSetsAsRead(window_.WantsSetsAsRead());
-  const bool check = window_.ChecksInput();
-
-  // Sets go ahead once the input has shown itself long enough, and its
-  // document small enough, to be worth the threads; a short run makes them
-  // in turn.
-  const int threads = std::clamp(window_.Threads(), 1, SetsAhead::MaxThreads);
-  bool mayGoAhead = several && threads > 1;
-  std::int64_t readInTurn = 0;
-  std::optional<SetsAhead> ahead;
-  // What is made shows before the input is waited for.
-  std::function<void()> finishAhead;
-  if (mayGoAhead) {
-    finishAhead = [&ahead] {
-      if (ahead) (void)ahead->Finish();
-    };
-  }
-  const BeforeWaitHook hook(*lines, finishAhead);
-
-  QString made;  // the normalised line of a set made in turn
-  for (int set = 1; have; ++set) {
-    if (mayGoAhead) {
-      readInTurn += line.normalised ? line.text.size() : static_cast<qsizetype>(line.bytes.size());
-      if (readInTurn >= SetsAhead::InTurnBytes) {
-        mayGoAhead = false;
-        if (SetsAhead::Pays(readInTurn, document.Size())) {
-          ahead.emplace(window_, document, threads, several);
-          if (!ahead->Started()) ahead.reset();
-        }
-      }
-    }
-    if (ahead) {
-      if (!ahead->Add(std::exchange(line, InputLine()), set)) return false;
-    } else {
-      NormaliseLine(line, made);
-      if (!RunSetInTurn(engine, window_, made, line, check, set, several)) return false;
-    }
-    try {
-      if (secondRead) {
-        std::swap(line, second);
-        secondRead = false;
-      } else {
-        have = lines->Next(line);
-      }
-      if (have && set == std::numeric_limits<int>::max()) {
-        throw RunError(Overflow, QStringLiteral("Die Eingabe hat mehr als %1 Klauselmengen.").arg(set));
-      }
-    } catch (...) {
-      // The sets before the failing line are written first, as in turn.
-      if (ahead && !ahead->Finish()) return false;
-      throw;
-    }
-  }
-  if (ahead) {
-    if (!ahead->Finish()) return false;
-    ahead.reset();
-  }
+  SetMaker sets(window_, engine, lines, several);
+  if (!sets.MakeAll(std::move(line), std::move(second), have)) return false;
   // Input cut off by the end of the program does not end the run.
   if (window_.Ended()) return false;
 
