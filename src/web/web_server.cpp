@@ -486,9 +486,11 @@ QJsonObject WebServer::Publish(RunFolder& folder, ChildAnswer& child, const QStr
     expires = UtcText(published->expires);
   }
   // The child's input file is the user's input: the message names it so.
-  if (child.error.startsWith(QString::fromStdString(InputFile) + QLatin1Char(','))) {
-    child.error.replace(0, static_cast<qsizetype>(InputFile.size()), QStringLiteral("Eingabe"));
+  const QString inputFile = QString::fromStdString(InputFile);
+  if (child.error.startsWith(inputFile + QLatin1Char(','))) {
+    child.error.replace(0, inputFile.size(), QStringLiteral("Eingabe"));
   }
+  child.error.replace(QLatin1Char('"') + inputFile + QLatin1Char('"'), QStringLiteral("\u201EEingabe\u201C"));
   QJsonObject tail = AnswerTail(tex, pdf, child.error, expires);
   if (child.errorLine > 0) {
     tail[QLatin1String("errorAt")] =

@@ -185,7 +185,7 @@ class Modes(unittest.TestCase):
             self.assertEqual(answer["errorAt"], {"line": 3, "column": 7})
             self.assertTrue(answer["error"].startswith("Eingabe, Zeile 3, Spalte 7: "), answer["error"])
             status, _, answer = server.run("p cnf 1 1\n1 x 0\n", "?modus=dimacs&pdf=0")
-            self.assertIn("Zeile 2", answer["error"])
+            self.assertIn("„Eingabe“, Zeile 2", answer["error"])
             self.assertNotIn("errorAt", answer)
 
 
