@@ -7,19 +7,21 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
 #include "support/descriptor_write.h"
 #include "support/file_error.h"
 #include "support/file_name.h"
+#include "support/locked_folder.h"
 #include "support/tex_check.h"
 #include "support/visible_text.h"
 
@@ -196,7 +198,7 @@ QString TexFailure(const QString& errorLine, qint64 longest, qint64 bufSize) {
 
 // The document as pdflatex's input in the folder `work`: a link to it, or a
 // copy where the folder takes no link.
-void HandOver(const QString& texName, const QTemporaryDir& work) {
+void HandOver(const QString& texName, const QDir& work) {
   const QString input = work.filePath(Job + QStringLiteral(".tex"));
   if (::symlink(AbsoluteName(texName).constData(), QFile::encodeName(input).constData()) == 0) return;
   try {
@@ -210,7 +212,7 @@ void HandOver(const QString& texName, const QTemporaryDir& work) {
 // pdflatex in the folder `work`, its line buffer raised to the document's
 // longest line: TeX reads a line whole into its buffer, and every formula is
 // one line. An environment variable of TeX Live's settings overrides its texmf.cnf.
-void SetUp(QProcess& tex, const QTemporaryDir& work, qint64 bufSize) {
+void SetUp(QProcess& tex, const QDir& work, qint64 bufSize) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("buf_size"), QString::number(bufSize));
   tex.setProcessEnvironment(env);
@@ -242,7 +244,7 @@ bool RunToEnd(QProcess& tex, const PdfProgress& progress, const std::function<bo
 }
 
 // The failure of a pdflatex that ended badly; TeX's log goes beside the document.
-RunError Failure(const QProcess& tex, const QString& texName, const QTemporaryDir& work, qint64 longest,
+RunError Failure(const QProcess& tex, const QString& texName, const QDir& work, qint64 longest,
                  qint64 bufSize) {
   const QString log = work.filePath(Job + QStringLiteral(".log"));
   const QString errorLine = FirstErrorLine(log);
@@ -269,10 +271,14 @@ PdfResult Compile(const QString& texName, const PdfProgress& progress, const std
   const qint64 longest = LongestLine(texName);
   const qint64 given = qEnvironmentVariable("buf_size").toLongLong();
   const qint64 bufSize = std::max({DefaultBufSize, given, 2 * longest + 100000});
-  QTemporaryDir work;
-  if (!work.isValid()) {
-    throw PdfFailure(QStringLiteral("Für pdflatex lässt sich kein temporärer Ordner anlegen: %1.").arg(work.errorString()));
+  // A killed run's folder is found and deleted by the next one.
+  std::optional<LockedFolder> folder;
+  try {
+    folder.emplace(QFile::encodeName(QDir::tempPath()).toStdString(), "kalotrax-cli");
+  } catch (const RunError& e) {
+    throw PdfFailure(QStringLiteral("Für pdflatex lässt sich kein temporärer Ordner anlegen: %1").arg(e.message()));
   }
+  const QDir work(QFile::decodeName(QByteArray::fromStdString(folder->Path())));
   HandOver(texName, work);
   QProcess tex;
   SetUp(tex, work, bufSize);

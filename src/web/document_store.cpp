@@ -3,7 +3,6 @@
 #include "web/document_store.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -20,8 +19,6 @@
 namespace Kalotrax {
 namespace {
 
-const std::string ServerPrefix = "kalotrax-web-";
-const std::string LockName = ".lock";
 // What the disk counts for a folder beyond its files.
 constexpr std::uint64_t FolderBytes = 4096;
 
@@ -53,27 +50,6 @@ void KeepOnly(const std::string& folder, const std::vector<std::string>& keep) {
   }
 }
 
-// Makes parent/kalotrax-web-XXXXXX with its lock taken: made under a hidden
-// name and renamed once locked, so that no other server ever sees it unlocked.
-std::string MakeLockedFolder(const std::string& parent, int& lock) {
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    std::string hidden = InFolder(parent, "." + ServerPrefix + "XXXXXX");
-    if (::mkdtemp(hidden.data()) == nullptr) break;
-    lock = ::open(InFolder(hidden, LockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    std::string visible = InFolder(parent, ServerPrefix + hidden.substr(hidden.size() - 6));
-    if (lock >= 0 && ::flock(lock, LOCK_EX) == 0 && ::access(visible.c_str(), F_OK) != 0 &&
-        ::rename(hidden.c_str(), visible.c_str()) == 0) {
-      return visible;
-    }
-    if (lock >= 0) ::close(lock);
-    lock = -1;
-    RemoveFolder(hidden);
-  }
-  throw RunError(PathFileAccess,
-                 QStringLiteral("Der Ordner für die Dokumente lässt sich in %1 nicht anlegen.")
-                     .arg(QString::fromStdString(parent)));
-}
-
 }  // namespace
 
 std::string NewDocumentId() {
@@ -93,20 +69,6 @@ std::string NewDocumentId() {
   return id;
 }
 
-void RemoveDeadServersFolders(const std::string& parent) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(parent, error)) {
-    const std::string name = entry.path().filename().string();
-    std::error_code ignored;
-    if (name.rfind(ServerPrefix, 0) != 0 || !entry.is_directory(ignored) || entry.is_symlink(ignored)) continue;
-    const std::string folder = entry.path().string();
-    const int lock = ::open(InFolder(folder, LockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (lock < 0) continue;  // not a server's folder, or not ours to judge
-    if (::flock(lock, LOCK_EX | LOCK_NB) == 0) RemoveFolder(folder);
-    ::close(lock);
-  }
-}
-
 RunFolder::RunFolder(RunFolder&& other) noexcept : store_(other.store_), path_(std::exchange(other.path_, {})) {}
 
 RunFolder::~RunFolder() { Finish(); }
@@ -115,17 +77,14 @@ void RunFolder::Finish() {
   if (!path_.empty()) store_->End(*this);
 }
 
-DocumentStore::DocumentStore(const std::string& parent, StoreLimits limits) : limits_(limits) {
-  RemoveDeadServersFolders(parent);
-  root_ = MakeLockedFolder(parent, lock_);
+DocumentStore::DocumentStore(const std::string& parent, StoreLimits limits)
+    : limits_(limits), folder_(parent, "kalotrax-web"), root_(folder_.Path()) {
   sweeper_ = std::jthread([this](const std::stop_token& stop) { Sweep(stop); });
 }
 
 DocumentStore::~DocumentStore() {
   sweeper_.request_stop();
   if (sweeper_.joinable()) sweeper_.join();
-  RemoveFolder(root_);
-  ::close(lock_);
 }
 
 RunFolder DocumentStore::Begin() {

@@ -11,9 +11,8 @@
 // oldest kept runs first, also when the disk fills before the budget does;
 // so a run's keeping time is the latest time its documents go.
 //
-// The server's folder holds a lock for as long as its server lives: a new
-// server deletes the folders whose lock nobody holds (left by a server that
-// was killed), whatever process ids have been reused since.
+// The server's folder is a LockedFolder: a new server deletes the folders
+// that killed servers left.
 
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +24,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "support/locked_folder.h"
 
 namespace Kalotrax {
 
@@ -102,8 +103,8 @@ class DocumentStore {
   void RemoveExpired(Clock::time_point now);
 
   const StoreLimits limits_;
-  std::string root_;
-  int lock_ = -1;
+  const LockedFolder folder_;
+  const std::string root_;
   std::mutex mutex_;
   std::map<std::string, Run, std::less<>> runs_;
   std::uint64_t kept_ = 0;     // bytes of runs_
@@ -114,8 +115,5 @@ class DocumentStore {
 
 // 128 random bits as 32 lower-case hex digits, from the kernel's generator.
 std::string NewDocumentId();
-
-// Deletes the kalotrax-web-* folders under `parent` whose server is gone.
-void RemoveDeadServersFolders(const std::string& parent);
 
 }  // namespace Kalotrax

@@ -249,6 +249,37 @@ class TestPdf : public QObject {
     QCOMPARE(QDir(temp.path()).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot), QStringList());
   }
 
+  // A run killed while pdflatex works (SIGKILL to it and its pdflatex)
+  // leaves its temporary folder; the next run finds it dead and deletes it.
+  void killedRunsFolderDeletedByTheNext() {
+    QTemporaryDir dir;
+    QTemporaryDir temp;
+    TestUtil::Write(dir.filePath(QStringLiteral("in.txt")), Clauses(20000));
+    QProcess p;
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    p.start(TestUtil::CliPath(), {"--pdf", "-o", "p", "in.txt"});
+    QVERIFY(p.waitForStarted(30000));
+    const auto texRuns = [&temp] {
+      for (const QString& sub : QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFile::exists(temp.filePath(sub + QStringLiteral("/protokoll.log")))) return true;
+      return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(texRuns(), 120000);
+    ::kill(-static_cast<pid_t>(p.processId()), SIGKILL);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    TestUtil::Write(dir.filePath(QStringLiteral("klein.txt")), "{x1}\n");
+    TestUtil::CliOptions options;
+    options.env = env;
+    QCOMPARE(TestUtil::RunCli(dir.path(), {"--pdf", "-o", "k", "klein.txt"}, {}, options).exitCode, 0);
+    QCOMPARE(QDir(temp.path()).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+  }
+
   // On a terminal a line counts the pages as TeX writes them; elsewhere
   // standard error stays quiet.
   void progressOnATerminal() {
