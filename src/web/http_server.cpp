@@ -221,7 +221,9 @@ void Connection::NextRequest() {
 }
 
 void Connection::Read() {
-  socket_.async_read_some(buffer_.prepare(ReadSize), [self = shared_from_this()](beast::error_code error,
+  const std::size_t room = std::min(ReadSize, buffer_.max_size() - buffer_.size());
+  if (room == 0) return Fail(431);
+  socket_.async_read_some(buffer_.prepare(room), [self = shared_from_this()](beast::error_code error,
                                                                                  std::size_t got) {
     if (self->state_ == State::Closed) return;
     if (error) return self->Close();
