@@ -422,6 +422,26 @@ class PageTests:
         self.wait_done()
         self.assertEqual(self.by_id("fehler").text, "Der Lauf wurde abgebrochen.")
 
+    def test_set_as_read_warnings_and_reasons(self):
+        self.open()
+        self.set_input("{x1 ∨ x2}, {-x1}\n{x100}")
+        self.click(self.by_id("start"))
+        self.wait_done()
+        cards = self.cards()
+        self.assertIn("Gelesen: {x1}, {-x1}", cards[0].text)
+        warning = cards[0].find_element(By.CSS_SELECTOR, "button.warnung")
+        self.assertEqual(warning.text, "Zeile 1, Spalte 5: Das Zeichen „∨“ wird überlesen; "
+                                       "Literale einer Klausel werden mit „,“ getrennt.")
+        # A click selects the character it names in the input.
+        self.click(warning)
+        start, end, active = self.driver.execute_script(
+            "const f = document.getElementById('saetze');"
+            "return [f.selectionStart, f.selectionEnd, document.activeElement === f];")
+        self.assertEqual((start, end, active), (4, 5, True))
+        self.assertIn("Gelesen: {x100}", cards[1].text)
+        self.assertIn("Kalotrax eliminiert nur X1 bis X99, daher bleibt die Menge unentschieden.", cards[1].text)
+        self.assertIn("Zeile 2, Spalte 3: X100 liegt nicht zwischen X1 und X99", cards[1].text)
+
     def test_dimacs_mode_and_a_file(self):
         self.open()
         self.assertEqual([o.get_attribute("value") for o in Select(self.by_id("modus")).options],

@@ -387,8 +387,69 @@ function setCard(set) {
   item.append(head);
   if (set.formula) item.append(element("p", "formel-text", "Formel: " + set.formula));
   if (set.model && Object.keys(set.model).length > 0) item.append(modelNode(set.model));
-  if (set.reason) item.append(element("p", "grund", set.reason));
+  if (set.reason) item.append(element("p", "grund", reasonText(set.reason)));
+  if (set.read !== undefined) {
+    item.append(element("p", "gelesen", "Gelesen: " + (set.read === "" ? "keine Klausel" : set.read)));
+  }
+  if (Array.isArray(set.warnings) && set.warnings.length > 0) item.append(warningList(set.warnings));
   return item;
+}
+
+// The reason of an undecided or stopped set, in words a student understands.
+function reasonText(reason) {
+  let m;
+  if (reason === "keine Variable zwischen X1 und X99 übrig") {
+    return "Übrig sind nur Literale, deren Nummer nicht zwischen 1 und 99 liegt (etwa X0 oder X100). " +
+      "Kalotrax eliminiert nur X1 bis X99, daher bleibt die Menge unentschieden.";
+  }
+  if ((m = /^mehr als (\d+) Klauseln bei X(\d+)$/.exec(reason))) {
+    return `Die Resolution nach X${m[2]} bräuchte mehr als ${m[1]} Klauseln, daher wurde der Test abgebrochen.`;
+  }
+  if ((m = /^mehr als (\d+) Literale in einer Klausel bei X(\d+)$/.exec(reason))) {
+    return `Die Resolution nach X${m[2]} ergäbe eine Klausel mit mehr als ${m[1]} Literalen, daher wurde der Test abgebrochen.`;
+  }
+  if ((m = /^mehr als (\d+) Klauseln$/.exec(reason))) {
+    return `Die Klauselmenge hat mehr als ${m[1]} Klauseln, daher wurde ihr Test abgebrochen.`;
+  }
+  if ((m = /^mehr als (\d+) Literale in einer Klausel$/.exec(reason))) {
+    return `Eine Klausel hat mehr als ${m[1]} Literale, daher wurde der Test abgebrochen.`;
+  }
+  return reason;
+}
+
+// Selects the character at `line` and `column` (both from 1, the column in
+// characters, as the server counts them) in the input field.
+function selectInInput(line, column) {
+  const field = $("saetze");
+  const lines = field.value.split("\n");
+  if (!line || line > lines.length) return;
+  let offset = 0;
+  for (let i = 0; i < line - 1; i++) offset += lines[i].length + 1;
+  const chars = Array.from(lines[line - 1]);
+  const at = Math.max(0, (column || 1) - 1);
+  const before = chars.slice(0, at).join("").length;
+  const width = chars[at] ? chars[at].length : 0;
+  field.focus();
+  field.setSelectionRange(offset + before, offset + before + width);
+}
+
+// The warnings of a set, each a button that selects its place in the input.
+function warningList(warnings) {
+  const list = element("div", "warnungen");
+  for (const w of warnings) {
+    let text = String(w.text ?? "");
+    // The command line names its own option for DIMACS files; here it is the mode.
+    if (w.kind === "dimacs") {
+      text = text.replace(/ Eine DIMACS-Datei liest kalotrax-cli mit --dimacs\.$/, "") +
+        " Eine DIMACS-Datei liest die Eingabeart „DIMACS-Datei“.";
+    }
+    const where = w.line ? `Zeile ${w.line}` + (w.column ? `, Spalte ${w.column}` : "") : "";
+    const button = element("button", "warnung", (where ? where + ": " : "") + text);
+    button.type = "button";
+    if (w.line) button.addEventListener("click", () => selectInInput(w.line, w.column));
+    list.append(button);
+  }
+  return list;
 }
 
 function summaryText(sets) {
