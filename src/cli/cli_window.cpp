@@ -23,11 +23,6 @@ QString WarningLine(const InputWarning& warning) {
       .arg(QString::number(warning.set), line, QString::number(warning.column), WarningText(warning));
 }
 
-QString ReasonText(const SetOutcome& outcome) {
-  if (outcome.verdict != Verdict::Stopped || outcome.variable == 0) return outcome.reason;
-  return QStringLiteral("%1 bei X%2").arg(outcome.reason).arg(outcome.variable);
-}
-
 QString ModelText(const std::vector<Assignment>& model) {
   QString text;
   for (const Assignment& a : model) {

@@ -64,9 +64,6 @@ QString WarningText(const InputWarning& warning);
 // The line of standard error of a set's warning: "Klauselmenge 1, Spalte 5: ..."
 // (with the input line when it is not the set's number), without the prefix.
 QString WarningLine(const InputWarning& warning);
-// The reason of a set's outcome with the variable whose resolution stopped
-// it: "mehr als 32767 Klauseln bei X13".
-QString ReasonText(const SetOutcome& outcome);
 // "X1=1, X2=0, X4=1"
 QString ModelText(const std::vector<Assignment>& model);
 

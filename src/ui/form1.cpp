@@ -114,7 +114,16 @@ Form1::Form1(Platform platform, QWidget* parent)
   setTabOrder(command1_, command2_);
   text1_->setFocus();
 
-  connect(command1_, &QPushButton::clicked, this, [this] { driver_.Command1Click(); });
+  connect(command1_, &QPushButton::clicked, this, [this] {
+    // A click that starts a run; one during the run is a cancel, nested in it.
+    const bool starts = Command1Caption() == StartCaption;
+    if (starts) {
+      notes_.clear();
+      runFailed_ = false;
+    }
+    driver_.Command1Click();
+    if (starts && !runFailed_ && !Ended()) ShowNotes();
+  });
   connect(command2_, &QPushButton::clicked, this, [this] { Quit(); });
 }
 
@@ -163,13 +172,32 @@ void Form1::DoEvents(bool stalled) {
 bool Form1::Ended() const { return platform_.end.Ended(); }
 
 void Form1::SetDone(int set, const SetOutcome& outcome) {
-  if (outcome.verdict != Verdict::Stopped) return;
-  platform_.messageBox.Warning(
-      this, ApplicationTitle,
-      QStringLiteral("Die Klauselmenge %1 wurde abgebrochen: %2.").arg(QString::number(set), outcome.reason));
+  // Said once the run has ended: a box for each set would come faster than
+  // Abbrechen can be reached.
+  if (outcome.verdict == Verdict::Stopped) {
+    notes_ << QStringLiteral("Die Klauselmenge %1 wurde abgebrochen: %2.").arg(QString::number(set), ReasonText(outcome));
+  }
+  // The field shows the normalised text by now: the line is quoted as typed.
+  for (const InputWarning& w : outcome.warnings) {
+    notes_ << QStringLiteral("Klauselmenge %1, Zeile %2, Spalte %3: %4 (eingegeben: „%5“)")
+                  .arg(QString::number(w.set), QString::number(w.line), QString::number(w.column), w.text, w.excerpt);
+  }
+  if (outcome.warningsLeftOut > 0) {
+    notes_ << QStringLiteral("Klauselmenge %1: %2 weitere Warnungen.").arg(set).arg(outcome.warningsLeftOut);
+  }
+}
+
+void Form1::ShowNotes() {
+  if (notes_.isEmpty()) return;
+  constexpr qsizetype MostLines = 20;
+  QStringList shown = notes_.mid(0, MostLines);
+  if (notes_.size() > MostLines) shown << QStringLiteral("… und %1 weitere").arg(notes_.size() - MostLines);
+  notes_.clear();
+  platform_.messageBox.Warning(this, ApplicationTitle, shown.join(QLatin1Char('\n')));
 }
 
 void Form1::ReportError(const QString& message) {
+  runFailed_ = true;
   platform_.messageBox.Critical(this, ApplicationTitle, message);
 }
 

@@ -4,6 +4,7 @@
 // The main window: the clause-set field, the output name, the start/cancel
 // button and the quit button. The run itself is the RunDriver's.
 
+#include <QStringList>
 #include <QWidget>
 
 #include "ui/platform.h"
@@ -51,7 +52,12 @@ class Form1 : public QWidget, public Window {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The one box after a run: its stopped sets and the warnings of its input.
+  void ShowNotes();
+
   Platform platform_;
+  QStringList notes_;      // of the run under way, one line each
+  bool runFailed_ = false;  // an error ended it, and its own box said so
   QLabel* label1_;
   QPlainTextEdit* text1_;
   QLabel* label2_;

@@ -77,4 +77,11 @@ struct SetOutcome {
   QString formula = {};  // for a set read off a formula: the formula as read
 };
 
+// The reason of an outcome with the variable whose resolution stopped the
+// set: "mehr als 32767 Klauseln bei X13".
+inline QString ReasonText(const SetOutcome& outcome) {
+  if (outcome.verdict != Verdict::Stopped || outcome.variable == 0) return outcome.reason;
+  return QStringLiteral("%1 bei X%2").arg(outcome.reason).arg(outcome.variable);
+}
+
 }  // namespace Kalotrax

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs through the window: a whole run, a cancel, quitting during a run, the
-// other captions of Command1, and the boxes that report errors and limits.
+// other captions of Command1, the box that reports an error and the one that
+// says, after the run, what its sets met.
 
 #include <QDir>
 #include <QFile>
@@ -80,8 +81,15 @@ class TestForm1Run : public QObject {
       captionWhileRunning = Button("Command1")->text();
       QTest::mouseClick(Button("Command1"), Qt::LeftButton);
     });
+    // After the cancel too, the run's one box: X100 is never eliminated.
+    QString box;
+    OnNextMessageBox([&box](QMessageBox* shown) {
+      box = shown->text();
+      shown->accept();
+    });
     QTest::mouseClick(Button("Command1"), Qt::LeftButton);
 
+    QVERIFY2(box.startsWith(QStringLiteral("Klauselmenge 1, Zeile 1, Spalte 3: X100 liegt nicht")), qPrintable(box));
     QCOMPARE(captionWhileRunning, QStringLiteral("&Abbrechen"));
     QCOMPARE(Button("Command1")->text(), QStringLiteral("&Start"));
     QCOMPARE(form_->windowTitle(), QStringLiteral("Kalotrax"));
@@ -173,32 +181,55 @@ class TestForm1Run : public QObject {
     QVERIFY(fake_->end.codes.empty());
   }
 
-  // Only a set ended by a limit is worth a box of its own.
-  void setDone_data() {
-    QTest::addColumn<int>("verdict");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("stopped") << int(Verdict::Stopped)
-                             << "Die Klauselmenge 2 wurde abgebrochen: mehr als 32767 Klauseln.";
-    QTest::newRow("satisfiable") << int(Verdict::Satisfiable) << "";
-    QTest::newRow("unsatisfiable") << int(Verdict::Unsatisfiable) << "";
-    QTest::newRow("undecided") << int(Verdict::Undecided) << "";
+  // After the run, with its document closed, one box says what needs saying:
+  // the stopped sets and the warnings, each quoting its line as typed; no
+  // more than 20 lines. A run without any shows none.
+  void oneBoxAfterTheRun_data() {
+    QTest::addColumn<QString>("text1");
+    QTest::addColumn<QStringList>("lines");  // the lines of the box, "..." for any
+    QTest::newRow("plain input") << QStringLiteral("{x1}, {-x1}") << QStringList();
+    const QString limit = QStringLiteral("{x1}, ").repeated(32768);
+    QTest::newRow("stopped set and warnings")
+        << QStringLiteral("{x1 ∨ x2}, {-x1}\r\n") + limit + QStringLiteral("\r\n{x1, y1}")
+        << QStringList{QStringLiteral("Klauselmenge 1, Zeile 1, Spalte 5: Das Zeichen „∨“ wird überlesen; Literale "
+                                      "einer Klausel werden mit „,“ getrennt. (eingegeben: „{x1 ∨ x2}, {-x1}“)"),
+                       QStringLiteral("Die Klauselmenge 2 wurde abgebrochen: mehr als 32767 Klauseln."),
+                       QStringLiteral("Klauselmenge 3, Zeile 3, Spalte 6: Das Zeichen „y“ wird überlesen; Variablen "
+                                      "heißen x1 bis x99. (eingegeben: „{x1, y1}“)")};
+    QStringList many;
+    for (int i = 0; i < 20; ++i) many << QStringLiteral("...");
+    many << QStringLiteral("… und 5 weitere");
+    // Each set decided: in the window an undecided one would run until cancelled.
+    QTest::newRow("at most 20 lines") << QStringLiteral("{x1, y1}\r\n").repeated(25) << many;
   }
-  void setDone() {
-    QFETCH(int, verdict);
-    QFETCH(QString, shown);
-
+  void oneBoxAfterTheRun() {
+    QFETCH(QString, text1);
+    QFETCH(QStringList, lines);
+    form_->SetText1(text1);
     QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    if (!shown.isEmpty()) {
+    int boxes = 0;
+    QString command1WhileShown;
+    QByteArray documentWhileShown;
+    if (!lines.isEmpty()) {
       OnNextMessageBox([&](QMessageBox* box) {
+        ++boxes;
         text = box->text();
-        icon = box->icon();
+        command1WhileShown = Button("Command1")->text();
+        documentWhileShown = ReadFile(QStringLiteral("AUSGABE.TEX"));
         box->accept();
       });
     }
-    form_->SetDone(2, SetOutcome{static_cast<Verdict>(verdict), QStringLiteral("mehr als 32767 Klauseln")});
-    QCOMPARE(text, shown);
-    if (!shown.isEmpty()) QCOMPARE(icon, QMessageBox::Warning);
+    // A box where none is due would wait for an answer: the click would not return.
+    QTest::mouseClick(Button("Command1"), Qt::LeftButton);
+    QCOMPARE(boxes, lines.isEmpty() ? 0 : 1);
+    if (lines.isEmpty()) return;
+    const QStringList shown = text.split(QLatin1Char('\n'));
+    QCOMPARE(shown.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (lines[i] != QStringLiteral("...")) QCOMPARE(shown[i], lines[i]);
+    }
+    QCOMPARE(command1WhileShown, QStringLiteral("&Start"));
+    QVERIFY(documentWhileShown.endsWith("\\end{document}\r\n"));
   }
 
  private:
