@@ -105,7 +105,7 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
                                                 "--dimacs jeder Variablen der Problemzeile."));
   const QCommandLineOption json(QStringLiteral("json"),
                                 QStringLiteral("Gibt die Ergebnisse als JSON Lines aus: ein Objekt je Klauselmenge "
-                                               "({\"set\", \"verdict\", \"model\" oder \"reason\"}), zuletzt "
+                                               "({\"set\", \"verdict\", \"read\", dazu \"model\", \"reason\", \"warnings\"}), zuletzt "
                                                "eines für den Lauf ({\"document\", \"pdf\", \"error\"})."));
   const QCommandLineOption formulas(QStringLiteral("formel"),
                                     QStringLiteral("Jede Zeile der Eingabe ist eine Formel (Schreibweise oben); sie "
