@@ -30,6 +30,22 @@ Found W(std::initializer_list<QPair<WarningKind, int>> list) {
   return found;
 }
 
+// The results of a run of `typed`, from the window's text or, `streamed`,
+// read as a stream as the command line reads it.
+std::vector<Kalotrax::SetResult> RunOf(const QString& typed, bool streamed, const QString& text2) {
+  std::optional<Kalotrax::CliWindow> window;
+  std::optional<TestUtil::Streamed<>> stream;
+  const int fd = streamed ? TestUtil::MemoryFile(typed.toUtf8()) : -1;
+  Kalotrax::CliWindow& w = streamed ? static_cast<Kalotrax::CliWindow&>(stream.emplace(fd, text2))
+                                    : window.emplace(typed, text2);
+  w.SetWantsSetsAsRead(true);
+  Kalotrax::RunDriver driver(w);
+  driver.Command1Click();
+  if (fd >= 0) ::close(fd);
+  if (!w.Errors().empty()) qWarning("%s", qPrintable(w.Errors().front()));
+  return w.Results();
+}
+
 }  // namespace
 
 class TestInputCheck : public QObject {
@@ -87,19 +103,10 @@ class TestInputCheck : public QObject {
     QFETCH(QString, read);
     QFETCH(Found, warnings);
     for (const bool streamed : {false, true}) {
-      const QString text2 = dir_.filePath(QStringLiteral("t"));
-      std::optional<Kalotrax::CliWindow> window;
-      std::optional<TestUtil::Streamed<>> stream;
-      const int fd = streamed ? TestUtil::MemoryFile(typed.toUtf8() + "\n") : -1;
-      Kalotrax::CliWindow& w = streamed ? static_cast<Kalotrax::CliWindow&>(stream.emplace(fd, text2))
-                                        : window.emplace(typed, text2);
-      w.SetWantsSetsAsRead(true);
-      Kalotrax::RunDriver driver(w);
-      driver.Command1Click();
-      if (fd >= 0) ::close(fd);
-      QVERIFY(w.Errors().empty());
-      QCOMPARE(w.Results().size(), std::size_t{1});
-      const Kalotrax::SetResult& r = w.Results().front();
+      const std::vector<Kalotrax::SetResult> results =
+          RunOf(typed + QStringLiteral("\r\n"), streamed, dir_.filePath(QStringLiteral("t")));
+      QCOMPARE(results.size(), std::size_t{1});
+      const Kalotrax::SetResult& r = results.front();
       QCOMPARE(r.read, read);
       QCOMPARE(FoundIn(r.warnings), warnings);
       for (const InputWarning& warning : r.warnings) {
@@ -124,23 +131,15 @@ class TestInputCheck : public QObject {
   // set, which says where it comes from.
   void linesAndBlankLines() {
     for (const bool streamed : {false, true}) {
-      const QString typed = TestUtil::CrlfText("{x1}\n\n\n{y2}\n");
-      const QString text2 = dir_.filePath(QStringLiteral("t"));
-      std::optional<Kalotrax::CliWindow> window;
-      std::optional<TestUtil::Streamed<>> stream;
-      const int fd = streamed ? TestUtil::MemoryFile(typed.toUtf8()) : -1;
-      Kalotrax::CliWindow& w = streamed ? static_cast<Kalotrax::CliWindow&>(stream.emplace(fd, text2))
-                                        : window.emplace(typed, text2);
-      Kalotrax::RunDriver driver(w);
-      driver.Command1Click();
-      if (fd >= 0) ::close(fd);
-      QCOMPARE(w.Results().size(), std::size_t{3});
-      QVERIFY(w.Results()[0].warnings.empty());
-      const auto& empty = w.Results()[1].warnings;
+      const std::vector<Kalotrax::SetResult> results =
+          RunOf(TestUtil::CrlfText("{x1}\n\n\n{y2}\n"), streamed, dir_.filePath(QStringLiteral("t")));
+      QCOMPARE(results.size(), std::size_t{3});
+      QVERIFY(results[0].warnings.empty());
+      const auto& empty = results[1].warnings;
       QCOMPARE(empty.size(), std::size_t{1});
       QCOMPARE(empty.front().kind, WarningKind::EmptySet);
       QCOMPARE(empty.front().line, 2);
-      const auto& letter = w.Results()[2].warnings;
+      const auto& letter = results[2].warnings;
       QCOMPARE(letter.size(), std::size_t{1});
       QCOMPARE(letter.front().set, 3);
       QCOMPARE(letter.front().line, 4);
