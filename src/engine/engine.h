@@ -74,8 +74,8 @@ class Engine {
   // Adds the number read to the clause being read, unless it holds it.
   void AddLiteral(const NumberReader& number, int setNumber);
   // The set as read and the warnings of the input check into the outcome;
-  // `plain`: every clause was read in the plain form; `count` the clauses read whole.
-  void NoteWhatWasRead(QStringView line, int setNumber, const TypedLine* typed, bool plain, std::int16_t count);
+  // `count` the clauses read whole.
+  void NoteWhatWasRead(QStringView line, int setNumber, const TypedLine* typed, std::int16_t count);
 
   // Resolution (steps.cpp)
   // The clauses that hold the variable, by sign; false when their
@@ -96,6 +96,7 @@ class Engine {
   SetOutcome outcome_;
   ModelTrail trail_;
   bool setsAsRead_ = false;
+  std::vector<ClauseTextRange> general_;  // the clause texts of the line not read in the plain form
 
   // Kept from set to set and step to step for their room: a run reads tens
   // of thousands of sets and makes tens of thousands of steps. What it

@@ -4,7 +4,13 @@
 
 #include <QChar>
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/clause_text.h"
 #include "engine/number_reader.h"
@@ -121,6 +127,30 @@ class Columns {
   bool aligned_ = true;
 };
 
+// The line as typed, decoded when it came as bytes, and its columns: both
+// made only once a warning needs them, as most lines have none.
+class TypedText {
+ public:
+  TypedText(const TypedLine& typed, QStringView read) : typed_(typed), read_(read) {}
+
+  QStringView Text() {
+    if (!typed_.text.isNull()) return typed_.text;
+    if (!decoded_) decoded_ = STD::DecodeLineBytes(typed_.bytes, typed_.ended);
+    return *decoded_;
+  }
+  // Null when the typed line is not the one read.
+  const Columns* Places() {
+    if (!columns_) columns_.emplace(Text(), read_, typed_.column);
+    return columns_->Aligned() ? &*columns_ : nullptr;
+  }
+
+ private:
+  const TypedLine& typed_;
+  QStringView read_;
+  std::optional<QString> decoded_;
+  std::optional<Columns> columns_;
+};
+
 // A hint for a character that the reading passes over.
 QString PassedOverHint(QStringView run) {
   const char16_t c = run.front().unicode();
@@ -155,22 +185,27 @@ QString PassedOverHint(QStringView run) {
 // The rules of the reading, with a sink that notes what each character did.
 class Check {
  public:
-  Check(QStringView read, const Columns& columns, int set, std::int64_t line, std::vector<InputWarning>& warnings,
-        std::int64_t& leftOut)
+  // `blanksApart`: the typed line has digits with blanks between them, which
+  // the line read no longer shows.
+  Check(QStringView read, TypedText& typed, bool blanksApart, int set, std::int64_t line,
+        std::vector<InputWarning>& warnings, std::int64_t& leftOut)
       : begin_(reinterpret_cast<const char16_t*>(read.data())),
         end_(begin_ + read.size()),
-        columns_(columns),
+        typed_(typed),
+        blanksApart_(blanksApart),
         set_(set),
         line_(line),
         warnings_(warnings),
         leftOut_(leftOut) {}
 
-  // Reads the whole line; the number of clauses it holds.
-  int Run() {
-    const char16_t* c = begin_;
-    while (c != end_) c = ReadClauseTextWith(c, end_, *this);
-    return clauses_;
+  // Reads the clause texts of `range` of the line.
+  void Read(const ClauseTextRange& range) {
+    const char16_t* c = begin_ + range.from;
+    while (c < begin_ + range.to) c = ReadClauseTextWith(c, end_, *this);
   }
+  int Clauses() const { return clauses_; }
+  // The typed line did not go with the line read: nothing can be said of its places.
+  bool Misaligned() const { return misaligned_; }
 
   // The sink of ReadClauseTextWith.
   void NoClause(const char16_t*) {}
@@ -285,8 +320,7 @@ class Check {
     const char16_t* end = nullptr;
     const char16_t* digit = nullptr;   // the first digit read
     const char16_t* point = nullptr;   // the decimal point read
-    std::int64_t lastColumn = 0;       // of the last digit or point read
-    const char16_t* last = nullptr;    // that digit or point
+    const char16_t* last = nullptr;    // the last digit or point read
     const char16_t* apart = nullptr;   // the last digit before a gap in the number
     const char16_t* solid = nullptr;   // the first character that counts
     const char16_t* x = nullptr;       // the first x
@@ -320,10 +354,12 @@ class Check {
     } else if (kind == CharKind::Digit || kind == CharKind::Point) {
       if (kind == CharKind::Digit && n.digit == nullptr) n.digit = p;
       if (kind == CharKind::Point) n.point = p;
-      const std::int64_t column = columns_.At(p - begin_).column;
-      if (n.last != nullptr && n.apart == nullptr && !Outside(p) && column != n.lastColumn + 1) n.apart = n.last;
+      // Apart: something passed over between the two in the line read, or
+      // blanks in the line as typed.
+      if (n.last != nullptr && n.apart == nullptr && !Outside(p) && (p - 1 != n.last || TypedApart(n.last, p))) {
+        n.apart = n.last;
+      }
       n.last = p;
-      n.lastColumn = column;
     }
     n.other = other;
   }
@@ -344,19 +380,35 @@ class Check {
     return QStringView(from, to - from);
   }
 
+  // Two characters next to each other in the line read, with blanks between them as typed.
+  bool TypedApart(const char16_t* a, const char16_t* b) {
+    if (!blanksApart_) return false;
+    const Columns* places = typed_.Places();
+    if (places == nullptr) return false;
+    const std::int64_t before = places->At(a - begin_).column;
+    return places->At(b - begin_).column != before + 1;
+  }
+
   // A warning at the character `p` of the line read (or `after` columns behind it).
   void Warn(WarningKind kind, const char16_t* p, const QString& text, int after = 0) {
     if (warnings_.size() >= MostWarnings) {
       ++leftOut_;
       return;
     }
-    const Columns::Place at = columns_.At(p - begin_);
-    warnings_.push_back(InputWarning{kind, set_, line_, at.column + after, text, columns_.Excerpt(at)});
+    const Columns* places = typed_.Places();
+    if (places == nullptr) {
+      misaligned_ = true;
+      return;
+    }
+    const Columns::Place at = places->At(p - begin_);
+    warnings_.push_back(InputWarning{kind, set_, line_, at.column + after, text, places->Excerpt(at)});
   }
 
   const char16_t* const begin_;
   const char16_t* const end_;
-  const Columns& columns_;
+  TypedText& typed_;
+  const bool blanksApart_;
+  bool misaligned_ = false;
   const int set_;
   const std::int64_t line_;
   std::vector<InputWarning>& warnings_;
@@ -394,29 +446,38 @@ bool LooksLikeDimacs(QStringView typed) {
 
 }  // namespace
 
-void CheckTypedLine(const TypedLine& typed, QStringView line, int set, std::vector<InputWarning>& warnings,
-                    std::int64_t& leftOut) {
-  QString decoded;
-  QStringView text = typed.text;
-  if (text.isNull()) {
-    decoded = STD::DecodeLineBytes(typed.bytes, typed.ended);
-    text = decoded;
-  }
+namespace {
+
+// CheckTypedLineParts; `blanksApart`: the typed line has DigitsAcrossBlanks.
+void CheckParts(const TypedLine& typed, QStringView line, int set, std::span<const ClauseTextRange> ranges,
+                int clauses, bool blanksApart, std::vector<InputWarning>& warnings, std::int64_t& leftOut) {
+  TypedText text(typed, line);
   std::vector<InputWarning> found;
   std::int64_t more = 0;
-  if (LooksLikeDimacs(text)) {
-    const qsizetype first = text.size() - text.trimmed().size() == 0 ? 0 : text.indexOf(text.trimmed().front());
-    found.push_back(InputWarning{WarningKind::Dimacs, set, typed.number, typed.column + first + 1,
+  // A line that begins with a brace is no DIMACS: it need not be decoded to be told.
+  const auto first = [&typed]() -> char16_t {
+    if (!typed.text.isNull()) {
+      const QStringView t = typed.text.trimmed();
+      return t.isEmpty() ? u'\0' : t.front().unicode();
+    }
+    const std::size_t at = typed.bytes.find_first_not_of(" \t");
+    return at == std::string_view::npos ? u'\0' : static_cast<char16_t>(static_cast<unsigned char>(typed.bytes[at]));
+  }();
+  if (first != u'{' && LooksLikeDimacs(text.Text())) {
+    const QStringView t = text.Text();
+    const qsizetype at = t.indexOf(t.trimmed().front());
+    found.push_back(InputWarning{WarningKind::Dimacs, set, typed.number, typed.column + at + 1,
                                  QStringLiteral("Die Zeile sieht aus wie eine Zeile im DIMACS-Format, wird aber als "
                                                 "Klauselmenge gelesen."),
-                                 STD::VisibleText(text, 2 * ExcerptSide)});
+                                 STD::VisibleText(t, 2 * ExcerptSide)});
   } else {
-    const Columns columns(text, line, typed.column);
-    if (!columns.Aligned()) return;  // not the line read: nothing can be said of its columns
-    Check check(line, columns, set, typed.number, found, more);
-    if (check.Run() == 0 && found.empty()) {
-      const bool blanks = std::all_of(text.begin(), text.end(), [](QChar c) { return IsBlank(c.unicode()); });
-      if (text.isEmpty()) {
+    Check check(line, text, blanksApart, set, typed.number, found, more);
+    for (const ClauseTextRange& range : ranges) check.Read(range);
+    if (check.Misaligned()) return;  // not the line read: nothing can be said of its columns
+    if ((clauses < 0 ? check.Clauses() : clauses) == 0 && found.empty()) {
+      const QStringView t = text.Text();
+      const bool blanks = std::all_of(t.begin(), t.end(), [](QChar c) { return IsBlank(c.unicode()); });
+      if (t.isEmpty()) {
         found.push_back(InputWarning{WarningKind::EmptySet, set, typed.number, typed.column + 1,
                                      QStringLiteral("Zwei Leerzeilen in Folge ergeben eine leere Klauselmenge, und "
                                                     "sie ist erfüllbar; eine einzelne Leerzeile trennt nur."),
@@ -425,7 +486,7 @@ void CheckTypedLine(const TypedLine& typed, QStringView line, int set, std::vect
         found.push_back(InputWarning{WarningKind::EmptySet, set, typed.number, typed.column + 1,
                                      QStringLiteral("Die Zeile hat nur Leerzeichen und ergibt eine leere "
                                                     "Klauselmenge, und sie ist erfüllbar."),
-                                     STD::VisibleText(text, 2 * ExcerptSide)});
+                                     STD::VisibleText(t, 2 * ExcerptSide)});
       }
     }
     std::stable_sort(found.begin(), found.end(),
@@ -441,24 +502,68 @@ void CheckTypedLine(const TypedLine& typed, QStringView line, int set, std::vect
   }
 }
 
-bool DigitsAcrossBlanks(const TypedLine& typed) {
-  const auto across = [](const auto& chars) {
-    // State: 0 nothing, 1 after a digit, 2 after a digit and blanks.
-    int state = 0;
-    for (const auto ch : chars) {
-      const char16_t c = QChar(ch).unicode();
-      if (c >= u'0' && c <= u'9') {
-        if (state == 2) return true;
-        state = 1;
-      } else if (c == u' ') {
-        if (state == 1) state = 2;
-      } else {
-        state = 0;
-      }
+}  // namespace
+
+void CheckTypedLine(const TypedLine& typed, QStringView line, int set, std::vector<InputWarning>& warnings,
+                    std::int64_t& leftOut) {
+  const ClauseTextRange whole{0, line.size()};
+  CheckParts(typed, line, set, {&whole, 1}, -1, DigitsAcrossBlanks(typed), warnings, leftOut);
+}
+
+void CheckTypedLineParts(const TypedLine& typed, QStringView line, int set, std::span<const ClauseTextRange> ranges,
+                         int clauses, std::vector<InputWarning>& warnings, std::int64_t& leftOut) {
+  CheckParts(typed, line, set, ranges, clauses, false, warnings, leftOut);
+}
+
+namespace {
+
+// From the digit at `i` on: blanks, then a digit?
+template <class Chars>
+bool BlanksThenDigit(const Chars& chars, std::size_t i) {
+  const auto at = [&chars](std::size_t k) { return QChar(chars[k]).unicode(); };
+  std::size_t k = i + 1;
+  if (k >= static_cast<std::size_t>(chars.size()) || at(k) != u' ') return false;
+  while (k < static_cast<std::size_t>(chars.size()) && at(k) == u' ') ++k;
+  return k < static_cast<std::size_t>(chars.size()) && at(k) >= u'0' && at(k) <= u'9';
+}
+
+template <class Chars>
+bool AcrossFrom(const Chars& chars, std::size_t i) {
+  for (; i < static_cast<std::size_t>(chars.size()); ++i) {
+    const char16_t c = QChar(chars[i]).unicode();
+    if (c >= u'0' && c <= u'9' && BlanksThenDigit(chars, i)) return true;
+  }
+  return false;
+}
+
+// The bytes of a typed line, 16 at a time: a digit with a blank right after
+// it is rare (a comma or brace follows the digits of a line as typed), and
+// only there the blanks are followed. One byte at a time, this loop took
+// longer than reading the line.
+bool AcrossInBytes(std::string_view bytes) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i below0 = _mm_set1_epi8('0' - 1);
+  const __m128i above9 = _mm_set1_epi8('9' + 1);
+  const __m128i blank = _mm_set1_epi8(' ');
+  for (; i + 17 <= bytes.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i + 1));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, below0), _mm_cmplt_epi8(v, above9));
+    auto candidates = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(digit, _mm_cmpeq_epi8(next, blank))));
+    while (candidates != 0) {
+      if (BlanksThenDigit(bytes, i + static_cast<std::size_t>(std::countr_zero(candidates)))) return true;
+      candidates &= candidates - 1;
     }
-    return false;
-  };
-  return typed.text.isNull() ? across(typed.bytes) : across(typed.text);
+  }
+#endif
+  return AcrossFrom(bytes, i);
+}
+
+}  // namespace
+
+bool DigitsAcrossBlanks(const TypedLine& typed) {
+  return typed.text.isNull() ? AcrossInBytes(typed.bytes) : AcrossFrom(typed.text, 0);
 }
 
 QString TypedNotation(const ClauseList& clauses, std::int16_t count) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,19 @@ inline constexpr std::size_t MostWarnings = 50;
 // are counted in `leftOut`), in the order of their columns.
 void CheckTypedLine(const TypedLine& typed, QStringView line, int set, std::vector<InputWarning>& warnings,
                     std::int64_t& leftOut);
+
+// Consecutive clause texts of a line read, from and to indices of the line.
+struct ClauseTextRange {
+  qsizetype from = 0;
+  qsizetype to = 0;
+};
+
+// The same for a line of which the reader read every clause text in the
+// plain form (which has nothing to warn of) but those of `ranges`, and
+// `clauses` clauses in all: only those are read again. Not for a typed line
+// with DigitsAcrossBlanks.
+void CheckTypedLineParts(const TypedLine& typed, QStringView line, int set, std::span<const ClauseTextRange> ranges,
+                         int clauses, std::vector<InputWarning>& warnings, std::int64_t& leftOut);
 
 // True when the typed text has two digits with nothing but blanks between
 // them ("x1 2"): the one thing that the line as normalised no longer shows.

@@ -40,9 +40,20 @@ class PlainClauses {
     }
     return c;
   }
+  // Read for the last characters of a line, which Read leaves for want of
+  // room ahead: a copy of them with room after it. Returns where the first
+  // clause text not in the plain form begins, or `c` for a longer rest.
+  static const char16_t* ReadRest(const char16_t* c, const char16_t* end, ClauseList& clauses) {
+    if (end - c > MaxRest) return c;
+    std::array<char16_t, MaxRest + MaxPiece> rest{};  // zeros after the characters: no piece goes on there
+    std::copy(c, end, rest.begin());
+    const char16_t* const from = rest.data();
+    return c + (Read(from, from + (end - c) + MaxPiece, clauses) - from);
+  }
 
  private:
   static constexpr std::ptrdiff_t MaxPiece = 6;  // " -x99,"
+  static constexpr std::ptrdiff_t MaxRest = 96;  // a clause of MaxLiterals and a few more characters
   static constexpr std::size_t MaxLiterals = 12;
 
   // The clause text from `c` on; the "}" it ends at, or nullptr when it is
@@ -140,25 +151,28 @@ void Engine::ReadClauseSet(QStringView line, int setNumber, const TypedLine* typ
   currentVar_ = 0;
   outcome_ = SetOutcome();
 
-  const auto* c = reinterpret_cast<const char16_t*>(line.data());
+  const auto* const begin = reinterpret_cast<const char16_t*>(line.data());
+  const char16_t* c = begin;
   const char16_t* const end = c + line.size();
-  bool plain = true;
+  general_.clear();
   try {
     while (c != end) {
       c = PlainClauses::Read(c, end, clauses_);
-      if (c != end) {
-        plain = false;
-        c = ReadClauseText(c, end, setNumber);
-      }
+      if (c != end) c = PlainClauses::ReadRest(c, end, clauses_);
+      if (c == end) break;
+      // Noted first: a limit may stop the reading inside; the check reads on from there.
+      if (general_.empty() || general_.back().to != c - begin) general_.push_back({c - begin, line.size()});
+      c = ReadClauseText(c, end, setNumber);
+      general_.back().to = c - begin;
     }
   } catch (const LimitExceeded& limit) {
     // A clause stopped at its literals is not read whole.
     const int whole = clauses_.ClauseCount() - (limit.kind() == LimitExceeded::Kind::Literals ? 1 : 0);
-    NoteWhatWasRead(line, setNumber, typed, false, static_cast<std::int16_t>(whole));
+    NoteWhatWasRead(line, setNumber, typed, static_cast<std::int16_t>(whole));
     StopAt(limit, 0);
     return;
   }
-  NoteWhatWasRead(line, setNumber, typed, plain, clauses_.ClauseCount());
+  NoteWhatWasRead(line, setNumber, typed, clauses_.ClauseCount());
   trail_.Start(clauses_, setNumber);
 
   static const std::string head = Protocol::IntroductionHead();
@@ -168,12 +182,16 @@ void Engine::ReadClauseSet(QStringView line, int setNumber, const TypedLine* typ
   document_.PutLine(tail);
 }
 
-void Engine::NoteWhatWasRead(QStringView line, int setNumber, const TypedLine* typed, bool plain, std::int16_t count) {
+void Engine::NoteWhatWasRead(QStringView line, int setNumber, const TypedLine* typed, std::int16_t count) {
   if (setsAsRead_) outcome_.read = TypedNotation(clauses_, count);
-  // A line read whole in the plain form has nothing to warn of, unless the
-  // normalisation joined digits that blanks kept apart.
-  if (typed != nullptr && (!plain || count == 0 || DigitsAcrossBlanks(*typed))) {
+  if (typed == nullptr) return;
+  // The clause texts in the plain form have nothing to warn of, unless the
+  // normalisation joined digits that blanks kept apart: then the whole line
+  // is read again.
+  if (DigitsAcrossBlanks(*typed)) {
     CheckTypedLine(*typed, line, setNumber, outcome_.warnings, outcome_.warningsLeftOut);
+  } else if (!general_.empty() || count == 0) {
+    CheckTypedLineParts(*typed, line, setNumber, general_, count, outcome_.warnings, outcome_.warningsLeftOut);
   }
 }
 
