@@ -546,11 +546,13 @@ Answer WebServer::StaticFile(const std::string& path) const {
       return answer;
     }
   }
-  static const std::array<std::pair<const char*, const char*>, 4> types{{{"/", "text/html; charset=utf-8"},
+  // A browser asks for /favicon.ico beside a document it shows by itself (the PDF).
+  static const std::array<std::pair<const char*, const char*>, 5> types{{{"/", "text/html; charset=utf-8"},
                                                                          {"/kalotrax.css", "text/css; charset=utf-8"},
                                                                          {"/kalotrax.js", "text/javascript; charset=utf-8"},
-                                                                         {"/kalotrax.svg", "image/svg+xml"}}};
-  const std::array<const std::string*, 4> bodies{&page_, &style_, &script_, &icon_};
+                                                                         {"/kalotrax.svg", "image/svg+xml"},
+                                                                         {"/favicon.ico", "image/svg+xml"}}};
+  const std::array<const std::string*, 5> bodies{&page_, &style_, &script_, &icon_, &icon_};
   for (std::size_t i = 0; i < types.size(); ++i) {
     if (path != types[i].first) continue;
     Answer answer = Plain(200, types[i].second, *bodies[i]);

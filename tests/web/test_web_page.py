@@ -227,6 +227,13 @@ class PageTests:
         else:
             self.assertFalse(frame.is_displayed())
             self.assertTrue(self.driver.find_element(By.LINK_TEXT, "PDF öffnen").is_displayed())
+        # The PDF opens in a window of its own once the page has seen that it is still there.
+        handles = self.driver.window_handles
+        self.click(self.driver.find_element(By.LINK_TEXT, "PDF öffnen"))
+        WebDriverWait(self.driver, 30).until(lambda d: len(d.window_handles) == len(handles) + 1)
+        self.driver.switch_to.window([h for h in self.driver.window_handles if h not in handles][0])
+        self.driver.close()
+        self.driver.switch_to.window(handles[0])
         self.assertNotIn("Sekunden", self.by_id("ablauf").text)
         self.assertRegex(self.by_id("ablauf").text, r"bis (heute|morgen) um \d\d:\d\d Uhr")
 
@@ -501,6 +508,29 @@ class PageTests:
             self.click(again)
             self.wait_done()
             self.assertRegex(self.by_id("ablauf").text, r"bleiben höchstens bis (heute|morgen) um \d\d:\d\d Uhr")
+
+    def test_documents_deleted_early_are_said_to_be_gone(self):
+        # The smallest budget: a few later runs push the first one's documents out.
+        with Server("--max-document", "65536", "--store-max", str(1 << 20)) as server:
+            self.open(server)
+            self.set_input("{x1}")
+            self.click(self.by_id("mit-pdf"))
+            self.click(self.by_id("start"))
+            self.wait_done()
+            link = self.driver.find_element(By.CSS_SELECTOR, "#links a[download]")
+            first = urllib.parse.urlparse(link.get_attribute("href")).path
+            for _ in range(40):
+                server.run("{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n" * 40, "?pdf=0")  # about 50 KB of document
+                if server.request("HEAD", first)[0] == 404:
+                    break
+            self.assertEqual(server.request("HEAD", first)[0], 404)
+            self.click(link)
+            WebDriverWait(self.driver, 30).until(
+                lambda d: "nicht mehr auf dem Server" in d.find_element(By.ID, "ablauf").text)
+            self.driver.find_element(By.CSS_SELECTOR, "#ablauf button")
+            # The one 404 is the page's own check.
+            errors = [e for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
+            self.assertEqual([e for e in errors if "404" not in e["message"] or first not in e["message"]], [])
 
     def test_without_script(self):
         profile = tempfile.TemporaryDirectory()

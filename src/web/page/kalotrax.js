@@ -545,12 +545,29 @@ function documentLinks(answer) {
     } else {
       link.download = decodeURIComponent(path.split("/").pop());
     }
-    // A link clicked after the documents expired explains instead of a bare 404.
-    link.addEventListener("click", (event) => {
-      if (expired(answer)) {
-        event.preventDefault();
-        showGone(answer);
+    // A link to documents that are gone (expired, or deleted earlier to make
+    // room on the server) explains instead of a bare 404.
+    link.addEventListener("click", async (event) => {
+      if (link.dataset.checked === "1") {
+        delete link.dataset.checked;
+        return;
       }
+      event.preventDefault();
+      let gone = expired(answer);
+      if (!gone) {
+        try {
+          gone = (await fetch(link.href, { method: "HEAD" })).status === 404;
+        } catch {
+          gone = false;
+        }
+      }
+      if (gone) {
+        showGone(answer);
+        showPdf(answer, true);
+        return;
+      }
+      link.dataset.checked = "1";
+      link.click();
     });
     links.append(link);
   };
