@@ -114,8 +114,9 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
                                                    "sich nicht lesen lässt, beendet den Aufruf mit Status 1, bevor "
                                                    "etwas geschrieben wird."));
   const QCommandLineOption threads(QStringLiteral("threads"),
-                                   QStringLiteral("Macht die Klauselmengen auf bis zu N Threads (höchstens %1); 1 macht "
-                                                  "sie der Reihe nach. Vorgabe: die Zahl der Prozessorkerne, höchstens %1.")
+                                   QStringLiteral("Bearbeitet bis zu N Klauselmengen gleichzeitig (höchstens %1); 1 "
+                                                  "bearbeitet sie nacheinander. Das Dokument ist dasselbe. Vorgabe: die "
+                                                  "Zahl der Prozessorkerne, höchstens %1.")
                                        .arg(SetsAhead::MaxThreads),
                                    QStringLiteral("N"));
   parser.addOptions({output, pdf, dimacs, formulas, model, json, threads});
