@@ -405,8 +405,16 @@ std::optional<RunEnd> TakeInput(const CliOptions& options, ReportingWindow& wind
       if (input < 0) throw RunError(FileNotFound, error);
       window.ReadFrom(input, file);
     }
-    // No PDF or log of an earlier run stays beside the new document.
-    if (const QString tex = OutputFileName(options.output); options.pdf && !NamesNoFile(tex)) RemoveBesideDocument(tex);
+    // No PDF or log of an earlier run stays beside the new document. Those of
+    // a run still making its PDF are its own: this run ends as at its document.
+    if (const QString tex = OutputFileName(options.output); options.pdf && !NamesNoFile(tex)) {
+      try {
+        STD::CheckNotLocked(tex);
+      } catch (const RunError& error) {
+        return Failed(error, tex);
+      }
+      RemoveBesideDocument(tex);
+    }
   } catch (const FormulaInputError& error) {
     return RunEnd{1, {}, {}, error.message(), FormulaErrorJsonLine(error)};
   } catch (const RunError& error) {
@@ -450,6 +458,8 @@ RunEnd RunAll(const CliOptions& options, ReportingWindow& window) {
   window.SetChecksInput(!options.dimacs && !options.formulas);
   window.SetWantsSetsAsRead(options.json);
   if (options.ToStandardOutput()) window.SetProtocolDescriptor(STDOUT_FILENO);
+  // The document stays locked until its PDF is written.
+  const STD::KeptLocks kept;
   RunDriver driver(window);
   driver.Command1Click();
   const QString document = options.ToStandardOutput() ? QStringLiteral("-") : window.Text2();

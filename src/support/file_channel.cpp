@@ -20,6 +20,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "support/background_writer.h"
 #include "support/document.h"
@@ -51,6 +52,9 @@ class FileDocument : public Document {
       ::close(fd_);
     }
   }
+
+  // The descriptor of a file of its own, -1 for an attached one.
+  int OwnDescriptor() const { return owned_ ? fd_ : -1; }
 
   // Everything put so far is in the file when this returns.
   void Flush() {
@@ -116,6 +120,14 @@ std::map<std::int32_t, std::unique_ptr<OpenedFile>>& Table() {
 // The one-character buffer of PutText.
 QChar lastCharacter = QLatin1Char(' ');
 
+// How many KeptLocks live, and the descriptors that hold the locks of the
+// files closed meanwhile: a copy of a descriptor shares its lock.
+int keepingLocks = 0;
+std::vector<int>& KeptDescriptors() {
+  static std::vector<int> kept;
+  return kept;
+}
+
 OpenedFile& Opened(std::int32_t fileNumber) {
   const auto it = Table().find(fileNumber);
   if (it == Table().end()) {
@@ -154,7 +166,19 @@ void Close(std::int32_t fileNumber) {
   std::unique_ptr<OpenedFile> file = std::move(it->second);
   Table().erase(it);
   if (file->document.Size() != 0) lastCharacter = QLatin1Char(file->document.LastByte());
+  if (const int fd = file->document.OwnDescriptor(); keepingLocks > 0 && fd >= 0) {
+    // Without a descriptor to spare, the lock ends with the file.
+    if (const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0); copy >= 0) KeptDescriptors().push_back(copy);
+  }
   file->document.Close();
+}
+
+KeptLocks::KeptLocks() { ++keepingLocks; }
+
+KeptLocks::~KeptLocks() {
+  if (--keepingLocks > 0) return;
+  for (const int fd : KeptDescriptors()) ::close(fd);
+  KeptDescriptors().clear();
 }
 
 namespace {
@@ -316,6 +340,16 @@ void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode,
     Insert(fileNumber, fd, true, *m, name);
     return;
   }
+}
+
+void CheckNotLocked(const QString& name) {
+  const QByteArray path = EncodedName(name);
+  const int fd = OpenRetrying(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;  // opening the file for the run says what is wrong, if anything
+  struct stat st {};
+  const bool locked = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !TakeLock(fd);
+  ::close(fd);
+  if (locked) throw FileError(FileAction::Create, name, Kalotrax::PermissionDenied, BeingWritten);
 }
 
 void AttachDescriptor(std::int32_t fileNumber, int fd, const QString& displayName) {

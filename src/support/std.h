@@ -52,6 +52,21 @@ void CloseAll();
 // Closes every file without throwing (for the quit path and error cleanup).
 void CloseAllQuietly() noexcept;
 
+// While one lives, a file keeps its lock when it is closed, until the
+// KeptLocks goes: a run's document stays locked while what is made of it
+// (its PDF) is written, so that no other run replaces it meanwhile.
+class KeptLocks {
+ public:
+  KeptLocks();
+  KeptLocks(const KeptLocks&) = delete;
+  KeptLocks& operator=(const KeptLocks&) = delete;
+  ~KeptLocks();
+};
+
+// Throws the error that opening `name` gives when another run holds the file
+// there locked; returns when nobody does, or nothing lockable is there.
+void CheckNotLocked(const QString& name);
+
 // Divert file number `fileNumber` to an already open descriptor, e.g. standard
 // output, instead of a named file. The descriptor is not closed. Errors name
 // it by `displayName` ("Standardausgabe").

@@ -280,6 +280,78 @@ class TestPdf : public QObject {
              QStringList());
   }
 
+  // A second run on the name while the first one's pdflatex works finds the
+  // document locked and ends at once, touching nothing; the first one's PDF
+  // or log is made from its own document. The first run's pdflatex waits at
+  // a gate (a script of that name before the real one on PATH) until the
+  // second run has ended.
+  void lockedWhileTypesetting_data() {
+    QTest::addColumn<bool>("texError");
+    QTest::newRow("PDF") << false;
+    QTest::newRow("log after a TeX error") << true;
+  }
+  void lockedWhileTypesetting() {
+    QFETCH(bool, texError);
+    QTemporaryDir dir;
+    QTemporaryDir temp;
+    QTemporaryDir gate;
+    const QString real = QStandardPaths::findExecutable(QStringLiteral("pdflatex"));
+    const QString script = gate.filePath(QStringLiteral("pdflatex"));
+    TestUtil::Write(script, "#!/bin/sh\n: > \"" + QFile::encodeName(gate.filePath(QStringLiteral("started"))) +
+                                "\"\ni=0\nwhile [ ! -e \"" + QFile::encodeName(gate.filePath(QStringLiteral("open"))) +
+                                "\" ] && [ $i -lt 2400 ]; do sleep 0.05; i=$((i+1)); done\nexec \"" +
+                                QFile::encodeName(real) + "\" \"$@\"\n");
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    TestUtil::Write(dir.filePath(QStringLiteral("a.txt")), "{x1}\n");
+    TestUtil::Write(dir.filePath(QStringLiteral("b.txt")), "{x1}, {-x1}\n");
+    // The first run's document as it must stay.
+    QTemporaryDir reference;
+    QCOMPARE(RunCli(reference.path(), {"-o", "p", dir.filePath(QStringLiteral("a.txt"))}).exitCode, 0);
+    const QByteArray document = TestUtil::ReadAll(reference.filePath(QStringLiteral("P.TEX")));
+
+    TestUtil::CliOptions options;
+    options.env.remove(QStringLiteral("buf_size"));
+    options.env.insert(QStringLiteral("TMPDIR"), temp.path());
+    options.env.insert(QStringLiteral("PATH"), gate.path() + QLatin1Char(':') + options.env.value(QStringLiteral("PATH")));
+    if (texError) {
+      TestUtil::Write(gate.filePath(QStringLiteral("article.cls")), "\\undefinedcommand\n");
+      options.env.insert(QStringLiteral("TEXINPUTS"), gate.path() + QLatin1Char(':'));
+    }
+    QProcess first;
+    TestUtil::StartCli(first, dir.path(), {"--pdf", "-o", "p", "a.txt"}, options);
+    first.closeWriteChannel();
+    const auto stop = qScopeGuard([&first] {
+      first.kill();
+      first.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(gate.filePath(QStringLiteral("started"))), 120000);
+    const QDir folder(dir.path());
+    const QStringList held = folder.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    QCOMPARE(held, (QStringList{"a.txt", "b.txt", "P.TEX"}));
+
+    const Result second = RunCli(dir.path(), {"--pdf", "-o", "p", "b.txt"});
+    QCOMPARE(second.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(second.err),
+             QStringLiteral("kalotrax-cli: Die Datei \"P.TEX\" kann nicht angelegt werden: Sie wird gerade von einem "
+                            "anderen Lauf geschrieben.\n"));
+    QCOMPARE(second.out, QByteArray());
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), held);
+
+    TestUtil::Write(gate.filePath(QStringLiteral("open")), "");
+    QVERIFY(first.waitForFinished(240000));
+    QCOMPARE(first.exitCode(), texError ? 1 : 0);
+    QCOMPARE(TestUtil::ReadAll(dir.filePath(QStringLiteral("P.TEX"))), document);
+    QCOMPARE(folder.entryList(QDir::Files), (QStringList{"a.txt", "b.txt", texError ? "P.LOG" : "P.PDF", "P.TEX"}));
+    if (texError) {
+      QVERIFY(TestUtil::ReadAll(dir.filePath(QStringLiteral("P.LOG"))).contains("undefinedcommand"));
+    } else {
+      const QString text = PdfText(dir.filePath(QStringLiteral("P.PDF")));
+      QVERIFY2(text.contains(QStringLiteral("Daher ist sie erfüllbar.")) && !text.contains(QStringLiteral("unerfüllbar")),
+               qPrintable(text.left(2000)));
+    }
+    QCOMPARE(QDir(temp.path()).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot), QStringList());
+  }
+
   // On a terminal a line counts the pages as TeX writes them; elsewhere
   // standard error stays quiet.
   void progressOnATerminal() {
