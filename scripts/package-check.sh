@@ -22,7 +22,7 @@ deb=${debs[0]}
 version=$(dpkg-deb -f "$deb" Version)
 
 echo "== lintian"
-lintian --fail-on error --display-info "$deb"
+lintian --fail-on error,warning --display-info "$deb"
 
 work=$(mktemp -d)
 remove() { $sudo dpkg -r kalotrax >/dev/null 2>&1 || true; rm -rf "$work"; }
