@@ -489,6 +489,10 @@ class PageTests:
         self.click(self.by_id("start"))
         self.wait_done()
         self.assertIn("Spalte 7", self.by_id("fehler").text)
+        # The line and the mark under its place stand on lines of their own, in a fixed-width font.
+        self.assertIn("\n  x2 & (ä | x3\n        ^", self.by_id("fehler").text)
+        self.assertEqual(self.driver.execute_script(
+            "return getComputedStyle(document.getElementById('fehler')).whiteSpace"), "pre-wrap")
         self.click(self.driver.find_element(By.CSS_SELECTOR, "#fehler button"))
         self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "saetze")
         self.assertEqual(self.driver.execute_script(

@@ -625,6 +625,8 @@ function showError(message, place) {
   const box = $("fehler");
   box.textContent = message || "";
   box.hidden = !message;
+  // The message shows the line with a mark under the place: in a fixed-width font.
+  box.classList.toggle("mit-stelle", Boolean(message && place?.line > 0));
   if (message && place?.line > 0) {
     const go = element("button", "zweitrangig klein", "Stelle in der Eingabe zeigen");
     go.type = "button";
