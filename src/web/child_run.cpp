@@ -223,6 +223,7 @@ struct Reading {
       answer.error = object.value(QLatin1String("error")).toString();
       answer.errorLine = object.value(QLatin1String("line")).toInt();
       answer.errorColumn = object.value(QLatin1String("column")).toInt();
+      answer.warnings = object.value(QLatin1String("warnings")).toArray();
     }
   }
 };

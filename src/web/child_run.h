@@ -10,6 +10,7 @@
 // is read from the JSON Lines it prints.
 
 #include <QJsonObject>
+#include <QJsonArray>
 #include <QString>
 #include <chrono>
 #include <cstdint>
@@ -49,6 +50,7 @@ struct ChildAnswer {
   QString error;     // German, empty when the run went through
   int errorLine = 0;    // where the input cannot be read (a formula), from 1; 0 when nowhere
   int errorColumn = 0;  // in characters, from 1
+  QJsonArray warnings;  // of the whole run, as the child gave them
 };
 
 // A run's documents beyond `limit` bytes: the run keeps its verdicts, no document.

@@ -121,6 +121,19 @@ class Parameters(unittest.TestCase):
                     self.assertTrue(answer["tex"].endswith("/" + name), answer["tex"])
                     self.assertEqual(answer["pdf"] is not None, pdf)
 
+    def test_what_was_read(self):
+        # Each set says what was read and what its line had; the run's own warnings come last.
+        with Server() as server:
+            status, _, answer = server.run("{x1 ∨ x2}, {-x1}\n{x100}\n", "?pdf=0")
+            self.assertEqual(status, 200)
+            first, second = answer["sets"]
+            self.assertEqual(first["read"], "{x1}, {-x1}")
+            self.assertEqual([(w["kind"], w["line"], w["column"]) for w in first["warnings"]], [("passed_over", 1, 5)])
+            self.assertEqual(second["reason"], "keine Variable zwischen X1 und X99 übrig")
+            status, _, answer = server.run("p cnf 150 1\n1 150 0\n", "?pdf=0&modus=dimacs")
+            self.assertEqual(status, 200)
+            self.assertEqual([(w["kind"], w["line"]) for w in answer["warnings"]], [("variable_range", 2)])
+
 
 class WithoutPdflatex(unittest.TestCase):
     def test_document_kept_and_the_packages_named(self):

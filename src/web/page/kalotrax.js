@@ -601,6 +601,11 @@ function showAnswer(answer, again) {
   showCards(sets);
   $("ergebnisse").classList.remove("alt");
   $("zusammenfassung").textContent = summaryText(sets);
+  // The warnings of the whole run (a DIMACS file, a document without pages) follow the summary.
+  $("lauf-warnungen").replaceChildren();
+  if (Array.isArray(answer.warnings) && answer.warnings.length > 0) {
+    $("lauf-warnungen").append(warningList(answer.warnings));
+  }
   $("fortschritt").hidden = true;
   const gone = expired(answer);
   documentLinks(answer);
