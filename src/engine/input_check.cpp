@@ -340,7 +340,7 @@ class Check {
       n.stopped = true;
       if (!Outside(p)) {
         if (other) {
-          PassedOver(p);
+          PassedOver(p, true);
         } else if (kind == CharKind::Sign && number_.HasDigit()) {
           Warn(WarningKind::MissingComma, p,
                QStringLiteral("Vor %1 fehlt ein Komma; das Literal ab hier wird überlesen.").arg(Quoted(Text(p, p + 1))));
@@ -364,16 +364,21 @@ class Check {
     n.other = other;
   }
 
-  // The run of characters passed over from `p` on.
-  void PassedOver(const char16_t* p) {
+  // The run of characters passed over from `p` on. Where the run stopped the
+  // number, the rest of the literal goes with it: the text quotes that rest,
+  // so that the user sees which digits were lost.
+  void PassedOver(const char16_t* p, bool stoppedNumber = false) {
     const char16_t* q = p;
     while (q != end_ && KindOf(*q) == CharKind::Other) ++q;
+    const char16_t* rest = q;
+    while (rest != end_ && *rest != u',' && *rest != u'}') ++rest;
     const QStringView run = Text(p, q);
     const bool one = run.size() == 1 || (run.size() == 2 && run.front().isHighSurrogate());
-    Warn(WarningKind::PassedOver, p,
-         (one ? QStringLiteral("Das Zeichen %1 wird überlesen") : QStringLiteral("Die Zeichen %1 werden überlesen"))
-                 .arg(Quoted(run)) +
-             PassedOverHint(run));
+    QString text =
+        (one ? QStringLiteral("Das Zeichen %1 wird überlesen") : QStringLiteral("Die Zeichen %1 werden überlesen"))
+            .arg(Quoted(run));
+    if (stoppedNumber && rest != q) text += QStringLiteral(", mit dem Rest des Literals (%1)").arg(Quoted(Text(p, rest)));
+    Warn(WarningKind::PassedOver, p, text + PassedOverHint(run));
   }
 
   QStringView Text(const char16_t* from, const char16_t* to) const {

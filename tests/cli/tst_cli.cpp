@@ -348,8 +348,8 @@ class TestCli : public QObject {
     const Result r = RunCli(dir_.path(), {"-o", "-"}, "{x1 ∨ x2}, {-x1}\n{x1}\n\n\n1 -2 0\n");
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(QString::fromUtf8(r.err),
-             QStringLiteral("kalotrax-cli: Warnung: Klauselmenge 1, Spalte 5: Das Zeichen „∨“ wird überlesen; "
-                            "Literale einer Klausel werden mit „,“ getrennt.\n"
+             QStringLiteral("kalotrax-cli: Warnung: Klauselmenge 1, Spalte 5: Das Zeichen „∨“ wird überlesen, mit dem "
+                            "Rest des Literals („∨X2“); Literale einer Klausel werden mit „,“ getrennt.\n"
                             "Klauselmenge 1: unerfüllbar\n"
                             "Klauselmenge 2: erfüllbar\n"
                             "kalotrax-cli: Warnung: Klauselmenge 3, Spalte 1: Zwei Leerzeilen in Folge ergeben eine "

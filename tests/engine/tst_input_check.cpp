@@ -117,13 +117,14 @@ class TestInputCheck : public QObject {
     }
   }
 
-  // The issue's own example, word for word.
+  // The text says what was passed over, the lost literal included.
   void passedOverText() {
     Kalotrax::CliWindow w(QStringLiteral("{x1 ∨ x2}, {-x1}"), dir_.filePath(QStringLiteral("t")));
     Kalotrax::RunDriver driver(w);
     driver.Command1Click();
     QCOMPARE(w.Results().front().warnings.front().text,
-             QStringLiteral("Das Zeichen „∨“ wird überlesen; Literale einer Klausel werden mit „,“ getrennt."));
+             QStringLiteral("Das Zeichen „∨“ wird überlesen, mit dem Rest des Literals („∨X2“); Literale einer Klausel "
+                            "werden mit „,“ getrennt."));
     QCOMPARE(w.Results().front().warnings.front().excerpt, QStringLiteral("{x1 ∨ x2}, {-x1}"));
   }
 

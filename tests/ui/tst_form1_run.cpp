@@ -191,11 +191,11 @@ class TestForm1Run : public QObject {
     const QString limit = QStringLiteral("{x1}, ").repeated(32768);
     QTest::newRow("stopped set and warnings")
         << QStringLiteral("{x1 ∨ x2}, {-x1}\r\n") + limit + QStringLiteral("\r\n{x1, y1}")
-        << QStringList{QStringLiteral("Klauselmenge 1, Zeile 1, Spalte 5: Das Zeichen „∨“ wird überlesen; Literale "
-                                      "einer Klausel werden mit „,“ getrennt. (eingegeben: „{x1 ∨ x2}, {-x1}“)"),
+        << QStringList{QStringLiteral("Klauselmenge 1, Zeile 1, Spalte 5: Das Zeichen „∨“ wird überlesen, mit dem "
+                                      "Rest des Literals („∨X2“); Literale einer Klausel werden mit „,“ getrennt. (eingegeben: „{x1 ∨ x2}, {-x1}“)"),
                        QStringLiteral("Die Klauselmenge 2 wurde abgebrochen: mehr als 32767 Klauseln."),
-                       QStringLiteral("Klauselmenge 3, Zeile 3, Spalte 6: Das Zeichen „y“ wird überlesen; Variablen "
-                                      "heißen x1 bis x99. (eingegeben: „{x1, y1}“)")};
+                       QStringLiteral("Klauselmenge 3, Zeile 3, Spalte 6: Das Zeichen „y“ wird überlesen, mit dem "
+                                      "Rest des Literals („y1“); Variablen heißen x1 bis x99. (eingegeben: „{x1, y1}“)")};
     QStringList many;
     for (int i = 0; i < 20; ++i) many << QStringLiteral("...");
     many << QStringLiteral("… und 5 weitere");

@@ -437,7 +437,8 @@ class PageTests:
         cards = self.cards()
         self.assertIn("Gelesen: {x1}, {-x1}", cards[0].text)
         warning = cards[0].find_element(By.CSS_SELECTOR, "button.warnung")
-        self.assertEqual(warning.text, "Zeile 1, Spalte 5: Das Zeichen „∨“ wird überlesen; "
+        self.assertEqual(warning.text, "Zeile 1, Spalte 5: Das Zeichen „∨“ wird überlesen, "
+                                       "mit dem Rest des Literals („∨X2“); "
                                        "Literale einer Klausel werden mit „,“ getrennt.")
         # A click selects the character it names in the input.
         self.click(warning)
