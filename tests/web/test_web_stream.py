@@ -13,7 +13,7 @@ import time
 import unittest
 import urllib.parse
 
-from web_fixture import HEAVY, TWO_SETS, Server
+from web_fixture import HEAVY, ROOMY, TWO_SETS, Server
 
 # Decided at once, typeset for many seconds.
 MANY_SMALL = "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n" * 10000
@@ -99,6 +99,31 @@ class Streamed(unittest.TestCase):
             deadline = time.monotonic() + 30
             while (children(server) or server.run_folders()) and time.monotonic() < deadline:
                 time.sleep(0.2)
+            self.assertEqual(children(server), [])
+            self.assertEqual(server.run_folders(), [])
+
+    def test_a_client_that_leaves_while_its_run_waits_cancels_it(self):
+        with Server("--jobs", "1", "--timeout", "120", *ROOMY) as server:
+            holder_id = []
+            holder = threading.Thread(target=stream, args=(server, MANY_SMALL, "",
+                                                           lambda l: "run" in l and holder_id.append(l["run"])))
+            holder.start()
+            deadline = time.monotonic() + 30
+            while not holder_id and time.monotonic() < deadline:
+                time.sleep(0.05)
+            self.assertTrue(holder_id)
+            # The second run waits for the one slot; its client leaves before it begins.
+            waiting = http.client.HTTPConnection("127.0.0.1", server.port, timeout=60)
+            waiting.request("POST", "/api/run?stream=1", (MANY_SMALL * 2).encode(), {"Content-Type": "text/plain"})
+            time.sleep(1)
+            waiting.sock.shutdown(2)
+            waiting.close()
+            self.assertEqual(server.request("POST", "/api/cancel?run=" + holder_id[0], b"")[0], 200)
+            holder.join(60)
+            # Typeset in full, the waiting run would take far longer than this.
+            deadline = time.monotonic() + 10
+            while (children(server) or server.run_folders()) and time.monotonic() < deadline:
+                time.sleep(0.1)
             self.assertEqual(children(server), [])
             self.assertEqual(server.run_folders(), [])
 
