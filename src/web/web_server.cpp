@@ -231,21 +231,21 @@ struct ByteRange {
 // several), or a range of length 0 when it lies beyond the end.
 std::optional<ByteRange> RangeOf(const std::string& header, std::uint64_t size) {
   if (header.rfind("bytes=", 0) != 0 || header.find(',') != std::string::npos) return std::nullopt;
-  const std::string spec = header.substr(6);
-  const std::size_t dash = spec.find('-');
+  const std::string wanted = header.substr(6);
+  const std::size_t dash = wanted.find('-');
   if (dash == std::string::npos) return std::nullopt;
   const auto number = [](const std::string& text) -> std::optional<std::uint64_t> {
     if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     return std::stoull(text);
   };
-  const auto from = number(spec.substr(0, dash));
-  const auto to = number(spec.substr(dash + 1));
+  const auto from = number(wanted.substr(0, dash));
+  const auto to = number(wanted.substr(dash + 1));
   if (!from) {
     if (!to) return std::nullopt;
     const std::uint64_t length = std::min(*to, size);
     return ByteRange{size - length, length};
   }
-  if (!to && dash + 1 != spec.size()) return std::nullopt;
+  if (!to && dash + 1 != wanted.size()) return std::nullopt;
   if (to && *to < *from) return std::nullopt;
   if (*from >= size) return ByteRange{size, 0};
   const std::uint64_t last = to ? std::min(*to, size - 1) : size - 1;
