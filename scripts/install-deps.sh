@@ -7,7 +7,7 @@ set -euo pipefail
 
 declare -A sets=(
   [build]="cmake ninja-build g++ qt6-base-dev libqt6svg6 qt6-translations-l10n help2man locales librsvg2-bin libboost1.74-dev zlib1g-dev liblzma-dev libjs-katex fonts-katex"
-  [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 qt6-translations-l10n help2man locales librsvg2-bin texlive-latex-base texlive-lang-german poppler-utils bsdutils appstream desktop-file-utils xvfb xauth man-db reuse libboost1.74-dev libjs-katex fonts-katex chromium chromium-driver python3-selenium zlib1g-dev liblzma-dev gzip xz-utils"
+  [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 qt6-translations-l10n help2man locales librsvg2-bin texlive-latex-base texlive-lang-german poppler-utils bsdutils appstream desktop-file-utils xvfb xauth man-db reuse libboost1.74-dev libjs-katex fonts-katex chromium chromium-driver python3-selenium zlib1g-dev liblzma-dev gzip xz-utils systemd"
   [gui]="xvfb xdotool imagemagick"
   [web]="texlive-latex-base texlive-lang-german"
   [bench]="time"
