@@ -46,6 +46,15 @@ bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 enum class Token : std::uint8_t { End, Variable, Not, And, Or, Implies, Equivalent, Open, Close };
 
+// The operators and brackets written with one character that stands for nothing else.
+struct OneSign {
+  char16_t sign;
+  Token token;
+};
+constexpr OneSign OneSigns[] = {{u'\u00AC', Token::Not},     {u'!', Token::Not},      {u'~', Token::Not},
+                                {u'\u2227', Token::And},     {u'\u2228', Token::Or},  {u'\u2192', Token::Implies},
+                                {u'\u2194', Token::Equivalent}, {u'(', Token::Open},  {u')', Token::Close}};
+
 // A character as a message quotes it.
 QString Quoted(char32_t c) { return QStringLiteral("„%1“").arg(STD::VisibleText(QString::fromUcs4(&c, 1))); }
 
@@ -200,6 +209,12 @@ class Parser {
   }
 
   FormulaSyntaxError Error(const QString& message) const { return FormulaSyntaxError(column_, message); }
+  // `sign` written where an operator is meant; `how` names that operator and how it is written.
+  static constexpr QStringView Implication = u"Implikation wird -> oder →";
+  static constexpr QStringView Equivalence = u"Äquivalenz wird <-> oder ↔";
+  FormulaSyntaxError NotAnOperator(const QString& sign, QStringView how) const {
+    return Error(QStringLiteral("„%1“ ist kein Operator: die %2 geschrieben.").arg(sign, how));
+  }
   FormulaSyntaxError MissingOperator() const {
     return Error(QStringLiteral("Zwischen zwei Teilformeln fehlt ein Operator (&, |, ->, <->)."));
   }
@@ -234,6 +249,9 @@ class Parser {
     if (at_ >= text_.size()) return Token::End;
     const char16_t c = At(at_);
     const char16_t next = At(at_ + 1);
+    for (const OneSign& one : OneSigns) {
+      if (c == one.sign) return one.token;
+    }
     switch (c) {
       case u'x':
       case u'X':
@@ -250,46 +268,28 @@ class Parser {
           return Token::Equivalent;
         }
         if (next == u'=') {
-          throw Error(QStringLiteral("„<=>“ ist kein Operator: die Äquivalenz wird <-> oder ↔ geschrieben."));
+          throw NotAnOperator(QStringLiteral("<=>"), Equivalence);
         }
         throw Error(QStringLiteral("„<“ steht nur in „<->“, der Äquivalenz."));
       case u'=':
-        throw Error(QStringLiteral("„%1“ ist kein Operator: die Implikation wird -> oder → geschrieben.")
-                        .arg(next == u'>' ? QStringLiteral("=>") : QStringLiteral("=")));
+        throw NotAnOperator(next == u'>' ? QStringLiteral("=>") : QStringLiteral("="), Implication);
       case u'&':
         if (next == u'&') {
-          throw Error(QStringLiteral("„&&“ ist kein Operator: die Konjunktion wird mit einem & oder ∧ geschrieben."));
+          throw NotAnOperator(QStringLiteral("&&"), QStringLiteral("Konjunktion wird mit einem & oder ∧"));
         }
         return Token::And;
       case u'|':
         if (next == u'|') {
-          throw Error(QStringLiteral("„||“ ist kein Operator: die Disjunktion wird mit einem | oder ∨ geschrieben."));
+          throw NotAnOperator(QStringLiteral("||"), QStringLiteral("Disjunktion wird mit einem | oder ∨"));
         }
         return Token::Or;
       case u'v':
       case u'V':
-        throw Error(QStringLiteral("„%1“ ist kein Operator: die Disjunktion wird | oder ∨ geschrieben.")
-                        .arg(QChar(c)));
-      case u'\u00AC':
-      case u'!':
-      case u'~':
-        return Token::Not;
-      case u'\u2227':
-        return Token::And;
-      case u'\u2228':
-        return Token::Or;
-      case u'\u2192':
-        return Token::Implies;
-      case u'\u2194':
-        return Token::Equivalent;
-      case u'(':
-        return Token::Open;
-      case u')':
-        return Token::Close;
+        throw NotAnOperator(QString(QChar(c)), QStringLiteral("Disjunktion wird | oder ∨"));
       case u'\u21D2':
-        throw Error(QStringLiteral("„⇒“ ist kein Operator: die Implikation wird -> oder → geschrieben."));
+        throw NotAnOperator(QStringLiteral("⇒"), Implication);
       case u'\u21D4':
-        throw Error(QStringLiteral("„⇔“ ist kein Operator: die Äquivalenz wird <-> oder ↔ geschrieben."));
+        throw NotAnOperator(QStringLiteral("⇔"), Equivalence);
       case u'\u22A4':
       case u'\u22A5':
         throw Error(QStringLiteral("Konstanten wie %1 gibt es in Formeln nicht, nur Variablen x1 bis x99.")
