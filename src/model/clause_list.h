@@ -34,12 +34,13 @@ class ClauseList {
     CheckRoom();
     return clauses_.emplace_back(distinct, eins);
   }
-  // AddClause of a resolvent of the clauses `a` and `b`, which may be
-  // clauses of this list, filled in the same step (see Klausel).
-  Klausel& AddClause(std::span<const Literal> literals, const Klausel& a, const Klausel& b, std::optional<bool> eins) {
+  // AddClause of a resolvent of the clauses `a` and `b` of this list, filled
+  // with `literals` (not in this list) in the same step (see Klausel).
+  Klausel& AddResolvent(std::span<const Literal> literals, std::int16_t a, std::int16_t b, std::optional<bool> eins) {
     CheckRoom();
-    // The new clause is made before the clauses move to a larger room.
-    return clauses_.emplace_back(literals, a, b, eins);
+    // Read before the list grows: nothing of it is held while it does.
+    const std::uint64_t variables = Clauses(a).variables_ | Clauses(b).variables_;
+    return clauses_.emplace_back(ResolventKey{}, literals, variables, eins);
   }
   void DeleteClause(std::int16_t index);
   // The batched DeleteClause: deletes every clause for which

@@ -44,8 +44,9 @@ class SignBits {
 
 }  // namespace
 
-Klausel::Klausel(std::span<const Literal> literals, const Klausel& a, const Klausel& b, std::optional<bool> eins)
-    : variables_(a.variables_ | b.variables_),
+Klausel::Klausel(ResolventKey /*key*/, std::span<const Literal> literals, std::uint64_t variables,
+                 std::optional<bool> eins)
+    : variables_(variables),
       size_(static_cast<std::uint16_t>(literals.size())),
       eins_(static_cast<std::int8_t>(eins ? int{*eins} : -1)) {
   if (literals.size() > Inline) {

@@ -24,13 +24,19 @@ namespace Kalotrax {
 
 using Literal = std::int16_t;
 
+// Only a ClauseList makes resolvents; the list's vector needs the constructor public.
+class ResolventKey {
+  friend class ClauseList;
+  ResolventKey() = default;
+};
+
 class Klausel {
  public:
   Klausel() = default;
-  // A resolvent of `a` and `b`: a new clause filled with `literals` in one
-  // step, where every literal comes from `a` or `b`; `eins` is its answer of
+  // A resolvent: a new clause filled with `literals` in one step; `variables`
+  // holds the bits of the two clauses it comes from, `eins` its answer of
   // Eins when the maker knows it.
-  Klausel(std::span<const Literal> literals, const Klausel& a, const Klausel& b, std::optional<bool> eins);
+  Klausel(ResolventKey /*key*/, std::span<const Literal> literals, std::uint64_t variables, std::optional<bool> eins);
   // A clause of the literals `distinct`, none of them twice, in their order;
   // `eins` is its answer of Eins.
   Klausel(std::span<const Literal> distinct, bool eins) { Fill(distinct, eins); }
@@ -90,7 +96,7 @@ class Klausel {
   }
 
  private:
-  friend class ClauseList;  // closes gaps with Relocate
+  friend class ClauseList;  // closes gaps with Relocate, joins the bits of a resolvent's clauses
 
   // A move for closing gaps in a list: `from` is left only to be assigned
   // to or destroyed, not emptied field by field.
