@@ -35,7 +35,7 @@ class PlainClauses {
   static const char16_t* Read(const char16_t* c, const char16_t* end, ClauseList& clauses) {
     PlainClauses clause;
     while (const char16_t* const close = clause.ReadOne(c, end)) {
-      clauses.AddClause(clause.Literals(), clause.eins_);
+      ClauseMaking::AddClause(clauses, clause.Literals(), clause.eins_);
       c = SkipClauseEnd(close, end);
     }
     return c;

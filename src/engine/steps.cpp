@@ -218,7 +218,7 @@ void Engine::AddResolvents(std::int16_t i, const MarkedClause& a, bool plain, st
     // Two clauses without a tautology give one only through such a pair.
     std::optional<bool> eins;
     if (plain && !b.Eins()) eins = (crossed & ResolutionMarks::Negates) != 0;
-    clauses_.AddResolvent(std::span<const Literal>(head, end), i, j, eins);
+    ClauseMaking::AddResolvent(clauses_, std::span<const Literal>(head, end), i, j, eins);
   }
 }
 

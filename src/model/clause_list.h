@@ -28,20 +28,6 @@ class ClauseList {
     // spare slot is an empty clause again.
     return clauses_.emplace_back(std::move(spare_));
   }
-  // AddClause of a clause of the literals `distinct` (see Klausel), filled
-  // in the same step.
-  Klausel& AddClause(std::span<const Literal> distinct, bool eins) {
-    CheckRoom();
-    return clauses_.emplace_back(distinct, eins);
-  }
-  // AddClause of a resolvent of the clauses `a` and `b` of this list, filled
-  // with `literals` (not in this list) in the same step (see Klausel).
-  Klausel& AddResolvent(std::span<const Literal> literals, std::int16_t a, std::int16_t b, std::optional<bool> eins) {
-    CheckRoom();
-    // Read before the list grows: nothing of it is held while it does.
-    const std::uint64_t variables = Clauses(a).variables_ | Clauses(b).variables_;
-    return clauses_.emplace_back(ResolventKey{}, literals, variables, eins);
-  }
   void DeleteClause(std::int16_t index);
   // The batched DeleteClause: deletes every clause for which
   // `doomed(index, clause)` holds, as DeleteClause from the top down would,
@@ -77,6 +63,22 @@ class ClauseList {
   std::vector<Klausel>::const_iterator end() const { return clauses_.end(); }
 
  private:
+  friend struct ClauseMaking;  // the engine's clauses filled in one step
+
+  // AddClause of a clause of the literals `distinct` (see Klausel), filled
+  // in the same step.
+  Klausel& AddClause(std::span<const Literal> distinct, bool eins) {
+    CheckRoom();
+    return clauses_.emplace_back(distinct, eins);
+  }
+  // AddClause of a resolvent of the clauses `a` and `b` of this list, filled
+  // with `literals` (not in this list) in the same step (see Klausel).
+  Klausel& AddResolvent(std::span<const Literal> literals, std::int16_t a, std::int16_t b, std::optional<bool> eins) {
+    CheckRoom();
+    // Read before the list grows: nothing of it is held while it does.
+    const std::uint64_t variables = Clauses(a).variables_ | Clauses(b).variables_;
+    return clauses_.emplace_back(ResolventKey{}, literals, variables, eins);
+  }
   void CheckRoom() const {
     if (clauses_.size() >= MaxCount) TooMany();
   }
