@@ -17,7 +17,9 @@ namespace {
 
 const std::string LockName = ".lock";
 
-std::string InFolder(std::string folder, const std::string& name) {
+}  // namespace
+
+std::string InFolder(std::string folder, std::string_view name) {
   folder += '/';
   folder += name;
   return folder;
@@ -27,8 +29,6 @@ void RemoveFolder(const std::string& folder) {
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }
-
-}  // namespace
 
 void RemoveDeadFolders(const std::string& parent, const std::string& prefix) {
   std::error_code error;

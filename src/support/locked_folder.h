@@ -9,6 +9,7 @@
 // locked, so that no one ever sees it unlocked.
 
 #include <string>
+#include <string_view>
 
 namespace Kalotrax {
 
@@ -27,6 +28,12 @@ class LockedFolder {
   std::string path_;
   int lock_ = -1;
 };
+
+// FOLDER/NAME.
+std::string InFolder(std::string folder, std::string_view name);
+
+// Deletes a folder with all it holds; a folder already gone is no failure.
+void RemoveFolder(const std::string& folder);
 
 // Deletes the PREFIX-* folders under `parent` whose lock nobody holds.
 void RemoveDeadFolders(const std::string& parent, const std::string& prefix);

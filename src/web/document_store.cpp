@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/locked_folder.h"
 #include "support/run_error.h"
 
 namespace Kalotrax {
@@ -21,17 +22,6 @@ namespace {
 
 // What the disk counts for a folder beyond its files.
 constexpr std::uint64_t FolderBytes = 4096;
-
-std::string InFolder(std::string folder, std::string_view name) {
-  folder += '/';
-  folder += name;
-  return folder;
-}
-
-void RemoveFolder(const std::string& folder) {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-}
 
 std::uint64_t DiskBytes(const std::string& path) {
   struct stat info {};
