@@ -6,8 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <vector>
 
 #include "engine/engine.h"
@@ -15,17 +13,6 @@
 #include "engine/number_reader.h"
 
 namespace Kalotrax {
-
-// The engine's ways to grow a list by a clause filled in the same step.
-struct ClauseMaking {
-  static Klausel& AddClause(ClauseList& list, std::span<const Literal> distinct, bool eins) {
-    return list.AddClause(distinct, eins);
-  }
-  static Klausel& AddResolvent(ClauseList& list, std::span<const Literal> literals, std::int16_t a, std::int16_t b,
-                               std::optional<bool> eins) {
-    return list.AddResolvent(literals, a, b, eins);
-  }
-};
 
 struct Engine::Room {
   NumberReader number;        // of the piece being read

@@ -10,6 +10,7 @@
 #include "engine/clause_text.h"
 #include "engine/engine.h"
 #include "engine/engine_room.h"
+#include "model/clause_room.h"
 #include "protocol/protocol.h"
 #include "support/run_error.h"
 #include "support/std.h"
@@ -35,7 +36,7 @@ class PlainClauses {
   static const char16_t* Read(const char16_t* c, const char16_t* end, ClauseList& clauses) {
     PlainClauses clause;
     while (const char16_t* const close = clause.ReadOne(c, end)) {
-      ClauseMaking::AddClause(clauses, clause.Literals(), clause.eins_);
+      ClauseRoom::AddClause(clauses, clause.Literals(), clause.eins_);
       c = SkipClauseEnd(close, end);
     }
     return c;

@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 #include "engine/engine_room.h"
+#include "model/clause_room.h"
 #include "protocol/clause_set_text.h"
 #include "protocol/protocol.h"
 #include "support/run_error.h"
@@ -80,7 +81,7 @@ void Engine::PutClauses() {
 
 void Engine::RemoveTautologies() {
   const std::int16_t n = clauses_.ClauseCount();
-  clauses_.DeleteWhere([](std::int16_t, const Klausel& c) { return c.Eins(); });
+  ClauseRoom::DeleteWhere(clauses_, [](std::int16_t, const Klausel& c) { return c.Eins(); });
   if (clauses_.ClauseCount() == n) return;
   document_.PutLine(TautologyStep());
   PutClauses();
@@ -149,15 +150,15 @@ void Engine::ResolveVariable() {
   try {
     MakeResolvents(k);
   } catch (const LimitExceeded& limit) {
-    clauses_.DeleteWhere([n](std::int16_t i, const Klausel&) { return i >= n; });
+    ClauseRoom::DeleteWhere(clauses_, [n](std::int16_t i, const Klausel&) { return i >= n; });
     StopAt(limit, k);
     return;
   }
 
   document_.PutLine(ResolutionStep(k));
   trail_.Resolution(k, clauses_, n);
-  clauses_.DeleteWhere(
-      [&](std::int16_t i, const Klausel&) { return i < n && room_->sign[static_cast<std::size_t>(i)] != 0; });
+  ClauseRoom::DeleteWhere(
+      clauses_, [&](std::int16_t i, const Klausel&) { return i < n && room_->sign[static_cast<std::size_t>(i)] != 0; });
   PutClauses();
 }
 
@@ -218,7 +219,7 @@ void Engine::AddResolvents(std::int16_t i, const MarkedClause& a, bool plain, st
     // Two clauses without a tautology give one only through such a pair.
     std::optional<bool> eins;
     if (plain && !b.Eins()) eins = (crossed & ResolutionMarks::Negates) != 0;
-    ClauseMaking::AddResolvent(clauses_, std::span<const Literal>(head, end), i, j, eins);
+    ClauseRoom::AddResolvent(clauses_, std::span<const Literal>(head, end), i, j, eins);
   }
 }
 
@@ -228,7 +229,7 @@ void Engine::AddResolvents(std::int16_t i, const MarkedClause& a, bool plain, st
 void Engine::RemovePureLiteral() {
   const std::int16_t k = static_cast<std::int16_t>(std::abs(int{currentVar_}));
   trail_.PureLiteral(k, currentVar_ > 0);
-  clauses_.DeleteWhere([k](std::int16_t, const Klausel& c) { return std::abs(c.Inside(k)) == 1; });
+  ClauseRoom::DeleteWhere(clauses_, [k](std::int16_t, const Klausel& c) { return std::abs(c.Inside(k)) == 1; });
   document_.PutLine(PureLiteralStep(k, Sign(currentVar_)));
   PutClauses();
 }

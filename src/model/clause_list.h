@@ -29,23 +29,6 @@ class ClauseList {
     return clauses_.emplace_back(std::move(spare_));
   }
   void DeleteClause(std::int16_t index);
-  // The batched DeleteClause: deletes every clause for which
-  // `doomed(index, clause)` holds, as DeleteClause from the top down would,
-  // in one pass that moves every clause kept at most once.
-  template <class Pred>
-  void DeleteWhere(Pred doomed) {
-    const std::size_t n = clauses_.size();
-    // Up to the first doomed clause nothing moves; most calls find none.
-    std::size_t i = 0;
-    while (i < n && !doomed(static_cast<std::int16_t>(i), clauses_[i])) ++i;
-    if (i == n) return;
-    std::size_t kept = i;
-    for (++i; i < n; ++i) {
-      if (doomed(static_cast<std::int16_t>(i), clauses_[i])) continue;
-      clauses_[kept++].Relocate(clauses_[i]);  // what is left behind goes with the resize
-    }
-    clauses_.resize(kept);
-  }
   // Empties the list; its room stays for the next clause set.
   void Reset();
 
@@ -63,22 +46,8 @@ class ClauseList {
   std::vector<Klausel>::const_iterator end() const { return clauses_.end(); }
 
  private:
-  friend struct ClauseMaking;  // the engine's clauses filled in one step
+  friend struct ClauseRoom;  // makes and drops the engine's clauses in bulk
 
-  // AddClause of a clause of the literals `distinct` (see Klausel), filled
-  // in the same step.
-  Klausel& AddClause(std::span<const Literal> distinct, bool eins) {
-    CheckRoom();
-    return clauses_.emplace_back(distinct, eins);
-  }
-  // AddClause of a resolvent of the clauses `a` and `b` of this list, filled
-  // with `literals` (not in this list) in the same step (see Klausel).
-  Klausel& AddResolvent(std::span<const Literal> literals, std::int16_t a, std::int16_t b, std::optional<bool> eins) {
-    CheckRoom();
-    // Read before the list grows: nothing of it is held while it does.
-    const std::uint64_t variables = Clauses(a).variables_ | Clauses(b).variables_;
-    return clauses_.emplace_back(ResolventKey{}, literals, variables, eins);
-  }
   void CheckRoom() const {
     if (clauses_.size() >= MaxCount) TooMany();
   }

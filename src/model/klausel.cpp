@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "model/clause_room.h"
 #include "support/run_error.h"
 
 namespace Kalotrax {
@@ -44,17 +45,17 @@ class SignBits {
 
 }  // namespace
 
-Klausel::Klausel(ResolventKey /*key*/, std::span<const Literal> literals, std::uint64_t variables,
-                 std::optional<bool> eins)
-    : variables_(variables),
-      size_(static_cast<std::uint16_t>(literals.size())),
-      eins_(static_cast<std::int8_t>(eins ? int{*eins} : -1)) {
-  if (literals.size() > Inline) {
-    if (literals.size() > MaxCount) throw TooManyLiterals();
-    heap_ = std::make_unique_for_overwrite<Literal[]>(size_);
-    capacity_ = size_;
+void ClauseRoom::FillResolvent(Klausel& clause, std::span<const Literal> literals, std::uint64_t variables,
+                               std::optional<bool> eins) {
+  const auto size = static_cast<std::uint16_t>(literals.size());
+  if (size > Klausel::Inline) {
+    clause.heap_ = std::make_unique_for_overwrite<Literal[]>(size);
+    clause.capacity_ = size;
   }
-  std::memcpy(Data(), literals.data(), size_ * sizeof(Literal));
+  std::memcpy(clause.Data(), literals.data(), size * sizeof(Literal));
+  clause.size_ = size;
+  clause.variables_ = variables;
+  clause.eins_ = static_cast<std::int8_t>(eins ? int{*eins} : -1);
 }
 
 Klausel::Klausel(const Klausel& other)

@@ -17,29 +17,15 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <span>
 
 namespace Kalotrax {
 
 using Literal = std::int16_t;
 
-// Only a ClauseList makes resolvents; the list's vector needs the constructor public.
-class ResolventKey {
-  friend class ClauseList;
-  ResolventKey() = default;
-};
-
 class Klausel {
  public:
   Klausel() = default;
-  // A resolvent: a new clause filled with `literals` in one step; `variables`
-  // holds the bits of the two clauses it comes from, `eins` its answer of
-  // Eins when the maker knows it.
-  Klausel(ResolventKey /*key*/, std::span<const Literal> literals, std::uint64_t variables, std::optional<bool> eins);
-  // A clause of the literals `distinct`, none of them twice, in their order;
-  // `eins` is its answer of Eins.
-  Klausel(std::span<const Literal> distinct, bool eins) { Fill(distinct, eins); }
   Klausel(const Klausel& other);
   // Moves are inline: the list moves clauses by the thousand when it closes gaps.
   Klausel(Klausel&& other) noexcept
@@ -55,7 +41,13 @@ class Klausel {
   Klausel& operator=(const Klausel& other);
   Klausel& operator=(Klausel&& other) noexcept {
     if (this != &other) {
-      Relocate(other);
+      heap_ = std::move(other.heap_);
+      variables_ = other.variables_;
+      size_ = other.size_;
+      capacity_ = other.capacity_;
+      spare_ = other.spare_;
+      eins_ = other.eins_;
+      std::memcpy(inline_, other.inline_, sizeof inline_);  // whether in use or not: no branch
       other.Forget();
     }
     return *this;
@@ -76,7 +68,7 @@ class Klausel {
   void Add(Literal wert);
   // The batched Add, for literals the clause does not hold, none of them
   // twice: appends them in their order. Throws as Add does.
-  void AddDistinct(std::span<const Literal> distinct) { Fill(distinct, std::nullopt); }
+  void AddDistinct(std::span<const Literal> distinct) { Fill(distinct); }
 
   // True when some literal and its negation are both held.
   bool Eins() const {
@@ -96,24 +88,10 @@ class Klausel {
   }
 
  private:
-  friend class ClauseList;  // closes gaps with Relocate, joins the bits of a resolvent's clauses
+  friend struct ClauseRoom;  // makes the engine's clauses in one step
 
-  // A move for closing gaps in a list: `from` is left only to be assigned
-  // to or destroyed, not emptied field by field.
-  void Relocate(Klausel& from) noexcept {
-    heap_ = std::move(from.heap_);
-    variables_ = from.variables_;
-    size_ = from.size_;
-    capacity_ = from.capacity_;
-    spare_ = from.spare_;
-    eins_ = from.eins_;
-    std::memcpy(inline_, from.inline_, sizeof inline_);  // whether in use or not: no branch
-  }
-
-  // AddDistinct, with `eins` the answer of Eins for the clause with them
-  // when the maker knows it.
-  void Fill(std::span<const Literal> distinct, std::optional<bool> eins) {
-    // Inline for a short clause: the reader and the resolution step make millions.
+  void Fill(std::span<const Literal> distinct) {
+    // Inline for a short clause: the reader makes millions.
     const std::size_t size = size_ + distinct.size();
     if (size > capacity_) Reserve(size);
     Literal* to = Data() + size_;
@@ -123,7 +101,7 @@ class Klausel {
     }
     size_ = static_cast<std::uint16_t>(size);
     spare_ = 0;
-    eins_ = static_cast<std::int8_t>(eins ? int{*eins} : -1);
+    eins_ = -1;
   }
 
   static constexpr std::size_t Inline = 12;
