@@ -112,9 +112,9 @@ void PrepareEndsWhileOpening(int reportFd, bool json) {
   }
 }
 
-// The input file, or standard input for "-": its descriptor, or -1 with
-// the message in `error`. A folder is refused here, before anything is written.
-int OpenInput(const QString& name, QString& error) {
+// The input file, or standard input for "-": its descriptor. A folder is
+// refused here, before anything is written.
+int OpenInput(const QString& name) {
   if (name == QLatin1String("-")) return STDIN_FILENO;
   int fd;
   opening = 1;
@@ -127,17 +127,14 @@ int OpenInput(const QString& name, QString& error) {
   const int err = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
   if (err == 0) return fd;
   if (fd >= 0) ::close(fd);
-  error = STD::FileError(STD::FileAction::Read, name, err).message();
-  return -1;
+  throw RunError(FileNotFound, STD::FileError(STD::FileAction::Read, name, err).message());
 }
 
 // An input file or standard input (gzip and xz decompressed) as `read`
 // takes it: the file is closed again afterwards.
 template <typename Read>
 auto ReadInput(const QString& name, const Read& read) {
-  QString error;
-  const int fd = OpenInput(name, error);
-  if (fd < 0) throw RunError(FileNotFound, error);
+  const int fd = OpenInput(name);
   const bool isStream = fd == STDIN_FILENO;
   struct Closer {
     explicit Closer(int fd) : fd(fd) {}
@@ -400,10 +397,7 @@ std::optional<RunEnd> TakeInput(const CliOptions& options, ReportingWindow& wind
       window.ReadFormulas(ReadFormulaLines(ReadWhole(file), file == QLatin1String("-") ? StandardInput : file));
     } else {
       // Read as a stream: memory does not grow with the number of lines.
-      QString error;
-      const int input = OpenInput(file, error);
-      if (input < 0) throw RunError(FileNotFound, error);
-      window.ReadFrom(input, file);
+      window.ReadFrom(OpenInput(file), file);
     }
     // No PDF or log of an earlier run stays beside the new document. Those of
     // a run still making its PDF are its own: this run ends as at its document.

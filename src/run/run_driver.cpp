@@ -134,7 +134,7 @@ class TextLines : public LineSource {
 // The hook of a line source for as long as it is needed.
 class BeforeWaitHook {
  public:
-  BeforeWaitHook(LineSource& lines, const std::function<void()>& hook) : lines_(lines) {
+  BeforeWaitHook(LineSource& lines, const std::function<bool()>& hook) : lines_(lines) {
     if (hook) lines_.SetBeforeWait(hook);
   }
   BeforeWaitHook(const BeforeWaitHook&) = delete;
@@ -259,7 +259,7 @@ class SetMaker {
         check_(window.ChecksInput()),
         threads_(std::clamp(window.Threads(), 1, SetsAhead::MaxThreads)),
         mayGoAhead_(several && threads_ > 1),
-        hook_(lines, mayGoAhead_ ? std::function<void()>([this] { FinishAhead(); }) : nullptr) {}
+        hook_(lines, mayGoAhead_ ? std::function<bool()>([this] { return ShowAhead(); }) : nullptr) {}
 
   // Every set, from `line` and `second` (read already) on. False when the
   // program was ended inside the event pump.
@@ -307,9 +307,7 @@ class SetMaker {
   }
 
   // What is made shows before the input is waited for.
-  void FinishAhead() {
-    if (ahead_) (void)ahead_->Finish();
-  }
+  bool ShowAhead() noexcept { return !ahead_ || ahead_->Show(); }
 
   Window& window_;
   Engine& engine_;

@@ -114,6 +114,7 @@ class SetsAhead::Shared {
   bool Started() const { return !threads_.empty(); }
 
   bool Add(InputLine line, int set) {
+    ThrowFailure();
     if (end_ != End::None) return end_ == End::Failed;
     if (!gathering_) {
       gathering_ = std::make_unique<Batch>();
@@ -126,6 +127,7 @@ class SetsAhead::Shared {
   }
 
   bool Finish() {
+    ThrowFailure();
     if (end_ != End::None) return end_ == End::Failed;
     if (!Submit()) return false;
     for (;;) {
@@ -137,7 +139,23 @@ class SetsAhead::Shared {
     }
   }
 
+  bool Show() noexcept {
+    if (failure_) return false;
+    try {
+      return Finish();
+    } catch (...) {
+      failure_ = std::current_exception();
+      end_ = End::Failed;
+      return false;
+    }
+  }
+
  private:
+  // What ended the run in Show, thrown by the next Add or Finish.
+  void ThrowFailure() {
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+
   // The document of one thread, whose blocks go to the batch at work there.
   class BatchDocument : public Document {
    public:
@@ -309,6 +327,7 @@ class SetsAhead::Shared {
   std::vector<std::thread> threads_;
 
   std::unique_ptr<Batch> gathering_;  // the lines not yet queued
+  std::exception_ptr failure_;        // caught by Show, not thrown yet
   // Once the run ended or failed, nothing more is written.
   enum class End { None, Ended, Failed } end_ = End::None;
 };
@@ -327,5 +346,7 @@ bool SetsAhead::Started() const { return shared_->Started(); }
 bool SetsAhead::Add(InputLine line, int set) { return shared_->Add(std::move(line), set); }
 
 bool SetsAhead::Finish() { return shared_->Finish(); }
+
+bool SetsAhead::Show() noexcept { return shared_->Show(); }
 
 }  // namespace Kalotrax

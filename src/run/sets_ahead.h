@@ -48,6 +48,10 @@ class SetsAhead {
   // False when the program was ended; the document then ends within the set
   // under way, as it would without threads.
   bool Finish();
+  // Finish for a wait for more input: throws nothing. False when the run
+  // cannot go on: the program was ended, or a set or the writing failed,
+  // which the next Add or Finish throws.
+  bool Show() noexcept;
 
  private:
   class Shared;

@@ -110,8 +110,7 @@ bool StreamLines::Fill() {
   while (!atEnd_) {
     pollfd ready{input_.Descriptor(), POLLIN, 0};
     if (!input_.Pending() && ::poll(&ready, 1, 0) == 0) {
-      if (beforeWait_) beforeWait_();
-      if (!mayWait_()) {
+      if ((beforeWait_ && !beforeWait_()) || !mayWait_()) {
         stopped_ = true;
         return false;
       }

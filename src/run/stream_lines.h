@@ -32,7 +32,7 @@ class StreamLines : public LineSource {
   StreamLines(int fd, QString name, bool isStream, std::function<bool()> mayWait);
 
   bool Next(InputLine& line) override;
-  void SetBeforeWait(const std::function<void()>& hook) override { beforeWait_ = hook; }
+  void SetBeforeWait(const std::function<bool()>& hook) override { beforeWait_ = hook; }
 
  private:
   enum class Raw { Line, End, Stopped };
@@ -45,7 +45,7 @@ class StreamLines : public LineSource {
   QString name_;
   bool isStream_;
   std::function<bool()> mayWait_;
-  std::function<void()> beforeWait_;
+  std::function<bool()> beforeWait_;
 
   std::string block_;
   std::size_t at_ = 0;

@@ -3,10 +3,14 @@
 // Clause sets made ahead on threads of their own must come out as the sets
 // made in turn: the same document byte for byte, the same outcomes in the
 // same order, the same error at the same place.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "streamed_window.h"
 #include "support/std.h"
@@ -84,6 +88,46 @@ QByteArray BlowUpSet() {
   return set;
 }
 
+// `input` written into a pipe that stays open until the run has ended or
+// two minutes have passed; whether the run ended while the pipe was open.
+struct PipedRun {
+  StreamedRun run;
+  bool endedBeforeClose = false;
+};
+
+PipedRun RunPiped(const QByteArray& input) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) qFatal("no pipe");
+  std::promise<void> runEnded;
+  std::future<void> ended = runEnded.get_future();
+  bool endedBeforeClose = false;
+  std::thread writer([&] {
+    for (qsizetype at = 0; at < input.size();) {
+      const ssize_t n = ::write(ends[1], input.constData() + at, static_cast<std::size_t>(input.size() - at));
+      if (n <= 0) break;  // the run has ended and closed its end
+      at += n;
+    }
+    endedBeforeClose = ended.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
+    ::close(ends[1]);
+  });
+  StreamedRun run;
+  {
+    static const QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("leitung"));
+    StreamedWindow window(ends[0], name, true, 0);
+    window.SetWantsModels(true);
+    Kalotrax::RunDriver driver(window);
+    driver.Command1Click();
+    Kalotrax::STD::CloseAllQuietly();
+    runEnded.set_value();
+    run = {window.Results(), window.Errors(), TestUtil::ReadAll(Kalotrax::OutputFileName(name))};
+    QFile::remove(Kalotrax::OutputFileName(name));
+  }
+  writer.join();
+  ::close(ends[0]);
+  return {run, endedBeforeClose};
+}
+
 }  // namespace
 
 class TestSetsAhead : public QObject {
@@ -124,6 +168,25 @@ class TestSetsAhead : public QObject {
     QVERIFY(ahead.results == inTurn.results);
     QCOMPARE(ahead.document.size(), inTurn.document.size());
     QVERIFY(ahead.document == inTurn.document);
+  }
+
+  // A set made ahead that fails ends the run while the input waits for
+  // more, as it would in turn: the user at a terminal is not kept waiting.
+  void failsWhileInputWaits_data() {
+    QTest::addColumn<QByteArray>("input");
+    const QByteArray longLine = QByteArray("{x1, -x2, x3}, {-x1, x2}, ").repeated(1000);
+    QTest::newRow("in the last line read") << longLine + "\n" + RandomSets(3000, 4, 31) + "{x70000}\n";
+    QTest::newRow("sets after it") << longLine + "\n" + RandomSets(300, 4, 32) + "{x70000}\n" + RandomSets(300, 4, 33);
+  }
+  void failsWhileInputWaits() {
+    QFETCH(QByteArray, input);
+    const StreamedRun inTurn = RunStreamed(input, false);
+    QCOMPARE(inTurn.errors.size(), std::size_t{1});
+    const PipedRun piped = RunPiped(input);
+    QVERIFY(piped.endedBeforeClose);
+    QCOMPARE(piped.run.errors, inTurn.errors);
+    QVERIFY(piped.run.results == inTurn.results);
+    QVERIFY(piped.run.document == inTurn.document);
   }
 
   // Ended meanwhile, the run stops within a set, as in turn: every set
