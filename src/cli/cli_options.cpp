@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "run/sets_ahead.h"
-#include "support/console.h"
+#include "programs/console.h"
 
 namespace Kalotrax {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "support/input_bytes.h"
+#include "files/input_bytes.h"
 #include "support/run_error.h"
 #include "support/visible_text.h"
 

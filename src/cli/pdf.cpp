@@ -18,11 +18,11 @@
 #include <optional>
 #include <string_view>
 
-#include "support/descriptor_write.h"
-#include "support/file_error.h"
+#include "files/descriptor_write.h"
+#include "files/file_error.h"
 #include "support/file_name.h"
-#include "support/locked_folder.h"
-#include "support/tex_check.h"
+#include "files/locked_folder.h"
+#include "programs/tex_check.h"
 #include "support/visible_text.h"
 
 namespace Kalotrax {

@@ -16,7 +16,7 @@
 #include "model/clause_list.h"
 #include "protocol/protocol.h"
 #include "window/window.h"
-#include "support/document.h"
+#include "files/document.h"
 
 namespace Kalotrax {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "model/clause_list.h"
-#include "support/document.h"
+#include "files/document.h"
 
 namespace Kalotrax {
 

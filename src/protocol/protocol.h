@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/document.h"
+#include "files/document.h"
 
 namespace Kalotrax {
 

@@ -17,6 +17,7 @@
 #include "run/sets_ahead.h"
 #include "support/file_name.h"
 #include "support/run_error.h"
+#include "files/file_channel.h"
 #include "support/std.h"
 #include "support/text_search.h"
 #include "support/visible_text.h"

@@ -14,7 +14,7 @@
 
 #include "window/line_source.h"
 #include "window/window.h"
-#include "support/document.h"
+#include "files/document.h"
 
 namespace Kalotrax {
 

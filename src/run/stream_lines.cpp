@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "support/file_error.h"
-#include "support/input_bytes.h"
+#include "files/file_error.h"
+#include "files/input_bytes.h"
 #include "support/run_error.h"
 #include "support/visible_text.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "window/line_source.h"
-#include "support/input_bytes.h"
+#include "files/input_bytes.h"
 
 namespace Kalotrax {
 

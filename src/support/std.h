@@ -1,19 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// General text routines and the file channel of the protocol document.
+// General text routines of the module STD; its files are in files/file_channel.h.
 // Positions count from 1, 0 meaning "no occurrence"; comparisons are exact.
 // The module STD lives in the program's namespace, Kalotrax::STD, where its
-// files open it, so that it reads apart from the standard library's std.
+// code opens it, so that it reads apart from the standard library's std.
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <string_view>
-
-namespace Kalotrax {
-class Document;
-}  // namespace Kalotrax
 
 namespace Kalotrax::STD {
 
@@ -26,58 +21,6 @@ QString Repeat(const QString& text, const QString& times);
 // Throws RunError(InvalidArgument) for an odd number of elements. A text
 // handed over with std::move is worked on in place where that is possible.
 QString ReplacePairs(QString text, const QStringList& pairs);
-
-// Every existing file of that name is replaced by a new, empty one, then the
-// file is opened under `fileNumber` in the given mode ("random", "input",
-// "output", "binary", "append", case-insensitive; "" means random).
-void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode, std::int32_t recordLength);
-// Writes one byte per character from the file's next record on.
-void PutText(std::uint8_t fileNumber, const QString& text);
-// Fast path for text that is already ASCII (the protocol lines).
-void PutText(std::uint8_t fileNumber, std::string_view ascii);
-void PutLine(std::uint8_t fileNumber, const QString& text);
-void PutLine(std::uint8_t fileNumber, std::string_view ascii);
-
-// Number of the next record (1-based) of an open file.
-std::int64_t NextRecord(std::uint8_t fileNumber);
-// Writes out what is buffered; the file stays open.
-void Flush(std::uint8_t fileNumber);
-// Hands what is buffered to be written out at once, without waiting for it;
-// a failure is reported by a later call, as with every write.
-void StartFlush(std::uint8_t fileNumber);
-void Close(std::int32_t fileNumber);
-// Closes every open file. Buffered data is written first; the first write
-// error is thrown after all files are closed.
-void CloseAll();
-// Closes every file without throwing (for the quit path and error cleanup).
-void CloseAllQuietly() noexcept;
-
-// While one lives, a file keeps its lock when it is closed, until the
-// KeptLocks goes: a run's document stays locked while what is made of it
-// (its PDF) is written, so that no other run replaces it meanwhile.
-class KeptLocks {
- public:
-  KeptLocks();
-  KeptLocks(const KeptLocks&) = delete;
-  KeptLocks& operator=(const KeptLocks&) = delete;
-  ~KeptLocks();
-};
-
-// Throws the error that opening `name` gives when another run holds the file
-// there locked; returns when nobody does, or nothing lockable is there.
-void CheckNotLocked(const QString& name);
-
-// Divert file number `fileNumber` to an already open descriptor, e.g. standard
-// output, instead of a named file. The descriptor is not closed. Errors name
-// it by `displayName` ("Standardausgabe").
-void AttachDescriptor(std::int32_t fileNumber, int fd, const QString& displayName);
-
-// The document of an open file, for a run that writes it directly: its
-// bytes do not pass the one-character buffer until the file is closed.
-Document& DocumentOf(std::int32_t fileNumber);
-
-// The one-character buffer of PutText (the last character written).
-QChar LastCharacter();
 
 }  // namespace Kalotrax::STD
 

@@ -8,8 +8,8 @@
 #include <QCoreApplication>
 #include <vector>
 
-#include "support/command_line_german.h"
-#include "support/console.h"
+#include "programs/command_line_german.h"
+#include "programs/console.h"
 #include "support/visible_text.h"
 
 namespace Kalotrax {

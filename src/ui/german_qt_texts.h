@@ -7,7 +7,7 @@
 
 #include <QTranslator>
 
-#include "support/command_line_german.h"
+#include "programs/command_line_german.h"
 
 namespace Kalotrax {
 

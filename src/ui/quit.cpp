@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/quit.h"
 
-#include "support/std.h"
+#include "files/file_channel.h"
 
 namespace Kalotrax {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "support/run_error.h"
-#include "support/tex_check.h"
+#include "programs/tex_check.h"
 
 extern char** environ;
 

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "support/locked_folder.h"
+#include "files/locked_folder.h"
 #include "support/run_error.h"
 
 namespace Kalotrax {

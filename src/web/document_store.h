@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/locked_folder.h"
+#include "files/locked_folder.h"
 
 namespace Kalotrax {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <thread>
 
-#include "support/command_line_german.h"
-#include "support/console.h"
+#include "programs/command_line_german.h"
+#include "programs/console.h"
 #include "support/run_error.h"
 #include "web/web_options.h"
 #include "web/web_server.h"

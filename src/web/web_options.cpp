@@ -9,7 +9,7 @@
 #include <cmath>
 #include <thread>
 
-#include "support/console.h"
+#include "programs/console.h"
 #include "support/visible_text.h"
 
 namespace Kalotrax {

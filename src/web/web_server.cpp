@@ -19,8 +19,8 @@
 #include <atomic>
 #include <ctime>
 
-#include "support/descriptor_write.h"
-#include "support/file_error.h"
+#include "files/descriptor_write.h"
+#include "files/file_error.h"
 #include "support/json_writer.h"
 #include "support/run_error.h"
 #include "support/visible_text.h"

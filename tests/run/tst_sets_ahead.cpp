@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "streamed_window.h"
-#include "support/std.h"
+#include "files/file_channel.h"
 #include "test_util.h"
 
 using Kalotrax::CliWindow;

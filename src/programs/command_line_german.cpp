@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/command_line_german.h"
+#include "programs/command_line_german.h"
 
 #include <QHash>
 

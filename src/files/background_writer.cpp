@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/background_writer.h"
+#include "files/background_writer.h"
 
 #include <unistd.h>
 
 #include <cstring>
 #include <system_error>
 
-#include "support/descriptor_write.h"
+#include "files/descriptor_write.h"
 
 namespace Kalotrax::STD {
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/descriptor_write.h"
+#include "files/descriptor_write.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/console.h"
+#include "programs/console.h"
 
 #include <QCoreApplication>
 
-#include "support/descriptor_write.h"
+#include "files/descriptor_write.h"
 #include "support/file_name.h"
 #include "support/visible_text.h"
 

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "support/run_error.h"
-#include "support/std.h"
+#include "files/file_channel.h"
 #include "test_util.h"
 
 using TestUtil::ReadAll;

@@ -3,6 +3,7 @@
 // The numbered-file table behind OpenFile, PutText and PutLine. Records are
 // one byte each and always written in sequence, so an open file is a
 // Document written to its descriptor in large blocks.
+#include "files/file_channel.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,12 +23,11 @@
 #include <thread>
 #include <vector>
 
-#include "support/background_writer.h"
-#include "support/document.h"
-#include "support/file_error.h"
+#include "files/background_writer.h"
+#include "files/document.h"
+#include "files/file_error.h"
 #include "support/file_name.h"
 #include "support/run_error.h"
-#include "support/std.h"
 #include "support/visible_text.h"
 
 namespace Kalotrax::STD {

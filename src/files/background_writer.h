@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/document.h"
+#include "files/document.h"
 
 namespace Kalotrax::STD {
 

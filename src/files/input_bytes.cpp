@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/input_bytes.h"
+#include "files/input_bytes.h"
 
 #include <lzma.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "support/file_error.h"
+#include "files/file_error.h"
 
 namespace Kalotrax {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/locked_folder.h"
+#include "files/locked_folder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
