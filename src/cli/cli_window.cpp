@@ -32,20 +32,6 @@ QString ModelText(const std::vector<Assignment>& model) {
   return text;
 }
 
-QString VerdictWord(Verdict verdict) {
-  switch (verdict) {
-    case Verdict::Satisfiable:
-      return QStringLiteral("erfüllbar");
-    case Verdict::Unsatisfiable:
-      return QStringLiteral("unerfüllbar");
-    case Verdict::Undecided:
-      return QStringLiteral("unentschieden");
-    case Verdict::Stopped:
-      break;
-  }
-  return QStringLiteral("abgebrochen");
-}
-
 QString VerdictText(const SetResult& result) {
   const QString word = VerdictWord(result.verdict);
   return result.verdict == Verdict::Stopped ? QStringLiteral("%1 (%2)").arg(word, result.reason) : word;

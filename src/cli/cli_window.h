@@ -52,12 +52,8 @@ class CliWindow : public ValueWindow {
   bool checksInput_ = true;
 };
 
-// "erfüllbar", "unerfüllbar", "unentschieden", "abgebrochen"
-QString VerdictWord(Verdict verdict);
-// The same, "abgebrochen (...)" with the reason
+// The verdict's word, "abgebrochen (...)" with the reason
 QString VerdictText(const SetResult& result);
-// The verdict alone: "erfüllbar", "unerfüllbar", "unentschieden", "abgebrochen".
-QString VerdictWord(Verdict verdict);
 // A warning's text as the command line says it: a line that looks like
 // DIMACS names the option that reads DIMACS.
 QString WarningText(const InputWarning& warning);

@@ -26,6 +26,7 @@
 #include "support/visible_text.h"
 #include "web/child_run.h"
 #include "web/document_name.h"
+#include "window/run_state.h"
 
 namespace Kalotrax {
 namespace {
@@ -252,6 +253,13 @@ std::optional<ByteRange> RangeOf(const std::string& header, std::uint64_t size) 
   return ByteRange{*from, last - *from + 1};
 }
 
+// A verdict's word in ASCII ("unerfuellbar"): the page's name for its look.
+QString VerdictKey(Verdict verdict) {
+  QString key = VerdictWord(verdict);
+  key.replace(QChar(u'ä'), QLatin1String("ae")).replace(QChar(u'ö'), QLatin1String("oe"));
+  return key.replace(QChar(u'ü'), QLatin1String("ue")).replace(QChar(u'ß'), QLatin1String("ss"));
+}
+
 }  // namespace
 
 WebServer::WebServer(WebOptions options)
@@ -344,11 +352,17 @@ Answer WebServer::NameAnswer(const Request& request) {
 Answer WebServer::Settings() const {
   QJsonArray modes;
   for (const InputMode& mode : InputModes) modes.append(QLatin1String(mode.name));
+  // The page takes the verdicts' words from here, in the order its summary counts them.
+  QJsonArray verdicts;
+  for (const Verdict verdict : Verdicts) {
+    verdicts.append(QJsonObject{{QLatin1String("word"), VerdictWord(verdict)}, {QLatin1String("key"), VerdictKey(verdict)}});
+  }
   QJsonObject object;
   object[QLatin1String("maxBody")] = static_cast<qint64>(options_.maxBody);
   object[QLatin1String("timeout")] = static_cast<double>(options_.timeout.count()) / 1000.0;
   object[QLatin1String("keep")] = static_cast<double>(options_.keep.count()) / 60000.0;
   object[QLatin1String("modes")] = modes;
+  object[QLatin1String("verdicts")] = verdicts;
   Answer answer = Plain(200, JsonType, Json(object));
   answer.Set("Cache-Control", "no-store");
   return answer;

@@ -4,6 +4,7 @@
 // The run state as the window shows it, and how a clause set of a run ended.
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,25 @@ enum class Verdict {
   Undecided,      // cancelled, or nothing left that the steps could change
   Stopped,        // ended by a limit of the clause model
 };
+
+// Every verdict, in the order a summary of a run counts them.
+inline constexpr std::array<Verdict, 4> Verdicts = {Verdict::Satisfiable, Verdict::Unsatisfiable,
+                                                    Verdict::Undecided, Verdict::Stopped};
+
+// The verdict in words: "erfüllbar", "unerfüllbar", "unentschieden", "abgebrochen".
+inline QString VerdictWord(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Satisfiable:
+      return QStringLiteral("erfüllbar");
+    case Verdict::Unsatisfiable:
+      return QStringLiteral("unerfüllbar");
+    case Verdict::Undecided:
+      return QStringLiteral("unentschieden");
+    case Verdict::Stopped:
+      break;
+  }
+  return QStringLiteral("abgebrochen");
+}
 
 // One variable of a satisfying assignment and its value.
 struct Assignment {

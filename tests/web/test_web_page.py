@@ -25,7 +25,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
-from web_fixture import ROOMY, SLOW, Server
+from web_fixture import EVERY_VERDICT, ROOMY, SLOW, Server
 
 MANY_SMALL = "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n" * 10000
 UMLAUTS = {'"a': "ä", '"o': "ö", '"u': "ü", '"A': "Ä", '"O': "Ö", '"U': "Ü", '"s': "ß"}
@@ -449,6 +449,40 @@ class PageTests:
         self.assertIn("Gelesen: {x100}", cards[1].text)
         self.assertIn("Kalotrax eliminiert nur X1 bis X99, daher bleibt die Menge unentschieden.", cards[1].text)
         self.assertIn("Zeile 2, Spalte 3: X100 liegt nicht zwischen X1 und X99", cards[1].text)
+
+    def test_every_verdict_with_its_look_and_without_the_settings(self):
+        looks = """return [...document.querySelectorAll('#ergebnisse > li')].map((card) =>
+          [card.className, card.querySelector('.urteil').textContent])"""
+        known = [["karte unentschieden", "? unentschieden"], ["karte abgebrochen", "! abgebrochen"],
+                 ["karte unerfuellbar", "✗ unerfüllbar"], ["karte erfuellbar", "✓ erfüllbar"]]
+        neutral = [["karte", "unentschieden"], ["karte", "abgebrochen"], ["karte", "unerfüllbar"], ["karte", "erfüllbar"]]
+        self.open()
+        self.set_input(EVERY_VERDICT)
+        self.click(self.by_id("mit-pdf"))  # no PDF: faster
+        self.click(self.by_id("start"))
+        self.wait_done()
+        cases = [
+            # (what happens, the cards' looks, the summary)
+            ("run", known, "4 Klauselmengen: 1 erfüllbar, 1 unerfüllbar, 1 unentschieden, 1 abgebrochen"),
+            # The answer is shown again before the settings come.
+            ("reload", known, "4 Klauselmengen: 1 erfüllbar, 1 unerfüllbar, 1 unentschieden, 1 abgebrochen"),
+            ("reload without the settings", neutral,
+             "4 Klauselmengen: 1 unentschieden, 1 abgebrochen, 1 unerfüllbar, 1 erfüllbar"),
+        ]
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        try:
+            for case, cards, summary in cases:
+                with self.subTest(case=case):
+                    if case != "run":
+                        blocked = ["*/api/einstellungen*"] if "without" in case else []
+                        self.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": blocked})
+                        self.driver.refresh()
+                        WebDriverWait(self.driver, 30).until(lambda d: d.execute_script(looks) == cards)
+                    self.assertEqual(self.driver.execute_script(looks), cards)
+                    self.assertEqual(self.by_id("zusammenfassung").text, summary)
+        finally:
+            self.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
+            self.driver.execute_cdp_cmd("Network.disable", {})
 
     def test_dimacs_mode_and_a_file(self):
         self.open()

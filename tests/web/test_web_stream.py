@@ -7,13 +7,15 @@ the name rule, the input modes, expiry."""
 import datetime
 import http.client
 import json
+import pathlib
 import subprocess
+import tempfile
 import threading
 import time
 import unittest
 import urllib.parse
 
-from web_fixture import HEAVY, ROOMY, TWO_SETS, Server
+from web_fixture import CLI, EVERY_VERDICT, HEAVY, ROOMY, TWO_SETS, Server
 
 # Decided at once, typeset for many seconds.
 MANY_SMALL = "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n" * 10000
@@ -198,8 +200,9 @@ class Modes(unittest.TestCase):
             self.assertIsNone(answer["tex"])
             self.assertIn("Zeile", answer["error"])
             status, _, raw = server.request("GET", "/api/einstellungen")
-            self.assertEqual(json.loads(raw),
-                             {"maxBody": 5000, "timeout": 7, "keep": 2, "modes": ["saetze", "dimacs", "formeln"]})
+            settings = json.loads(raw)
+            self.assertEqual(settings.pop("verdicts")[0], {"word": "erfüllbar", "key": "erfuellbar"})
+            self.assertEqual(settings, {"maxBody": 5000, "timeout": 7, "keep": 2, "modes": ["saetze", "dimacs", "formeln"]})
             status, _, answer = server.run("(x1 -> x2) & x1 & -x2\n", "?modus=formeln&pdf=0")
             self.assertEqual(status, 200)
             self.assertEqual([(s["verdict"], s["formula"]) for s in answer["sets"]],
@@ -212,6 +215,22 @@ class Modes(unittest.TestCase):
             status, _, answer = server.run("p cnf 1 1\n1 x 0\n", "?modus=dimacs&pdf=0")
             self.assertIn("„Eingabe“, Zeile 2", answer["error"])
             self.assertNotIn("errorAt", answer)
+
+    def test_the_settings_name_the_verdicts_the_command_line_writes(self):
+        with Server() as server, tempfile.TemporaryDirectory() as folder:
+            settings = json.loads(server.request("GET", "/api/einstellungen")[2])
+            source = pathlib.Path(folder) / "mengen.txt"
+            source.write_text(EVERY_VERDICT)
+            done = subprocess.run([CLI, "--json", "-o", "bericht", str(source)], cwd=folder,
+                                  capture_output=True, timeout=120)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            written = [json.loads(line)["verdict"] for line in done.stdout.decode().splitlines()[:-1]]
+            self.assertEqual(written, ["unentschieden", "abgebrochen", "unerfüllbar", "erfüllbar"])
+            # In the order the page's summary counts them, each with the key of its look.
+            self.assertEqual([(v["word"], v["key"]) for v in settings["verdicts"]],
+                             [("erfüllbar", "erfuellbar"), ("unerfüllbar", "unerfuellbar"),
+                              ("unentschieden", "unentschieden"), ("abgebrochen", "abgebrochen")])
+            self.assertEqual(sorted(v["word"] for v in settings["verdicts"]), sorted(written))
 
 
 class Expiry(unittest.TestCase):

@@ -36,6 +36,14 @@ HEAVY = "\n".join([pigeonhole(4)] * 100) + "\n"
 # the server needs ROOMY to let it run that long.
 SLOW = "\n".join([pigeonhole(4)] * 400) + "\n"
 ROOMY = ("--max-document", str(512 << 20), "--store-max", str(2 << 30))
+# 182 clauses with X1 and 182 with -X1: its resolution would make 33124, beyond
+# the clause limit, in a short document.
+BEYOND_THE_LIMIT = ", ".join(
+    ["{x1, x%d, x%d}" % pair for pair in itertools.islice(itertools.combinations(range(2, 50), 2), 182)] +
+    ["{-x1, x%d, x%d}" % pair for pair in itertools.islice(itertools.combinations(range(50, 100), 2), 182)])
+# One set of each verdict, in an order other than the summary's: undecided,
+# stopped, unsatisfiable, satisfiable.
+EVERY_VERDICT = "{x100}\n" + BEYOND_THE_LIMIT + "\n{x1}, {-x1}\n{x1}\n"
 
 
 def clauses_of(line):

@@ -6,14 +6,9 @@
 // Tables
 // ---------------------------------------------------------------------------
 
-// Each verdict: the class that colours it and a sign, so that colour is
-// never the only cue.
-const VERDICTS = [
-  ["unerfüllbar", "unerfuellbar", "✗"],
-  ["erfüllbar", "erfuellbar", "✓"],
-  ["unentschieden", "unentschieden", "?"],
-  ["abgebrochen", "abgebrochen", "!"],
-];
+// The sign of each verdict, by the key the server gives it with its word (the
+// key is also the class that colours a card), so that colour is never the only cue.
+const VERDICT_SIGNS = { erfuellbar: "✓", unerfuellbar: "✗", unentschieden: "?", abgebrochen: "!" };
 
 // The input modes: one row each. `value` goes to the server as ?modus=.
 const MODES = [
@@ -111,7 +106,7 @@ const page = {
   nameError: "",       // the server's verdict on the name typed, "" when fine
   nameReady: Promise.resolve(),
   starting: false,
-  settings: null,      // the server's limits
+  settings: null,      // the server's limits and verdicts
   editing: false,      // the current history entry is an input being edited
   saveTimer: 0,
 };
@@ -357,10 +352,25 @@ function showName(file, error) {
 // Results: summary, cards, documents, expiry
 // ---------------------------------------------------------------------------
 
-function verdictOf(set) {
-  const verdict = String(set.verdict ?? "");
-  const [, kind, sign] = VERDICTS.find(([text]) => verdict.startsWith(text)) ?? ["", "unentschieden", "?"];
-  return { verdict, kind, sign };
+// A verdict the server has not named (its settings not loaded) keeps a neutral look.
+function verdictLook(verdict) {
+  const known = page.settings?.verdicts?.find((v) => v.word === verdict);
+  return known ? { kind: known.key, sign: VERDICT_SIGNS[known.key] ?? "" } : { kind: "", sign: "" };
+}
+
+// Colours a card by its verdict and puts the sign before the word.
+function lookOfCard(card) {
+  const verdict = card.dataset.verdict;
+  const { kind, sign } = verdictLook(verdict);
+  card.className = kind ? "karte " + kind : "karte";
+  const badge = card.querySelector(".urteil");
+  if (!sign) {
+    badge.replaceChildren(verdict);
+    return;
+  }
+  const mark = element("span", "zeichen", sign);
+  mark.setAttribute("aria-hidden", "true");
+  badge.replaceChildren(mark, " ", verdict);
 }
 
 function modelNode(model) {
@@ -374,17 +384,14 @@ function modelNode(model) {
 }
 
 function setCard(set) {
-  const { verdict, kind, sign } = verdictOf(set);
-  const item = element("li", "karte " + kind);
+  const item = element("li", "karte");
   item.id = "menge-" + set.number;
+  item.dataset.verdict = String(set.verdict ?? "");
   const head = element("div", "karten-kopf");
   head.append(element("span", "nummer", `Klauselmenge ${set.number}`));
-  const badge = element("span", "urteil");
-  const mark = element("span", "zeichen", sign);
-  mark.setAttribute("aria-hidden", "true");
-  badge.append(mark, " ", verdict);
-  head.append(badge);
+  head.append(element("span", "urteil"));
   item.append(head);
+  lookOfCard(item);
   if (set.formula) item.append(element("p", "formel-text", "Formel: " + set.formula));
   if (set.model && Object.keys(set.model).length > 0) item.append(modelNode(set.model));
   if (set.reason) item.append(element("p", "grund", reasonText(set.reason)));
@@ -454,17 +461,14 @@ function warningList(warnings) {
 
 function summaryText(sets) {
   if (sets.length === 0) return "Keine Klauselmenge entschieden.";
-  const counts = new Map();
+  // In the server's order of the verdicts; a word it has not named follows in the order it appears.
+  const counts = new Map((page.settings?.verdicts ?? []).map((v) => [v.word, 0]));
   for (const set of sets) {
-    const { kind } = verdictOf(set);
-    const word = VERDICTS.find((v) => v[1] === kind)[0];
+    const word = String(set.verdict ?? "");
     counts.set(word, (counts.get(word) ?? 0) + 1);
   }
-  const parts = VERDICTS.map(([word]) => word)
-    .sort((a, b) => ["erfüllbar", "unerfüllbar", "unentschieden", "abgebrochen"].indexOf(a) -
-                    ["erfüllbar", "unerfüllbar", "unentschieden", "abgebrochen"].indexOf(b))
-    .filter((word) => counts.has(word))
-    .map((word) => `${counts.get(word).toLocaleString("de-DE")} ${word}`);
+  const parts = [...counts].filter(([, count]) => count > 0)
+    .map(([word, count]) => `${count.toLocaleString("de-DE")} ${word}`);
   return `${plural(sets.length, "Klauselmenge", "Klauselmengen")}: ${parts.join(", ")}`;
 }
 
@@ -1076,6 +1080,9 @@ async function loadSettings() {
     return;
   }
   setMode($("modus").value);
+  // Cards shown before the settings came (a reload, a quick first run) get their look now.
+  for (const card of $("ergebnisse").children) lookOfCard(card);
+  if (page.answer) $("zusammenfassung").textContent = summaryText(page.answer.sets ?? []);
 }
 
 document.addEventListener("DOMContentLoaded", () => {
