@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/web_options.h"
 
+#include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 #include "programs/console.h"
 #include "support/visible_text.h"
@@ -69,34 +71,24 @@ std::string CliPath(const QCommandLineParser& parser, const QString& ownFolder) 
   return QDir::cleanPath(info.absoluteFilePath()).toStdString();
 }
 
-struct OptionText {
-  const char* name;
-  const char* valueName;
-  const char* help;
-};
+// "1048576 = 1 MiB": a size in bytes, and in the largest binary unit that
+// divides it.
+QString BytesText(std::uint64_t bytes) {
+  const QString number = QString::number(bytes);
+  for (const auto& [shift, unit] : {std::pair{30, "GiB"}, std::pair{20, "MiB"}, std::pair{10, "KiB"}}) {
+    if (bytes >= (std::uint64_t{1} << shift) && bytes % (std::uint64_t{1} << shift) == 0) {
+      return QStringLiteral("%1 = %2 %3").arg(number).arg(bytes >> shift).arg(QLatin1String(unit));
+    }
+  }
+  return number;
+}
 
-// Every option with its help text; the defaults are those of WebOptions.
-constexpr OptionText Options[] = {
-    {"listen", "ADRESSE", "Adresse, auf der der Server hört (Vorgabe: 127.0.0.1; 0.0.0.0 für alle Adressen)."},
-    {"port", "N", "Port (Vorgabe: 8080; 0 wählt einen freien Port und nennt ihn)."},
-    {"host", "NAME", "Ein weiterer Name des Servers, etwa der öffentliche Name hinter einem Reverse Proxy, mit "
-                     "oder ohne :PORT (mehrfach möglich). Anfragen an andere Namen als diese, localhost und die "
-                     "Adressen des Servers werden abgewiesen."},
-    {"jobs", "N", "So viele Läufe gleichzeitig (Vorgabe: die Zahl der Kerne)."},
-    {"queue", "N", "So viele Läufe dürfen darüber hinaus warten; weitere werden mit 503 abgewiesen (Vorgabe: 16 "
-                   "je Lauf von --jobs)."},
-    {"connections", "N", "So viele Verbindungen höchstens; darüber hinaus wird die am längsten untätige "
-                         "geschlossen (Vorgabe: 1000)."},
-    {"timeout", "SEKUNDEN", "Zeitgrenze eines Laufs in Sekunden (Vorgabe: 10)."},
-    {"max-body", "BYTES", "Größte angenommene Eingabe in Bytes (Vorgabe: 1048576 = 1 MiB)."},
-    {"max-document", "BYTES", "Größte Datei eines Laufs (.TEX, .PDF) in Bytes; ein Lauf darüber wird beendet "
-                              "und behält kein Dokument (Vorgabe: 33554432 = 32 MiB)."},
-    {"store-max", "BYTES", "So viele Bytes dürfen die aufbewahrten und die laufenden Läufe zusammen belegen; "
-                           "darüber hinaus werden die ältesten zuerst gelöscht (Vorgabe: 1073741824 = 1 GiB)."},
-    {"keep", "MINUTEN", "So viele Minuten bleiben die Dokumente eines Laufs höchstens abrufbar (Vorgabe: 30)."},
-    {"cli", "PFAD", "Pfad von kalotrax-cli (Vorgabe: neben diesem Programm, sonst aus PATH)."},
-};
+// "10": a time as a number of `unitMs`, with the fraction only where it has one.
+QString NumberOf(std::chrono::milliseconds time, double unitMs) {
+  return QString::number(static_cast<double>(time.count()) / unitMs);
+}
 
+// Every option with its help text; the defaults named are those of WebOptions.
 void AddOptions(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
       "Bietet den Erfüllbarkeitstest von Klauselmengen als Webseite an: Klauselmengen eingeben, Start drücken,\n"
@@ -105,10 +97,34 @@ void AddOptions(QCommandLineParser& parser) {
       "Speicher und Dateigröße."));
   parser.addOption(HelpOption());
   parser.addVersionOption();
-  for (const OptionText& option : Options) {
-    parser.addOption(QCommandLineOption(QString::fromUtf8(option.name), QString::fromUtf8(option.help),
-                                        QString::fromUtf8(option.valueName)));
-  }
+  const WebOptions defaults;
+  const auto add = [&parser](const char* name, const char* valueName, const QString& help) {
+    parser.addOption(QCommandLineOption(QString::fromLatin1(name), help, QString::fromLatin1(valueName)));
+  };
+  add("listen", "ADRESSE", QStringLiteral("Adresse, auf der der Server hört (Vorgabe: %1; 0.0.0.0 für alle Adressen).")
+                               .arg(QString::fromStdString(defaults.listen)));
+  add("port", "N", QStringLiteral("Port (Vorgabe: %1; 0 wählt einen freien Port und nennt ihn).").arg(defaults.port));
+  add("host", "NAME", QStringLiteral("Ein weiterer Name des Servers, etwa der öffentliche Name hinter einem Reverse "
+                                     "Proxy, mit oder ohne :PORT (mehrfach möglich). Anfragen an andere Namen als "
+                                     "diese, localhost und die Adressen des Servers werden abgewiesen."));
+  add("jobs", "N", QStringLiteral("So viele Läufe gleichzeitig (Vorgabe: die Zahl der Kerne)."));
+  add("queue", "N", QStringLiteral("So viele Läufe dürfen darüber hinaus warten; weitere werden mit 503 abgewiesen "
+                                   "(Vorgabe: %1 je Lauf von --jobs).").arg(WebOptions::QueuePerJob));
+  add("connections", "N", QStringLiteral("So viele Verbindungen höchstens; darüber hinaus wird die am längsten "
+                                         "untätige geschlossen (Vorgabe: %1).").arg(defaults.connections));
+  add("timeout", "SEKUNDEN", QStringLiteral("Zeitgrenze eines Laufs in Sekunden (Vorgabe: %1).")
+                                 .arg(NumberOf(defaults.timeout, 1000.0)));
+  add("max-body", "BYTES", QStringLiteral("Größte angenommene Eingabe in Bytes (Vorgabe: %1).")
+                               .arg(BytesText(defaults.maxBody)));
+  add("max-document", "BYTES", QStringLiteral("Größte Datei eines Laufs (.TEX, .PDF) in Bytes; ein Lauf darüber "
+                                              "wird beendet und behält kein Dokument (Vorgabe: %1).")
+                                   .arg(BytesText(defaults.maxDocument)));
+  add("store-max", "BYTES", QStringLiteral("So viele Bytes dürfen die aufbewahrten und die laufenden Läufe zusammen "
+                                           "belegen; darüber hinaus werden die ältesten zuerst gelöscht (Vorgabe: %1).")
+                                .arg(BytesText(defaults.storeMax)));
+  add("keep", "MINUTEN", QStringLiteral("So viele Minuten bleiben die Dokumente eines Laufs höchstens abrufbar "
+                                        "(Vorgabe: %1).").arg(NumberOf(defaults.keep, 60'000.0)));
+  add("cli", "PFAD", QStringLiteral("Pfad von kalotrax-cli (Vorgabe: neben diesem Programm, sonst aus PATH)."));
 }
 
 WebOptions ReadOptions(const QCommandLineParser& parser, const QString& ownFolder) {
@@ -121,7 +137,7 @@ WebOptions ReadOptions(const QCommandLineParser& parser, const QString& ownFolde
   if (set("port")) options.port = static_cast<int>(WholeNumber(parser, QStringLiteral("port"), 0, 65535));
   options.jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
   if (set("jobs")) options.jobs = static_cast<int>(WholeNumber(parser, QStringLiteral("jobs"), 1, 256));
-  options.queue = 16 * options.jobs;
+  options.queue = WebOptions::QueuePerJob * options.jobs;
   if (set("queue")) options.queue = static_cast<int>(WholeNumber(parser, QStringLiteral("queue"), 0, 4096));
   if (set("connections")) {
     options.connections = static_cast<int>(WholeNumber(parser, QStringLiteral("connections"), 16, 100'000));

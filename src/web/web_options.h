@@ -18,8 +18,9 @@ struct WebOptions {
   std::string listen = "127.0.0.1";
   int port = 8080;                            // 0: any free port
   std::vector<std::string> hosts;             // further names of the server (--host)
-  int jobs = 1;                               // runs at the same time
-  int queue = 16;                             // runs waiting beyond those
+  static constexpr int QueuePerJob = 16;      // runs that may wait, for each of jobs
+  int jobs = 1;                               // runs at the same time (the command line: the cores)
+  int queue = QueuePerJob;                    // runs waiting beyond those
   int connections = 1000;                     // open connections at most
   std::chrono::milliseconds timeout{10'000};  // per run
   std::size_t maxBody = std::size_t{1} << 20;

@@ -347,6 +347,15 @@ class CommandLine(unittest.TestCase):
         self.assertEqual(done.returncode, 0)
         for option in ("--listen", "--port", "--jobs", "--timeout", "--max-body", "--keep", "Aufruf:"):
             self.assertIn(option, done.stdout)
+        # The defaults the help names are the ones a server started without options has.
+        with Server() as server:
+            settings = json.loads(server.request("GET", "/api/einstellungen")[2])
+        help_text = " ".join(done.stdout.split())
+        for option, default in [("--max-body <BYTES>", "%d = 1 MiB" % settings["maxBody"]),
+                                ("--timeout <SEKUNDEN>", "%g" % settings["timeout"]),
+                                ("--keep <MINUTEN>", "%g" % settings["keep"])]:
+            with self.subTest(option=option):
+                self.assertRegex(help_text, re.escape(option) + r" [^<]*\(Vorgabe: " + re.escape(default) + r"\)")
         cases = [  # arguments, part of the message
             (["--port", "70000"], "--port"),
             (["--jobs", "0"], "--jobs"),
