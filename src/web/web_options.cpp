@@ -74,7 +74,7 @@ std::string CliPath(const QCommandLineParser& parser, const QString& ownFolder) 
 // "1048576 = 1 MiB": a size in bytes, and in the largest binary unit that
 // divides it.
 QString BytesText(std::uint64_t bytes) {
-  const QString number = QString::number(bytes);
+  QString number = QString::number(bytes);
   for (const auto& [shift, unit] : {std::pair{30, "GiB"}, std::pair{20, "MiB"}, std::pair{10, "KiB"}}) {
     if (bytes >= (std::uint64_t{1} << shift) && bytes % (std::uint64_t{1} << shift) == 0) {
       return QStringLiteral("%1 = %2 %3").arg(number).arg(bytes >> shift).arg(QLatin1String(unit));
