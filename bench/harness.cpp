@@ -97,6 +97,7 @@ struct Case {
   Workload workload;
   Kind kind;
   int doubles = -1;  // index of the case with half the input
+  double maxSeconds = 0;  // the run's time limit; 0 for none
 };
 
 struct Figures {
@@ -291,7 +292,7 @@ int main(int argc, char** argv) {
       {Mixed(5000), Kind::Typical},
       {ReadingBound(20, 30000), Kind::Linear},
       {FormulaLarge(3, 12), Kind::Formula},
-      {FormulaStop(20), Kind::Formula},
+      {FormulaStop(20), Kind::Formula, -1, FormulaStopSeconds},
   };
 
   std::vector<Figures> figures;
@@ -313,7 +314,7 @@ int main(int argc, char** argv) {
         if (static_cast<double>(f.bytes) < BlowUpMinBytes) f.failures.push_back("document under 50 MB");
       }
       if (c.kind == Kind::Linear && ratio > LinearDdRatio) f.failures.push_back("run above 3 x dd");
-      if (c.kind == Kind::Formula && c.workload.name.ends_with("stop") && f.runSeconds > FormulaStopSeconds)
+      if (c.maxSeconds > 0 && f.runSeconds > c.maxSeconds)
         f.failures.push_back("the formula's stop above 0.1 s");
       if (c.doubles >= 0) {
         const double d = f.doubling;

@@ -14,13 +14,13 @@ and LimitNOFILE must cover.
 """
 
 import concurrent.futures
+import contextlib
 import http.client
 import os
 import pathlib
 import random
 import re
 import resource
-import selectors
 import signal
 import socket
 import threading
@@ -70,7 +70,7 @@ def service_peaks(server_pid, folder, stop, peaks):
                 tasks += int(status.get("Threads", "1"))
             except (OSError, ValueError):
                 continue
-        with __import__("contextlib").suppress(OSError):
+        with contextlib.suppress(OSError):
             peaks["fds"] = max(peaks.get("fds", 0), len(os.listdir("/proc/%d/fd" % server_pid)))
         peaks["mb"] = max(peaks.get("mb", 0), rss / 1024)
         peaks["tasks"] = max(peaks.get("tasks", 0), tasks)
@@ -120,37 +120,44 @@ CROWDS = [
 ]
 
 
+@contextlib.contextmanager
+def server_on(web, cli, tmp, *options):
+    """kalotrax-web on a free port with its runs under `tmp`: (process, port).
+    The request log is not part of the measurement."""
+    server = subprocess.Popen([web, "--port", "0", "--cli", cli, *options], stderr=subprocess.PIPE,
+                              env=dict(os.environ, TMPDIR=tmp))
+    port = int(re.search(rb":(\d+)/", server.stderr.readline()).group(1))
+    drain = subprocess.Popen(["cat"], stdin=server.stderr, stdout=subprocess.DEVNULL)
+    try:
+        yield server, port
+    finally:
+        if server.poll() is None:
+            server.terminate()
+            server.wait(timeout=60)
+        drain.wait(timeout=10)
+
+
 def hostile(web, cli):
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, max(soft, 8192)), hard))
     print("\nkalotrax-web, hostile clients              small run ms (target <= 1000)  server MB (target < 200)")
-    with tempfile.TemporaryDirectory() as tmp:
-        server = subprocess.Popen([web, "--port", "0", "--cli", cli, "--jobs", "2"], stderr=subprocess.PIPE,
-                                  env=dict(os.environ, TMPDIR=tmp))
-        port = int(re.search(rb":(\d+)/", server.stderr.readline()).group(1))
-        drain = subprocess.Popen(["cat"], stdin=server.stderr, stdout=subprocess.DEVNULL)
-        try:
-            for label, opening, drip in CROWDS:
-                crowd = Crowd(port, 1000, opening, drip)
-                time.sleep(2)
-                latencies = [post(port, b"{x1}, {-x1}\n", "?pdf=0") for _ in range(10)]
-                crowd.close()
-                print("%-44s %12.0f %28.0f" % (label, 1000 * max(latencies), server_peak_mb(server.pid)))
-            crowd = Crowd(port, 1000, CROWDS[2][1], CROWDS[2][2])
-            heavy = "\n".join(["{x1, x2, x3, x4}, {-x1, -x2}, {-x3, -x4}, {x1, -x3}, {x2, -x4}"] * 20000) + "\n"
-            threading.Thread(target=lambda: post_quietly(port, heavy.encode()), daemon=True).start()
-            time.sleep(1)
-            started = time.monotonic()
-            server.send_signal(signal.SIGTERM)
-            server.wait(timeout=60)
-            print("%-44s %12.0f ms (target <= 2000)" % ("SIGTERM with those and a run under way",
-                                                        1000 * (time.monotonic() - started)))
+    with tempfile.TemporaryDirectory() as tmp, server_on(web, cli, tmp, "--jobs", "2") as (server, port):
+        for label, opening, drip in CROWDS:
+            crowd = Crowd(port, 1000, opening, drip)
+            time.sleep(2)
+            latencies = [post(port, b"{x1}, {-x1}\n", "?pdf=0") for _ in range(10)]
             crowd.close()
-        finally:
-            if server.poll() is None:
-                server.terminate()
-                server.wait(timeout=60)
-            drain.wait(timeout=10)
+            print("%-44s %12.0f %28.0f" % (label, 1000 * max(latencies), server_peak_mb(server.pid)))
+        crowd = Crowd(port, 1000, CROWDS[2][1], CROWDS[2][2])
+        heavy = "\n".join(["{x1, x2, x3, x4}, {-x1, -x2}, {-x3, -x4}, {x1, -x3}, {x2, -x4}"] * 20000) + "\n"
+        threading.Thread(target=lambda: post_quietly(port, heavy.encode()), daemon=True).start()
+        time.sleep(1)
+        started = time.monotonic()
+        server.send_signal(signal.SIGTERM)
+        server.wait(timeout=60)
+        print("%-44s %12.0f ms (target <= 2000)" % ("SIGTERM with those and a run under way",
+                                                    1000 * (time.monotonic() - started)))
+        crowd.close()
 
 
 def post_quietly(port, body):
@@ -164,35 +171,26 @@ def main():
     web, cli = sys.argv[1], sys.argv[2]
     jobs = os.cpu_count() or 1
     clients = 2 * jobs
-    with tempfile.TemporaryDirectory() as tmp:
-        server = subprocess.Popen([web, "--port", "0", "--cli", cli, "--jobs", str(jobs), "--queue", "256"],
-                                  stderr=subprocess.PIPE, env=dict(os.environ, TMPDIR=tmp))
-        port = int(re.search(rb":(\d+)/", server.stderr.readline()).group(1))
-        # The request log is not part of the measurement.
-        drain = subprocess.Popen(["cat"], stdin=server.stderr, stdout=subprocess.DEVNULL)
+    options = ("--jobs", str(jobs), "--queue", "256")
+    with tempfile.TemporaryDirectory() as tmp, server_on(web, cli, tmp, *options) as (server, port):
         rng = random.Random(7)
         print("\nkalotrax-web, %d jobs, %d clients    requests   seconds     req/s  median ms" % (jobs, clients))
         peaks, stop = {}, threading.Event()
         sampler = threading.Thread(target=service_peaks, args=(server.pid, tmp, stop, peaks), daemon=True)
         sampler.start()
-        try:
-            for label, query, count in (("small sets, no PDF", "?pdf=0", 400), ("small sets, with PDF", "?pdf=1", 80)):
-                bodies = [small_sets(rng) for _ in range(count)]
-                post(port, bodies[0], query)  # warm-up
-                started = time.monotonic()
-                with concurrent.futures.ThreadPoolExecutor(clients) as pool:
-                    latencies = list(pool.map(lambda b: post(port, b, query), bodies))
-                seconds = time.monotonic() - started
-                print("%-36s %8d %9.2f %9.1f %10.1f" % (label, count, seconds, count / seconds,
-                                                          1000 * statistics.median(latencies)))
-            stop.set()
-            sampler.join()
-            print("whole service at its peak: %.0f MB, %d tasks, %d descriptors of the server "
-                  "(unit: MemoryMax=4G, TasksMax=512, LimitNOFILE=4096)" % (peaks["mb"], peaks["tasks"], peaks["fds"]))
-        finally:
-            server.terminate()
-            server.wait(timeout=60)
-            drain.wait(timeout=10)
+        for label, query, count in (("small sets, no PDF", "?pdf=0", 400), ("small sets, with PDF", "?pdf=1", 80)):
+            bodies = [small_sets(rng) for _ in range(count)]
+            post(port, bodies[0], query)  # warm-up
+            started = time.monotonic()
+            with concurrent.futures.ThreadPoolExecutor(clients) as pool:
+                latencies = list(pool.map(lambda b: post(port, b, query), bodies))
+            seconds = time.monotonic() - started
+            print("%-36s %8d %9.2f %9.1f %10.1f" % (label, count, seconds, count / seconds,
+                                                      1000 * statistics.median(latencies)))
+        stop.set()
+        sampler.join()
+        print("whole service at its peak: %.0f MB, %d tasks, %d descriptors of the server "
+              "(unit: MemoryMax=4G, TasksMax=512, LimitNOFILE=4096)" % (peaks["mb"], peaks["tasks"], peaks["fds"]))
     hostile(web, cli)
 
 

@@ -42,11 +42,6 @@ void Document::Grow(std::size_t n) {
   if (n > buffer_.capacity) buffer_ = Block(std::max(n, blockBytes_));
 }
 
-std::vector<Block> MemoryDocument::TakeBlocks() {
-  PassBuffer();
-  return std::exchange(blocks_, {});
-}
-
 std::string MemoryDocument::Text() {
   PassBuffer();
   std::string text;

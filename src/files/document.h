@@ -101,9 +101,6 @@ class MemoryDocument : public Document {
   static constexpr std::size_t BlockBytes = std::size_t{256} * 1024;
   MemoryDocument() : Document(BlockBytes) {}
 
-  // Every block written, the last one with what is still buffered; the
-  // document is empty afterwards.
-  std::vector<Block> TakeBlocks();
   // All bytes written, as one text (for tests and small documents).
   std::string Text();
 

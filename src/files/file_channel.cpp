@@ -56,12 +56,6 @@ class FileDocument : public Document {
   // The descriptor of a file of its own, -1 for an attached one.
   int OwnDescriptor() const { return owned_ ? fd_ : -1; }
 
-  // Everything put so far is in the file when this returns.
-  void Flush() {
-    Block& buffer = Buffer();
-    const int err = buffer.size != 0 ? writer_.SubmitAndDrain(buffer) : writer_.Drain();
-    if (err != 0) Failed(err);
-  }
   // Writes out and closes; the descriptor is gone afterwards in any case.
   // Throws the first write error not reported before.
   void Close() {
@@ -390,10 +384,6 @@ void PutLine(std::uint8_t fileNumber, std::string_view ascii) {
 }
 
 std::int64_t NextRecord(std::uint8_t fileNumber) { return Opened(fileNumber).document.Size() + 1; }
-
-void Flush(std::uint8_t fileNumber) { Opened(fileNumber).document.Flush(); }
-
-void StartFlush(std::uint8_t fileNumber) { Opened(fileNumber).document.StartFlush(); }
 
 void CloseAll() {
   std::optional<RunError> first;

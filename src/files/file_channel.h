@@ -27,11 +27,6 @@ void PutLine(std::uint8_t fileNumber, std::string_view ascii);
 
 // Number of the next record (1-based) of an open file.
 std::int64_t NextRecord(std::uint8_t fileNumber);
-// Writes out what is buffered; the file stays open.
-void Flush(std::uint8_t fileNumber);
-// Hands what is buffered to be written out at once, without waiting for it;
-// a failure is reported by a later call, as with every write.
-void StartFlush(std::uint8_t fileNumber);
 void Close(std::int32_t fileNumber);
 // Closes every open file. Buffered data is written first; the first write
 // error is thrown after all files are closed.

@@ -30,6 +30,9 @@ void RemoveFolder(const std::string& folder) {
   std::filesystem::remove_all(folder, ignored);
 }
 
+namespace {
+
+// Deletes the PREFIX-* folders under `parent` whose lock nobody holds.
 void RemoveDeadFolders(const std::string& parent, const std::string& prefix) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(parent, error)) {
@@ -43,6 +46,8 @@ void RemoveDeadFolders(const std::string& parent, const std::string& prefix) {
     ::close(lock);
   }
 }
+
+}  // namespace
 
 LockedFolder::LockedFolder(const std::string& parent, const std::string& prefix) {
   RemoveDeadFolders(parent, prefix);

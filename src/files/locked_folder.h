@@ -35,7 +35,4 @@ std::string InFolder(std::string folder, std::string_view name);
 // Deletes a folder with all it holds; a folder already gone is no failure.
 void RemoveFolder(const std::string& folder);
 
-// Deletes the PREFIX-* folders under `parent` whose lock nobody holds.
-void RemoveDeadFolders(const std::string& parent, const std::string& prefix);
-
 }  // namespace Kalotrax

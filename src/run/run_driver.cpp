@@ -194,7 +194,7 @@ bool RunSetInTurn(Engine& engine, Window& window, QStringView line, const InputL
                   bool several) {
   if (!RunClauseSet(engine, window, line, input, check, set, several)) return false;
   const SetOutcome& outcome = engine.Outcome();
-  if (outcome.verdict != Verdict::Satisfiable && outcome.verdict != Verdict::Unsatisfiable) {
+  if (!Decided(outcome.verdict)) {
     // A cancelled set goes out before the run goes on; the run does not wait
     // for it, as a run may cancel or stop thousands of sets.
     engine.Output().StartFlush();
@@ -299,7 +299,7 @@ class SetMaker {
  private:
   void GoAheadIfItPays(const InputLine& line) {
     if (!mayGoAhead_) return;
-    readInTurn_ += line.normalised ? line.text.size() : static_cast<qsizetype>(line.bytes.size());
+    readInTurn_ += static_cast<std::int64_t>(line.Size());
     if (readInTurn_ < SetsAhead::InTurnBytes) return;
     mayGoAhead_ = false;
     if (!SetsAhead::Pays(readInTurn_, engine_.Output().Size())) return;

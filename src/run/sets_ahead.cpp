@@ -120,7 +120,7 @@ class SetsAhead::Shared {
       gathering_ = std::make_unique<Batch>();
       gathering_->firstSet = set;
     }
-    gathering_->chars += line.normalised ? static_cast<std::size_t>(line.text.size()) : line.bytes.size();
+    gathering_->chars += line.Size();
     gathering_->lines.push_back(std::move(line));
     if (gathering_->chars < BatchChars && gathering_->lines.size() < BatchLines) return true;
     return Submit() && Write(false);
@@ -239,7 +239,7 @@ class SetsAhead::Shared {
     bool undecided = false;
     for (std::size_t i = 0; i < batch.outcomes.size(); ++i) {
       const SetOutcome& outcome = batch.outcomes[i];
-      undecided = undecided || (outcome.verdict != Verdict::Satisfiable && outcome.verdict != Verdict::Unsatisfiable);
+      undecided = undecided || !Decided(outcome.verdict);
       window_.SetDone(batch.firstSet + static_cast<int>(i), outcome);
     }
     if (batch.error) {

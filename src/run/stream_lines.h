@@ -10,7 +10,6 @@
 // normalisation pairs that act within a line applied.
 
 #include <QString>
-#include <QStringDecoder>
 #include <cstdint>
 #include <functional>
 #include <string>

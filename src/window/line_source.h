@@ -4,6 +4,7 @@
 // The clause-set lines of a run, one after the other.
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,6 +23,9 @@ struct InputLine {
   bool ended = false;       // and whether a line break ended it
   std::int64_t number = 0;  // the input line, from 1; 0 when the source does not count them
   std::int64_t column = 0;  // characters of the input line before this one (a line cut in two)
+
+  // The length of the line as it came: characters of `text`, or bytes.
+  std::size_t Size() const { return normalised ? static_cast<std::size_t>(text.size()) : bytes.size(); }
 };
 
 class LineSource {

@@ -23,6 +23,10 @@ enum class Verdict {
   Stopped,        // ended by a limit of the clause model
 };
 
+// Whether the set was decided; one that was not goes out at once, before
+// the run goes on.
+constexpr bool Decided(Verdict verdict) { return verdict == Verdict::Satisfiable || verdict == Verdict::Unsatisfiable; }
+
 // Every verdict, in the order a summary of a run counts them.
 inline constexpr std::array<Verdict, 4> Verdicts = {Verdict::Satisfiable, Verdict::Unsatisfiable,
                                                     Verdict::Undecided, Verdict::Stopped};

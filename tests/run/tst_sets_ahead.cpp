@@ -39,21 +39,27 @@ struct StreamedRun {
   QByteArray document;
 };
 
-StreamedRun RunStreamed(const QByteArray& input, bool ahead, int endAfter = 0) {
-  const int fd = TestUtil::MemoryFile(input);
-  if (fd < 0) qFatal("no memory file for the input");
+// A run on the lines of `fd`, its document named `name`.
+StreamedRun RunOn(int fd, const QString& name, bool ahead, int endAfter) {
   // A folder of this process: other runs of the suite may be at work beside it.
   static const QTemporaryDir dir;
-  const QString name = dir.filePath(ahead ? QStringLiteral("voraus") : QStringLiteral("der-reihe-nach"));
-  QFile::remove(Kalotrax::OutputFileName(name));
-  StreamedWindow window(fd, name, ahead, endAfter);
+  const QString document = Kalotrax::OutputFileName(dir.filePath(name));
+  QFile::remove(document);
+  StreamedWindow window(fd, dir.filePath(name), ahead, endAfter);
   window.SetWantsModels(true);
   Kalotrax::RunDriver driver(window);
   driver.Command1Click();
   Kalotrax::STD::CloseAllQuietly();  // as the command line does after an ended run
+  StreamedRun run{window.Results(), window.Errors(), TestUtil::ReadAll(document)};
+  QFile::remove(document);
+  return run;
+}
+
+StreamedRun RunStreamed(const QByteArray& input, bool ahead, int endAfter = 0) {
+  const int fd = TestUtil::MemoryFile(input);
+  if (fd < 0) qFatal("no memory file for the input");
+  StreamedRun run = RunOn(fd, ahead ? QStringLiteral("voraus") : QStringLiteral("der-reihe-nach"), ahead, endAfter);
   ::close(fd);
-  StreamedRun run{window.Results(), window.Errors(), TestUtil::ReadAll(Kalotrax::OutputFileName(name))};
-  QFile::remove(Kalotrax::OutputFileName(name));
   return run;
 }
 
@@ -110,19 +116,8 @@ PipedRun RunPiped(const QByteArray& input) {
     endedBeforeClose = ended.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
     ::close(ends[1]);
   });
-  StreamedRun run;
-  {
-    static const QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("leitung"));
-    StreamedWindow window(ends[0], name, true, 0);
-    window.SetWantsModels(true);
-    Kalotrax::RunDriver driver(window);
-    driver.Command1Click();
-    Kalotrax::STD::CloseAllQuietly();
-    runEnded.set_value();
-    run = {window.Results(), window.Errors(), TestUtil::ReadAll(Kalotrax::OutputFileName(name))};
-    QFile::remove(Kalotrax::OutputFileName(name));
-  }
+  StreamedRun run = RunOn(ends[0], QStringLiteral("leitung"), true, 0);
+  runEnded.set_value();
   writer.join();
   ::close(ends[0]);
   return {run, endedBeforeClose};
