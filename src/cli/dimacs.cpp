@@ -62,11 +62,17 @@ bool DimacsReader::Read(std::string_view line) {
   ++lineNumber_;
   if (lineNumber_ == 1 && line.starts_with(ByteOrderMark)) line.remove_prefix(ByteOrderMark.size());
   std::vector<Token> tokens;
+  std::int64_t column = 1;  // of line[i], counted along: a long line costs its length once
   for (std::size_t i = 0; i < line.size();) {
+    const std::size_t blanks = i;
     while (i < line.size() && IsBlank(line[i])) ++i;
+    column += static_cast<std::int64_t>(i - blanks);  // blanks are ASCII
     const std::size_t from = i;
     while (i < line.size() && !IsBlank(line[i])) ++i;
-    if (i > from) tokens.push_back({line.substr(from, i - from), Characters(line.substr(0, from)) + 1});
+    if (i == from) continue;
+    const std::string_view text = line.substr(from, i - from);
+    tokens.push_back({text, column});
+    column += Characters(text);
   }
   if (tokens.empty() || tokens.front().text.front() == 'c') return true;
   if (tokens.front().text == "%") {  // the end mark of some benchmark collections

@@ -43,6 +43,8 @@ class TestDimacs : public QObject {
                                         << "Variablen über 99 (etwa X150)" << 2 << 0;
     QTest::newRow("empty clause") << QByteArray("p cnf 1 2\n1 0 0\n") << "{1}, {}"
                                   << "\"f.cnf\", Zeile 2: Eine 0 ohne Literal davor ergibt eine leere Klausel" << 2 << 5;
+    QTest::newRow("empty clause after a tab, late in its line")
+        << QByteArray("p cnf 2 2\n1\t2 0   0\n") << "{1, 2}, {}" << "Zeile 2: Eine 0 ohne Literal davor" << 2 << 9;
     QTest::newRow("a lone 0 line at the end") << QByteArray("p cnf 2 2\n1 2 0\n-1 0\n\n  0\n")
                                               << "{1, 2}, {-1}, {}" << "Zeile 5: Eine 0 ohne Literal davor" << 5 << 3;
   }
