@@ -283,12 +283,8 @@ class ReportingWindow : public CliWindow {
       return !Ended();
     });
   }
-  // The formulas of --formel, checked, instead of a stream. The clause set
-  // read off each is made, not typed: there is nothing to check in it.
-  void ReadFormulas(QStringList formulas) {
-    formulas_.emplace(std::move(formulas));
-    SetChecksInput(false);
-  }
+  // The formulas of --formel, checked, instead of a stream.
+  void ReadFormulas(QStringList formulas) { formulas_.emplace(std::move(formulas)); }
   LineSource* Lines() override {
     if (formulas_) return &*formulas_;
     return stream_ ? &*stream_ : nullptr;
@@ -448,8 +444,9 @@ RunEnd RunAll(const CliOptions& options, ReportingWindow& window) {
   if (std::optional<RunEnd> early = TakeInput(options, window)) return *early;
   window.SetWantsModels(options.model);
   window.SetThreads(options.threads);
-  // The lines of DIMACS files and formulas are made, not typed: nothing to check.
-  window.SetChecksInput(!options.dimacs && !options.formulas);
+  // The lines of DIMACS files are made, not typed: nothing to check. A
+  // formula's clause set is made too, and never handed to the check.
+  window.SetChecksInput(!options.dimacs);
   window.SetWantsSetsAsRead(options.json);
   if (options.ToStandardOutput()) window.SetProtocolDescriptor(STDOUT_FILENO);
   // The document stays locked until its PDF is written.

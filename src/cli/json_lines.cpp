@@ -41,6 +41,35 @@ void Warnings(JsonWriter& json, std::span<const JsonWarning> warnings) {
   json.EndArray();
 }
 
+// The name of a warning's kind in the JSON: "passed_over", ...
+QString WarningKindName(WarningKind kind) {
+  switch (kind) {
+    case WarningKind::PassedOver:
+      return QStringLiteral("passed_over");
+    case WarningKind::DigitsApart:
+      return QStringLiteral("digits_apart");
+    case WarningKind::NoNumber:
+      return QStringLiteral("no_number");
+    case WarningKind::Fraction:
+      return QStringLiteral("fraction");
+    case WarningKind::MissingComma:
+      return QStringLiteral("missing_comma");
+    case WarningKind::VariableRange:
+      return QStringLiteral("variable_range");
+    case WarningKind::MissingBrace:
+      return QStringLiteral("missing_brace");
+    case WarningKind::SurplusBrace:
+      return QStringLiteral("surplus_brace");
+    case WarningKind::OutsideBraces:
+      return QStringLiteral("outside_braces");
+    case WarningKind::Dimacs:
+      return QStringLiteral("dimacs");
+    case WarningKind::EmptySet:
+      return QStringLiteral("empty_set");
+  }
+  return QString();
+}
+
 }  // namespace
 
 QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, bool withRead,

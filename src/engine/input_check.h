@@ -56,7 +56,4 @@ bool DigitsAcrossBlanks(const TypedLine& typed);
 // The first `count` clauses of the list as typed: "{x1, -x2}, {x3}".
 QString TypedNotation(const ClauseList& clauses, std::int16_t count);
 
-// The name of a kind in the command line's JSON: "passed_over", ...
-QString WarningKindName(WarningKind kind);
-
 }  // namespace Kalotrax

@@ -224,28 +224,4 @@ void Engine::Stop(const QString& reason) {
   window_.SetCaption(IdleTitle);
 }
 
-void Engine::StopAt(const LimitExceeded& limit, int variable) {
-  const bool clauses = limit.kind() == LimitExceeded::Kind::Clauses;
-  std::string step(Protocol::Schritt);
-  step += "\r\n";
-  if (variable == 0) {
-    step += clauses ? Protocol::TooManyClausesReadSentence() : Protocol::TooManyLiteralsReadSentence();
-  } else {
-    step += clauses ? Protocol::TooManyResolventsSentence(variable) : Protocol::TooLongResolventSentence(variable);
-  }
-  document_.PutLine(step);
-  // What was read, and what the check said of it, stay in the outcome.
-  outcome_.verdict = Verdict::Stopped;
-  outcome_.reason = limit.reason();
-  outcome_.variable = variable;
-  window_.SetCaption(IdleTitle);
-}
-
-void Engine::EndUndecided() {
-  static const std::string step = std::string(Protocol::Schritt) + "\r\n" + Protocol::UndecidedSentence();
-  document_.PutLine(step);
-  outcome_.reason = QStringLiteral("keine Variable zwischen X1 und X99 übrig");
-  window_.SetCaption(IdleTitle);
-}
-
 }  // namespace Kalotrax

@@ -234,4 +234,26 @@ void Engine::RemovePureLiteral() {
   PutClauses();
 }
 
+void Engine::StopAt(const LimitExceeded& limit, int variable) {
+  const bool clauses = limit.kind() == LimitExceeded::Kind::Clauses;
+  if (variable == 0) {
+    document_.PutLine(StepHead(clauses ? Protocol::TooManyClausesReadSentence() : Protocol::TooManyLiteralsReadSentence()));
+  } else {
+    document_.PutLine(StepHead(clauses ? Protocol::TooManyResolventsSentence(variable)
+                                       : Protocol::TooLongResolventSentence(variable)));
+  }
+  // What was read, and what the check said of it, stay in the outcome.
+  outcome_.verdict = Verdict::Stopped;
+  outcome_.reason = limit.reason();
+  outcome_.variable = variable;
+  window_.SetCaption(IdleTitle);
+}
+
+void Engine::EndUndecided() {
+  static const std::string step = StepHead(Protocol::UndecidedSentence());
+  document_.PutLine(step);
+  outcome_.reason = QStringLiteral("keine Variable zwischen X1 und X99 übrig");
+  window_.SetCaption(IdleTitle);
+}
+
 }  // namespace Kalotrax

@@ -68,7 +68,7 @@ void RunFolder::Finish() {
 }
 
 DocumentStore::DocumentStore(const std::string& parent, StoreLimits limits)
-    : limits_(limits), folder_(parent, "kalotrax-web"), root_(folder_.Path()) {
+    : limits_(limits), folder_(parent, "kalotrax-web") {
   sweeper_ = std::jthread([this](const std::stop_token& stop) { Sweep(stop); });
 }
 
@@ -97,7 +97,7 @@ RunFolder DocumentStore::Begin() {
     }
     for (const std::string& folder : doomed) RemoveFolder(folder);
   }
-  std::string pattern = root_ + "/run-XXXXXX";
+  std::string pattern = InFolder(folder_.Path(), "run-XXXXXX");
   if (room && ::mkdtemp(pattern.data()) != nullptr) return RunFolder(*this, pattern);
   if (room) {
     const std::lock_guard lock(mutex_);
@@ -161,7 +161,7 @@ bool DocumentStore::EvictOldest(std::vector<std::string>& doomed) {
 
 bool DocumentStore::RoomOnDisk() const {
   struct statvfs disk {};
-  if (::statvfs(root_.c_str(), &disk) != 0) return true;
+  if (::statvfs(folder_.Path().c_str(), &disk) != 0) return true;
   return static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize >= limits_.perRun;
 }
 

@@ -75,7 +75,7 @@ class DocumentStore {
   // Deletes every folder, the server's own included.
   ~DocumentStore();
 
-  const std::string& Root() const { return root_; }
+  const std::string& Root() const { return folder_.Path(); }
 
   // A new folder for one run, after making room for it; throws RunError
   // when the runs under way hold the whole budget.
@@ -104,7 +104,6 @@ class DocumentStore {
 
   const StoreLimits limits_;
   const LockedFolder folder_;
-  const std::string root_;
   std::mutex mutex_;
   std::map<std::string, Run, std::less<>> runs_;
   std::uint64_t kept_ = 0;     // bytes of runs_

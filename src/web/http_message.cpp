@@ -78,11 +78,6 @@ void GrowingBody::End(std::uint64_t size) {
   Grew(size);
 }
 
-bool GrowingBody::Abandoned() const {
-  const std::lock_guard lock(mutex_);
-  return abandoned_;
-}
-
 void GrowingBody::OnAbandon(std::function<void()> hook) {
   const std::lock_guard lock(mutex_);
   onAbandon_ = std::move(hook);

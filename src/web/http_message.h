@@ -69,8 +69,6 @@ class GrowingBody {
   void Grew(std::uint64_t size);
   // From any thread: the body is complete at `size` bytes.
   void End(std::uint64_t size);
-  // True once the connection has gone before the end (the client left).
-  bool Abandoned() const;
   // Called once, from the server's thread, when the connection goes before the end.
   void OnAbandon(std::function<void()> hook);
 

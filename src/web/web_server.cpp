@@ -21,6 +21,7 @@
 
 #include "files/descriptor_write.h"
 #include "files/file_error.h"
+#include "files/locked_folder.h"
 #include "support/json_writer.h"
 #include "support/run_error.h"
 #include "support/visible_text.h"
@@ -208,9 +209,7 @@ std::vector<std::string> KeptFiles(const ChildAnswer& answer, const QString& tex
   for (const QString& file : {answer.document, answer.pdf}) {
     const std::string plain = file.toStdString();
     struct stat info {};
-    std::string path = folder;
-    path += '/';
-    path += plain;
+    const std::string path = InFolder(folder, plain);
     if (plain.empty() || (file != texFile && file != pdfFile) || ::lstat(path.c_str(), &info) != 0 ||
         !S_ISREG(info.st_mode)) {
       continue;

@@ -25,9 +25,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
-from web_fixture import EVERY_VERDICT, ROOMY, SLOW, Server
+from web_fixture import EVERY_VERDICT, MANY_SMALL, ROOMY, SLOW, Server
 
-MANY_SMALL = "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n" * 10000
 UMLAUTS = {'"a': "ä", '"o': "ö", '"u': "ü", '"A': "Ä", '"O': "Ö", '"U': "Ü", '"s': "ß"}
 
 

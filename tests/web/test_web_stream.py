@@ -15,10 +15,7 @@ import time
 import unittest
 import urllib.parse
 
-from web_fixture import CLI, EVERY_VERDICT, HEAVY, ROOMY, TWO_SETS, Server
-
-# Decided at once, typeset for many seconds.
-MANY_SMALL = "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n" * 10000
+from web_fixture import CLI, EVERY_VERDICT, HEAVY, MANY_SMALL, ROOMY, TWO_SETS, Server
 
 
 def stream(server, text, query, on_line=None):

@@ -35,6 +35,8 @@ HEAVY = "\n".join([pigeonhole(4)] * 100) + "\n"
 # About 120 MB of document: deciding alone takes the better part of a second;
 # the server needs ROOMY to let it run that long.
 SLOW = "\n".join([pigeonhole(4)] * 400) + "\n"
+# Decided at once, typeset for many seconds.
+MANY_SMALL = "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n" * 10000
 ROOMY = ("--max-document", str(512 << 20), "--store-max", str(2 << 30))
 # 182 clauses with X1 and 182 with -X1: its resolution would make 33124, beyond
 # the clause limit, in a short document.

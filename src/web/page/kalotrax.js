@@ -639,22 +639,9 @@ function showError(message, place) {
   if (message && place?.line > 0) {
     const go = element("button", "zweitrangig klein", "Stelle in der Eingabe zeigen");
     go.type = "button";
-    go.addEventListener("click", () => selectPlace(place));
+    go.addEventListener("click", () => selectInInput(place.line, place.column));
     box.append(" ", go);
   }
-}
-
-// Line and column from 1, the column in characters (code points).
-function selectPlace(place) {
-  const field = $("saetze");
-  const lines = field.value.split("\n");
-  let offset = 0;
-  for (let i = 0; i < place.line - 1 && i < lines.length; ++i) offset += lines[i].length + 1;
-  const line = Array.from(lines[place.line - 1] ?? "");
-  offset += line.slice(0, Math.max(0, place.column - 1)).join("").length;
-  const width = (line[place.column - 1] ?? "").length || 0;
-  field.focus();
-  field.setSelectionRange(offset, offset + width);
 }
 
 function setStatus(text, running) {
