@@ -415,15 +415,14 @@ ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, con
   Collected collected = Collector(child, limits, request, reading).Run();
   collected.status = Reap(child);
   ChildAnswer answer = std::move(reading.answer);
-  if (reading.completed && !collected.timedOut && !collected.tooMuch && !collected.stopped &&
-      !collected.cancelled) {
+  const bool cutOff = collected.tooMuch || collected.stopped || collected.cancelled;
+  if (reading.completed && !collected.timedOut && !cutOff) {
     if (answer.error.isEmpty()) answer.error = noTex;
     return answer;
   }
   // The limit reached while typesetting: the child stopped pdflatex and named
   // the whole document in its last line; only the PDF is missing.
-  if (reading.completed && reading.typesetting && collected.timedOut && !answer.document.isEmpty() &&
-      !collected.tooMuch && !collected.stopped && !collected.cancelled) {
+  if (reading.completed && reading.typesetting && collected.timedOut && !answer.document.isEmpty() && !cutOff) {
     answer.pdf.clear();
     answer.error = QStringLiteral("Das PDF-Setzen dauerte zu lange; ohne \u201APDF setzen\u2018 erneut versuchen.");
     return answer;
