@@ -266,7 +266,6 @@ WebServer::WebServer(WebOptions options)
       names_{options_.listen, options_.hosts},
       page_(ResourceText(QStringLiteral("index.html"))),
       style_(ResourceText(QStringLiteral("kalotrax.css"))),
-      script_(ResourceText(QStringLiteral("kalotrax.js"))),
       icon_(ResourceText(QStringLiteral("kalotrax.svg"))),
       store_(QDir::tempPath().toStdString(),
              StoreLimits{options_.keep, options_.storeMax, options_.maxDocument + ResultRoom(options_), 10'000}),
@@ -277,7 +276,11 @@ WebServer::WebServer(WebOptions options)
     const QString path = it.next();
     if (it.fileInfo().isFile()) katex_[path.mid(13).toStdString()] = ResourceText(path.mid(7));
   }
-  if (page_.empty() || style_.empty() || script_.empty() || katex_.empty()) {
+  for (QDirIterator it(QStringLiteral(":/page"), {QStringLiteral("*.js")}, QDir::Files); it.hasNext();) {
+    const QString name = it.next().mid(6);
+    scripts_[name.toStdString()] = ResourceText(name.mid(1));
+  }
+  if (page_.empty() || style_.empty() || !scripts_.contains("/kalotrax.js") || katex_.empty()) {
     throw RunError(FileNotFound, QStringLiteral("Die Seite fehlt im Programm."));
   }
 }
@@ -561,20 +564,24 @@ Answer WebServer::StaticFile(const std::string& path) const {
     }
   }
   // A browser asks for /favicon.ico beside a document it shows by itself (the PDF).
-  static const std::array<std::pair<const char*, const char*>, 5> types{{{"/", "text/html; charset=utf-8"},
+  static const std::array<std::pair<const char*, const char*>, 4> types{{{"/", "text/html; charset=utf-8"},
                                                                          {"/kalotrax.css", "text/css; charset=utf-8"},
-                                                                         {"/kalotrax.js", "text/javascript; charset=utf-8"},
                                                                          {"/kalotrax.svg", "image/svg+xml"},
                                                                          {"/favicon.ico", "image/svg+xml"}}};
-  const std::array<const std::string*, 5> bodies{&page_, &style_, &script_, &icon_, &icon_};
-  for (std::size_t i = 0; i < types.size(); ++i) {
-    if (path != types[i].first) continue;
-    Answer answer = Plain(200, types[i].second, *bodies[i]);
+  const std::array<const std::string*, 4> bodies{&page_, &style_, &icon_, &icon_};
+  const auto pageFile = [](const char* type, const std::string& body) {
+    Answer answer = Plain(200, type, body);
     answer.Set("Cache-Control", "no-cache");
     answer.Set("Content-Security-Policy",
                "default-src 'self'; frame-src 'self'; object-src 'none'; base-uri 'none'; form-action 'self'; "
                "frame-ancestors 'none'");
     return answer;
+  };
+  if (const auto script = scripts_.find(path); script != scripts_.end()) {
+    return pageFile("text/javascript; charset=utf-8", script->second);
+  }
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    if (path == types[i].first) return pageFile(types[i].second, *bodies[i]);
   }
   Request none;
   none.path = path;

@@ -63,7 +63,7 @@ class WebServer final : public HttpRoutes {
   const OwnNames names_;
   std::string page_;
   std::string style_;
-  std::string script_;
+  std::map<std::string, std::string, std::less<>> scripts_;  // "/NAME.js" -> the page's module
   std::string icon_;
   std::map<std::string, std::string, std::less<>> katex_;  // path below /katex/ -> file
   std::mutex runsMutex_;

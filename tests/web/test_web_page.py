@@ -296,7 +296,7 @@ class PageTests:
         cancel = self.by_id("abbrechen")
         WebDriverWait(self.driver, 30).until(lambda d: cancel.is_displayed())
         self.assertFalse(self.by_id("start").is_enabled())
-        WebDriverWait(self.driver, 30).until(lambda d: d.execute_script("return page.running && page.running.runId"))
+        WebDriverWait(self.driver, 30).until(lambda d: d.find_element(By.ID, "abbrechen").get_attribute("data-lauf"))
         self.click(cancel)
         self.wait_done()
         self.assertEqual(self.by_id("fehler").text, "Der Lauf wurde abgebrochen.")
@@ -422,7 +422,7 @@ class PageTests:
         # A long run: Escape cancels it.
         self.set_input(SLOW)
         field.send_keys(Keys.CONTROL, Keys.ENTER)
-        WebDriverWait(self.driver, 30).until(lambda d: d.execute_script("return page.running && page.running.runId"))
+        WebDriverWait(self.driver, 30).until(lambda d: d.find_element(By.ID, "abbrechen").get_attribute("data-lauf"))
         self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "saetze")
         self.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
         self.wait_done()

@@ -1,0 +1,133 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The input: its modes with their rules, the examples, a file opened into the field.
+
+import { $, element, page, secondsText, setStatus, showError, sizeText } from "./basics.js";
+import { inputChanged, writeHistory } from "./history.js";
+import { checkName } from "./name.js";
+import { startRun } from "./run.js";
+
+// The input modes: one row each. `value` goes to the server as ?modus=.
+export const MODES = [
+  {
+    value: "saetze",
+    label: "Klauselmengen",
+    field: "Klauselmengen, eine je Zeile",
+    rules: [
+      "Eine Menge je Zeile: <code>{x1, -x2}, {x2}</code>",
+      "„-“ heißt „nicht“; Leerzeichen und groß/klein sind egal.",
+      "Variablen X1 bis X99; das X darf fehlen: <code>{1, -2}</code>",
+      "Andere Zahlen werden nie eliminiert.",
+      "Eine Leerzeile wird übergangen, zwei ergeben eine leere Menge.",
+    ],
+  },
+  {
+    value: "dimacs",
+    label: "DIMACS-Datei",
+    field: "Eine Formel im DIMACS-Format",
+    rules: [
+      "<code>c</code> am Zeilenanfang: Kommentar.",
+      "Zuerst <code>p cnf VARIABLEN KLAUSELN</code>.",
+      "Jede Klausel endet mit <code>0</code>: <code>1 -2 0</code>",
+      "Die Formel wird eine Klauselmenge; Variablen über 99 werden nie eliminiert.",
+    ],
+  },
+  {
+    value: "formeln",
+    label: "Formeln",
+    field: "Formeln, eine je Zeile",
+    rules: [
+      "Eine Formel je Zeile: <code>(x1 -> x2) &amp; x1</code>",
+      "nicht <code>-</code> <code>¬</code>, und <code>&amp;</code> <code>∧</code>, oder <code>|</code> <code>∨</code>",
+      "folgt <code>-></code> <code>→</code>, genau dann <code>&lt;-></code> <code>↔</code>; Klammern",
+      "Variablen x1 bis x99, das x muss stehen.",
+      "Jede Formel wird Schritt für Schritt zu einer Klauselmenge.",
+    ],
+  },
+];
+
+const EXAMPLES = [
+  { title: "Erfüllbar", mode: "saetze", text: "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}" },
+  { title: "Unerfüllbar", mode: "saetze", text: "{x1, x2}, {-x1, x2}, {x1, -x2}, {-x1, -x2}" },
+  { title: "Reines Literal", mode: "saetze", text: "{x1, x2}, {x1, -x3}, {-x2, x3}, {-x2, -x3}" },
+  { title: "Tautologie", mode: "saetze", text: "{x1, -x1, x2}, {-x2, x3}, {-x3, x2}" },
+  { title: "Mehrere Mengen", mode: "saetze", text: "{x1}, {-x1}\n{x1, x2}, {-x2}\n{x1, -x2}, {x2, -x3}, {x3}" },
+  { title: "Formel", mode: "formeln", text: "(x1 -> x2) & (x2 -> x3) & x1 & -x3" },
+  { title: "DIMACS", mode: "dimacs", text: "c drei Variablen, drei Klauseln\np cnf 3 3\n1 -2 0\n2 3 0\n-1 -3 0" },
+];
+
+const DEFAULT_INPUT = EXAMPLES[0].text;
+export const DEFAULT_NAME = "AUSGABE";
+
+export function currentInput() {
+  return {
+    saetze: $("saetze").value,
+    name: $("name").value,
+    pdf: $("mit-pdf").checked,
+    modus: $("modus").value,
+  };
+}
+
+export function applyInput(input) {
+  $("saetze").value = input.saetze ?? DEFAULT_INPUT;
+  $("name").value = input.name ?? DEFAULT_NAME;
+  $("mit-pdf").checked = input.pdf ?? true;
+  setMode(MODES.some((m) => m.value === input.modus) ? input.modus : MODES[0].value);
+  checkName();
+}
+
+export function setMode(value) {
+  const mode = MODES.find((m) => m.value === value) ?? MODES[0];
+  $("modus").value = mode.value;
+  $("saetze-titel").textContent = mode.field;
+  const list = $("regeln-liste");
+  list.replaceChildren();
+  for (const rule of mode.rules) {
+    const item = element("li");
+    item.innerHTML = rule;  // the page's own texts, with <code> marks
+    list.append(item);
+  }
+  for (const rule of limitRules()) list.append(element("li", "", rule));
+}
+
+function limitRules() {
+  const s = page.settings;
+  if (!s) return ["Strg+Eingabe startet den Test."];
+  return [`Höchstens ${sizeText(s.maxBody)}, ${secondsText(s.timeout)} je Lauf.`, "Strg+Eingabe startet den Test."];
+}
+
+export function showExamples() {
+  const box = $("beispiele");
+  for (const example of EXAMPLES) {
+    const button = element("button", "beispiel", example.title);
+    button.type = "button";
+    button.addEventListener("click", () => {
+      if (page.running) return;
+      $("saetze").value = example.text;
+      setMode(example.mode);
+      writeHistory(!page.editing && history.state?.answer != null, null);
+      page.editing = true;
+      startRun();
+    });
+    box.append(button);
+  }
+}
+
+export async function openFile(file) {
+  if (!file) return;
+  if (page.settings && file.size > page.settings.maxBody) {
+    showError(`Die Datei „${file.name}“ ist zu groß: Dieser Server nimmt höchstens ${sizeText(page.settings.maxBody)}.`);
+    return;
+  }
+  try {
+    $("saetze").value = await file.text();
+  } catch {
+    showError(`Die Datei „${file.name}“ lässt sich nicht lesen.`);
+    return;
+  }
+  showError("");
+  if (/\.cnf$/i.test(file.name)) setMode("dimacs");
+  else if (/\.txt$/i.test(file.name) && $("modus").value === "dimacs" && !/^\s*p\s+cnf/m.test($("saetze").value)) setMode("saetze");
+  setStatus(`Die Datei „${file.name}“ ist geladen.`);
+  inputChanged();
+}

@@ -1,0 +1,166 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Results: the summary, one card per set, the answer of a run as a whole.
+
+import { $, element, page, plural, selectInInput, setStatus, showError } from "./basics.js";
+import { documentLinks, expired, showPdf } from "./documents.js";
+import { loadSteps } from "./steps.js";
+
+// The sign of each verdict, by the key the server gives it with its word (the
+// key is also the class that colours a card), so that colour is never the only cue.
+const VERDICT_SIGNS = { erfuellbar: "✓", unerfuellbar: "✗", unentschieden: "?", abgebrochen: "!" };
+
+// A verdict the server has not named (its settings not loaded) keeps a neutral look.
+function verdictLook(verdict) {
+  const known = page.settings?.verdicts?.find((v) => v.word === verdict);
+  return known ? { kind: known.key, sign: VERDICT_SIGNS[known.key] ?? "" } : { kind: "", sign: "" };
+}
+
+// Colours a card by its verdict and puts the sign before the word.
+export function lookOfCard(card) {
+  const verdict = card.dataset.verdict;
+  const { kind, sign } = verdictLook(verdict);
+  card.className = kind ? "karte " + kind : "karte";
+  const badge = card.querySelector(".urteil");
+  if (!sign) {
+    badge.replaceChildren(verdict);
+    return;
+  }
+  const mark = element("span", "zeichen", sign);
+  mark.setAttribute("aria-hidden", "true");
+  badge.replaceChildren(mark, " ", verdict);
+}
+
+function modelNode(model) {
+  const line = element("p", "belegung", "Belegung: ");
+  const keys = Object.keys(model).map(Number).sort((a, b) => a - b);
+  keys.forEach((k, i) => {
+    line.append(element("span", "wert", `X${k} = ${model[k]}`));
+    if (i + 1 < keys.length) line.append(", ");
+  });
+  return line;
+}
+
+export function setCard(set) {
+  const item = element("li", "karte");
+  item.id = "menge-" + set.number;
+  item.dataset.verdict = String(set.verdict ?? "");
+  const head = element("div", "karten-kopf");
+  head.append(element("span", "nummer", `Klauselmenge ${set.number}`));
+  head.append(element("span", "urteil"));
+  item.append(head);
+  lookOfCard(item);
+  if (set.formula) item.append(element("p", "formel-text", "Formel: " + set.formula));
+  if (set.model && Object.keys(set.model).length > 0) item.append(modelNode(set.model));
+  if (set.reason) item.append(element("p", "grund", reasonText(set.reason)));
+  if (set.read !== undefined) {
+    item.append(element("p", "gelesen", "Gelesen: " + (set.read === "" ? "keine Klausel" : set.read)));
+  }
+  if (Array.isArray(set.warnings) && set.warnings.length > 0) item.append(warningList(set.warnings));
+  return item;
+}
+
+// The reason of an undecided or stopped set, in words a student understands.
+function reasonText(reason) {
+  let m;
+  if (reason === "keine Variable zwischen X1 und X99 übrig") {
+    return "Übrig sind nur Literale, deren Nummer nicht zwischen 1 und 99 liegt (etwa X0 oder X100). " +
+      "Kalotrax eliminiert nur X1 bis X99, daher bleibt die Menge unentschieden.";
+  }
+  if ((m = /^mehr als (\d+) Klauseln bei X(\d+)$/.exec(reason))) {
+    return `Die Resolution nach X${m[2]} bräuchte mehr als ${m[1]} Klauseln, daher wurde der Test abgebrochen.`;
+  }
+  if ((m = /^mehr als (\d+) Literale in einer Klausel bei X(\d+)$/.exec(reason))) {
+    return `Die Resolution nach X${m[2]} ergäbe eine Klausel mit mehr als ${m[1]} Literalen, daher wurde der Test abgebrochen.`;
+  }
+  if ((m = /^mehr als (\d+) Klauseln$/.exec(reason))) {
+    return `Die Klauselmenge hat mehr als ${m[1]} Klauseln, daher wurde ihr Test abgebrochen.`;
+  }
+  if ((m = /^mehr als (\d+) Literale in einer Klausel$/.exec(reason))) {
+    return `Eine Klausel hat mehr als ${m[1]} Literale, daher wurde der Test abgebrochen.`;
+  }
+  return reason;
+}
+
+// The warnings of a set, each a button that selects its place in the input.
+function warningList(warnings) {
+  const list = element("div", "warnungen");
+  for (const w of warnings) {
+    let text = String(w.text ?? "");
+    // The command line names its own option for DIMACS files; here it is the mode.
+    if (w.kind === "dimacs") {
+      text = text.replace(/ Eine DIMACS-Datei liest kalotrax-cli mit --dimacs\.$/, "") +
+        " Eine DIMACS-Datei liest die Eingabeart „DIMACS-Datei“.";
+    }
+    const where = w.line ? `Zeile ${w.line}` + (w.column ? `, Spalte ${w.column}` : "") : "";
+    const button = element("button", "warnung", (where ? where + ": " : "") + text);
+    button.type = "button";
+    if (w.line) button.addEventListener("click", () => selectInInput(w.line, w.column));
+    list.append(button);
+  }
+  return list;
+}
+
+export function summaryText(sets) {
+  if (sets.length === 0) return "Keine Klauselmenge entschieden.";
+  // In the server's order of the verdicts; a word it has not named follows in the order it appears.
+  const counts = new Map((page.settings?.verdicts ?? []).map((v) => [v.word, 0]));
+  for (const set of sets) {
+    const word = String(set.verdict ?? "");
+    counts.set(word, (counts.get(word) ?? 0) + 1);
+  }
+  const parts = [...counts].filter(([, count]) => count > 0)
+    .map(([word, count]) => `${count.toLocaleString("de-DE")} ${word}`);
+  return `${plural(sets.length, "Klauselmenge", "Klauselmengen")}: ${parts.join(", ")}`;
+}
+
+export function clearResults(summary) {
+  clearTimeout(page.expiryTimer);
+  page.answer = null;
+  $("ergebnisse").replaceChildren();
+  $("ergebnisse").classList.remove("alt");
+  $("zusammenfassung").textContent = summary;
+  $("fortschritt").hidden = true;
+  $("dokumente").hidden = true;
+  $("schritte-hinweis").hidden = true;
+  showPdf(null, false);
+  showError("");
+}
+
+function showCards(sets) {
+  const list = $("ergebnisse");
+  const cards = document.createDocumentFragment();
+  for (const set of sets) cards.append(setCard(set));
+  list.replaceChildren(cards);
+}
+
+export function showAnswer(answer, again) {
+  page.answer = answer;
+  const sets = answer.sets ?? [];
+  showCards(sets);
+  $("ergebnisse").classList.remove("alt");
+  $("zusammenfassung").textContent = summaryText(sets);
+  // The warnings of the whole run (a DIMACS file, a document without pages) follow the summary.
+  $("lauf-warnungen").replaceChildren();
+  if (Array.isArray(answer.warnings) && answer.warnings.length > 0) {
+    $("lauf-warnungen").append(warningList(answer.warnings));
+  }
+  $("fortschritt").hidden = true;
+  const gone = expired(answer);
+  documentLinks(answer);
+  showPdf(answer, gone);
+  showError(answer.error, answer.errorAt);
+  $("schritte-hinweis").hidden = true;
+  if (answer.tex && !gone) {
+    loadSteps(answer, sets.length);
+  } else if (sets.length > 0) {
+    stepsNote(answer.tex ? "" : "Zu diesem Lauf gibt es kein Dokument, also auch keine Schritte.");
+  }
+  if (again) setStatus("Ergebnis eines früheren Laufs, nicht neu ausgeführt.");
+}
+
+export function stepsNote(text) {
+  const note = $("schritte-hinweis");
+  note.textContent = text;
+  note.hidden = !text;
+}

@@ -1,0 +1,92 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The steps of each set under its card, typeset with KaTeX.
+
+import { $, element, page, plural } from "./basics.js";
+import { showGone, showPdf } from "./documents.js";
+import { stepsNote } from "./results.js";
+import { readDocument } from "./tex_reader.js";
+
+// Sets whose steps the page shows, the first of them open.
+const STEP_SETS = 200;
+const OPEN_SETS = 3;
+// A longer formula is not typeset in the page: the PDF shows it.
+const FORMULA_LIMIT = 20000;
+
+export async function loadSteps(answer, setCount) {
+  let result;
+  try {
+    result = await readDocument(answer.tex, Math.min(setCount, STEP_SETS));
+  } catch {
+    stepsNote("Die Schritte lassen sich gerade nicht laden; sie stehen im PDF und im LaTeX-Quelltext.");
+    return;
+  }
+  if (page.answer !== answer) return;
+  if (result.gone) {
+    showGone(answer);
+    showPdf(answer, true);
+    return;
+  }
+  const cards = $("ergebnisse").children;
+  const shown = Math.min(result.sets.length, cards.length, STEP_SETS);
+  for (let i = 0; i < shown; ++i) cards[i].append(stepsBox(result.sets[i], i < OPEN_SETS));
+  if (shown < setCount) {
+    stepsNote(`Die Schritte stehen hier für die ersten ${plural(shown, "Klauselmenge", "Klauselmengen")}; ` +
+      "alle stehen im PDF und im LaTeX-Quelltext (Links oben).");
+  }
+}
+
+function stepsBox(set, open) {
+  const box = element("details", "schritte");
+  const steps = set.paragraphs.filter((p) => p.step > 0).length;
+  box.append(element("summary", "", `Schritte im Protokoll (${steps})`));
+  const body = element("div", "absaetze");
+  box.append(body);
+  let drawn = false;
+  const draw = () => {
+    if (drawn || !box.open) return;
+    drawn = true;
+    for (const paragraph of set.paragraphs) body.append(paragraphNode(paragraph));
+  };
+  box.addEventListener("toggle", draw);
+  box.open = open;
+  draw();
+  return box;
+}
+
+function paragraphNode(paragraph) {
+  const node = element("div", paragraph.title ? "absatz schritt" : "absatz einleitung");
+  if (paragraph.title) node.append(element("p", "schritt-titel", paragraph.title));
+  for (const block of paragraph.blocks) {
+    const alone = block.length === 1 && block[0].math !== undefined;
+    const line = element(alone ? "div" : "p", alone ? "formel" : "satz");
+    for (const part of block) {
+      if (part.math !== undefined) line.append(formulaNode(part.math));
+      else line.append(part.text);
+    }
+    node.append(line);
+  }
+  return node;
+}
+
+function formulaNode(tex) {
+  const node = element("span", "mathe");
+  node.dataset.tex = tex;
+  if (tex.length > FORMULA_LIMIT) {
+    node.textContent = `(Die Klauselmenge ist mit ${plural(tex.length, "Zeichen", "Zeichen")} zu groß für die Seite; sie steht im PDF.)`;
+    return node;
+  }
+  if (window.katex) {
+    // Between two clauses the line may break, so that a set fits a phone.
+    const breakable = tex.replaceAll(",\\:\\{", ",\\:\\allowbreak\\{");
+    try {
+      window.katex.render(breakable, node, { throwOnError: false, output: "htmlAndMathml" });
+      return node;
+    } catch {
+      // Shown as its source below.
+    }
+  }
+  node.textContent = tex;
+  node.classList.add("quelle");
+  return node;
+}
