@@ -48,8 +48,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Besides the libraries dpkg-shlibdeps finds: Qt's German texts, the SVG
 # plugin that draws the window's icon, the platform plugins that show it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libqt6svg6, qt6-qpa-plugins")
-# What --pdf and reading the document need.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "texlive-latex-base, texlive-lang-german, poppler-utils")
+# What --pdf and reading the document need; TikZ draws the proof's picture.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "texlive-latex-base, texlive-lang-german, texlive-pictures, poppler-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -6,10 +6,10 @@
 set -euo pipefail
 
 declare -A sets=(
-  [build]="cmake ninja-build g++ qt6-base-dev libqt6svg6 qt6-translations-l10n help2man locales librsvg2-bin libboost1.74-dev zlib1g-dev liblzma-dev libjs-katex fonts-katex"
-  [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 qt6-translations-l10n help2man locales librsvg2-bin texlive-latex-base texlive-lang-german poppler-utils bsdutils appstream desktop-file-utils xvfb xauth man-db reuse libboost1.74-dev libjs-katex fonts-katex chromium chromium-driver python3-selenium zlib1g-dev liblzma-dev gzip xz-utils systemd"
+  [build]="cmake ninja-build g++ qt6-base-dev libqt6svg6 qt6-translations-l10n help2man locales librsvg2-bin libboost1.74-dev zlib1g-dev liblzma-dev libjs-katex fonts-katex pkg-config libgraphviz-dev"
+  [test]="cmake ninja-build g++ qt6-base-dev libqt6svg6 qt6-translations-l10n help2man locales librsvg2-bin texlive-latex-base texlive-lang-german texlive-pictures poppler-utils bsdutils appstream desktop-file-utils xvfb xauth man-db reuse libboost1.74-dev libjs-katex fonts-katex chromium chromium-driver python3-selenium zlib1g-dev liblzma-dev gzip xz-utils systemd pkg-config libgraphviz-dev"
   [gui]="xvfb xdotool imagemagick"
-  [web]="texlive-latex-base texlive-lang-german"
+  [web]="texlive-latex-base texlive-lang-german texlive-pictures"
   [bench]="time"
   [fuzz]="clang libclang-rt-14-dev llvm"
   [install]="appstream desktop-file-utils"

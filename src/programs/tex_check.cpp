@@ -15,6 +15,16 @@ namespace {
 // What TeX needs besides pdflatex for the document's preamble.
 constexpr std::array<const char*, 2> PreambleFiles{"babel.sty", "german.ldf"};
 
+// kpsewhich comes with pdflatex and finds files as TeX does: true when it
+// finds every one of `files`.
+bool TexFinds(const QStringList& files) {
+  QProcess find;
+  find.start(QStringLiteral("kpsewhich"), QStringList{QStringLiteral("-progname=pdflatex")} + files,
+             QIODevice::ReadOnly);
+  return find.waitForFinished(60000) && find.exitStatus() == QProcess::NormalExit &&
+         find.readAllStandardOutput().count('\n') == files.size();
+}
+
 }  // namespace
 
 QString TexPackagesHint() {
@@ -25,17 +35,14 @@ void CheckPdflatex() {
   if (QStandardPaths::findExecutable(QStringLiteral("pdflatex")).isEmpty()) {
     throw RunError(FileNotFound, QStringLiteral("pdflatex wurde nicht gefunden. %1.").arg(TexPackagesHint()));
   }
-  // kpsewhich comes with pdflatex and finds files as TeX does.
-  QStringList arguments{QStringLiteral("-progname=pdflatex")};
-  for (const char* file : PreambleFiles) arguments << QString::fromLatin1(file);
-  QProcess find;
-  find.start(QStringLiteral("kpsewhich"), arguments, QIODevice::ReadOnly);
-  const bool found = find.waitForFinished(60000) && find.exitStatus() == QProcess::NormalExit &&
-                     find.readAllStandardOutput().count('\n') == qsizetype{PreambleFiles.size()};
-  if (!found) {
+  QStringList files;
+  for (const char* file : PreambleFiles) files << QString::fromLatin1(file);
+  if (!TexFinds(files)) {
     throw RunError(FileNotFound, QStringLiteral("LaTeX fehlt die deutsche Sprache (babel mit german.ldf). %1.")
                                      .arg(TexPackagesHint()));
   }
 }
+
+bool TikzInstalled() { return TexFinds({QStringLiteral("tikz.sty")}); }
 
 }  // namespace Kalotrax

@@ -14,4 +14,8 @@ QString TexPackagesHint();
 // document's preamble needs from TeX (babel's German), is missing.
 void CheckPdflatex();
 
+// Whether TeX finds TikZ (tikz.sty, Debian's texlive-pictures), which the
+// picture of a resolution proof needs; the document goes without it.
+bool TikzInstalled();
+
 }  // namespace Kalotrax

@@ -176,6 +176,11 @@ void ClauseSetText(const ClauseList& clauses, Document& document, std::string_vi
   document.Commit(static_cast<std::size_t>(p - start));
 }
 
+std::string LiteralText(Literal literal) {
+  const LongText t = MakeText(literal);
+  return {t.text, t.size - Separator};
+}
+
 std::string ClauseSetText(const ClauseList& clauses) {
   MemoryDocument document;
   ClauseSetText(clauses, document);

@@ -14,6 +14,9 @@ namespace Kalotrax {
 
 std::string ClauseSetText(const ClauseList& clauses);
 
+// One literal as the set shows it: "X_{3}", "\neg X_{3}".
+std::string LiteralText(Literal literal);
+
 // Rendered straight into `document`; `after`, at most 16 characters, is put
 // behind the text in the same room (the line end of the line the text is
 // written as).

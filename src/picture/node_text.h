@@ -1,0 +1,28 @@
+// SPDX-FileCopyrightText: 2027 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The text of a proof line's node in the document, and the size of its box
+// as TeX will set it, which the layout needs before TeX ever sees it.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/klausel.h"  // Literal
+
+namespace Kalotrax {
+
+// A clause in rows of at most LiteralsPerNodeRow literals, each row inline
+// mathematics ("$\{X_{1},\:\neg X_{2}\}$"); the empty clause is "$\Box$".
+std::vector<std::string> NodeRows(std::span<const Literal> clause);
+
+struct NodeSize {
+  double width = 0;  // in points, the frame included
+  double height = 0;
+};
+NodeSize NodeBoxSize(std::span<const Literal> clause);
+
+// The font size, in points, of the variables beside the edges.
+inline constexpr double EdgeLabelSize = 7;
+
+}  // namespace Kalotrax
