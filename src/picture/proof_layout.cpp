@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "picture/graph_layout_abi.h"
 #include "picture/node_text.h"
@@ -95,7 +96,12 @@ std::optional<ProofLayout> LayOutProof(const ResolutionProof& proof) {
   if (!graph) return std::nullopt;
   KalotraxGraph request{graph->nodes.data(), graph->nodes.size(), graph->edges.data(), graph->edges.size(),
                         EdgeLabelSize, 0, 0};
-  if (layOut(&request) != 0) return std::nullopt;
+  {
+    // Graphviz keeps its state in globals; the sets made ahead on threads take turns.
+    static std::mutex graphviz;
+    const std::lock_guard<std::mutex> turn(graphviz);
+    if (layOut(&request) != 0) return std::nullopt;
+  }
   return ReadLayout(request, *graph);
 }
 

@@ -5,6 +5,7 @@
 // boxes on top of each other.
 
 #include <QtTest>
+#include <thread>
 
 #include "picture/layout_json.h"
 #include "picture/proof_layout.h"
@@ -45,6 +46,7 @@ class TestProofLayout : public QObject {
   void noPicture_data();
   void noPicture();
   void json();
+  void threads();
 };
 
 void TestProofLayout::layout_data() {
@@ -128,6 +130,39 @@ void TestProofLayout::json() {
   // Written in this order, as the page reads it.
   QVERIFY(json.Text().startsWith("{\"width\":"));
   QVERIFY(json.Text().contains("{\"line\":1,\"x\":"));
+}
+
+// The sets made ahead lay out their proofs on threads of their own; Graphviz
+// keeps its state in globals, so they must take turns and get what one
+// thread alone gets.
+void TestProofLayout::threads() {
+  const std::vector<ResolutionProof> proofs{Shortest(), FourClauses(), Comb(12), Wide(8)};
+  std::vector<ProofLayout> alone;
+  alone.reserve(proofs.size());
+  for (const ResolutionProof& proof : proofs) alone.push_back(*LayOutProof(proof));
+  constexpr int Threads = 4;
+  std::vector<int> same(Threads, 0);
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(Threads);
+    for (int t = 0; t < Threads; ++t) {
+      threads.emplace_back([&, t] {
+        for (int round = 0; round < 10; ++round) {
+          const std::size_t i = static_cast<std::size_t>(round + t) % proofs.size();
+          const std::optional<ProofLayout> layout = LayOutProof(proofs[i]);
+          if (layout && layout->width == alone[i].width && layout->height == alone[i].height &&
+              layout->nodes.size() == alone[i].nodes.size() &&
+              std::equal(layout->nodes.begin(), layout->nodes.end(), alone[i].nodes.begin(),
+                         [](const ProofLayout::Node& a, const ProofLayout::Node& b) {
+                           return a.centre.x == b.centre.x && a.centre.y == b.centre.y;
+                         })) {
+            ++same[static_cast<std::size_t>(t)];
+          }
+        }
+      });
+    }
+  }
+  QCOMPARE(same, std::vector<int>(Threads, 10));
 }
 
 QTEST_GUILESS_MAIN(TestProofLayout)
