@@ -225,7 +225,9 @@ class ReportingWindow : public CliWindow {
   const std::vector<JsonWarning>& RunWarnings() const { return runWarnings_; }
   void AddRunWarning(JsonWarning warning) { runWarnings_.push_back(std::move(warning)); }
 
-  void SetDone(int set, const SetOutcome& given) override {
+  void SetDone(int set, const SetOutcome& typed) override {
+    SetOutcome room;
+    const SetOutcome& given = OnceDimacs(typed, room);
     const auto index = static_cast<std::size_t>(set - 1);
     const DimacsSet* dimacs = index < dimacs_.size() ? &dimacs_[index] : nullptr;
     SetOutcome completed;
@@ -304,6 +306,21 @@ class ReportingWindow : public CliWindow {
   int EndedBy() const { return endedBy_; }
 
  private:
+  // A DIMACS file read as typed sets would warn on every line: only the
+  // first warning of that kind in the run says so; `room` holds the outcome
+  // without the others.
+  const SetOutcome& OnceDimacs(const SetOutcome& given, SetOutcome& room) {
+    const auto dimacs = [](const InputWarning& w) { return w.kind == WarningKind::Dimacs; };
+    if (std::none_of(given.warnings.begin(), given.warnings.end(), dimacs)) return given;
+    if (!dimacsWarned_) {
+      dimacsWarned_ = true;
+      return given;
+    }
+    room = given;
+    std::erase_if(room.warnings, dimacs);
+    return room;
+  }
+
   // A set's warnings on standard error, before its verdict line: the lines
   // before it go out first.
   void PrintWarnings(int set, const SetOutcome& outcome) {
@@ -335,6 +352,7 @@ class ReportingWindow : public CliWindow {
   std::vector<DimacsSet> dimacs_;
   std::vector<JsonWarning> runWarnings_;
   mutable int endedBy_ = 0;  // fixed the first time the driver is told
+  bool dimacsWarned_ = false;
   int threads_ = 1;
 };
 
@@ -386,6 +404,11 @@ std::optional<RunEnd> TakeInput(const CliOptions& options, ReportingWindow& wind
   try {
     if (options.pdf) CheckPdflatex();  // a missing TeX is known before the run
     HintOnTerminal(options);
+    if (options.dimacsByName) {
+      Say(QStringLiteral("Hinweis: Die Eingabe wird wie mit --dimacs gelesen, da %1 auf .cnf endet; als "
+                         "Klauselmengen, eine je Zeile, liest sie kalotrax-cli < DATEI.")
+              .arg(options.files.size() == 1 ? QStringLiteral("ihr Dateiname") : QStringLiteral("jeder Dateiname")));
+    }
     if (options.dimacs) {
       if (!TakeDimacs(options, window)) return Interrupted(endSignal, {}, InterruptedMessage(endSignal));
     } else if (options.formulas) {
@@ -436,6 +459,13 @@ RunEnd Typeset(ReportingWindow& window, const QString& document, bool json) {
   if (!compiled.warning.isEmpty()) {
     Say(QStringLiteral("Warnung: ") + compiled.warning);
     window.AddRunWarning({QStringLiteral("no_pages"), 0, 0, compiled.warning});
+  }
+  // The verdict lines stay the run's results; JSON names the PDF in its last object.
+  if (!json && !compiled.pdf.isEmpty()) {
+    Say(QStringLiteral("PDF geschrieben: %1 (%2 %3)")
+            .arg(STD::VisibleText(compiled.pdf))
+            .arg(compiled.pages)
+            .arg(compiled.pages == 1 ? QStringLiteral("Seite") : QStringLiteral("Seiten")));
   }
   return {0, document, compiled.pdf, {}, {}};
 }

@@ -5,6 +5,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <algorithm>
+#include <array>
 #include <thread>
 
 #include "run/sets_ahead.h"
@@ -12,6 +13,8 @@
 
 namespace Kalotrax {
 namespace {
+
+constexpr std::array<const char*, 3> DimacsEndings{".cnf", ".cnf.gz", ".cnf.xz"};
 
 // The value of --threads: a whole number from 1 to SetsAhead::MaxThreads.
 int ThreadCount(const QString& value) {
@@ -56,6 +59,12 @@ void Describe(QCommandLineParser& parser) {
                                               "die Standardeingabe); mit --dimacs eine Formel je DATEI. Eine mit "
                                               "gzip oder xz gepackte DATEI wird entpackt gelesen."),
                                QStringLiteral("[DATEI...]"));
+}
+
+// A file name that says DIMACS, as the page takes it: .cnf, also packed.
+bool NamedLikeDimacs(const QString& file) {
+  return std::any_of(DimacsEndings.begin(), DimacsEndings.end(),
+                     [&file](const char* ending) { return file.endsWith(QLatin1String(ending), Qt::CaseInsensitive); });
 }
 
 // The checks that need more than one option.
@@ -119,8 +128,13 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
                                                   "Zahl der Prozessorkerne, höchstens %1.")
                                        .arg(SetsAhead::MaxThreads),
                                    QStringLiteral("N"));
-  parser.addOptions({output, pdf, dimacs, formulas, model, json, threads});
-  if (!parser.parse(arguments)) throw UsageError{ParseErrorText(parser, arguments, true)};
+  const QList<QCommandLineOption> own{output, pdf, dimacs, formulas, model, json, threads};
+  parser.addOptions(own);
+  if (!parser.parse(arguments)) {
+    QStringList known{QStringLiteral("help"), QStringLiteral("version")};
+    for (const QCommandLineOption& option : own) known << option.names();
+    throw UsageError{ParseErrorText(parser, arguments, true, known)};
+  }
   if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
   if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
 
@@ -133,6 +147,9 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
   options.json = parser.isSet(json);
   if (parser.isSet(threads)) options.threads = ThreadCount(parser.value(threads));
   options.files = parser.positionalArguments();
+  options.dimacsByName = !options.dimacs && !options.formulas && !options.files.isEmpty() &&
+                         std::all_of(options.files.begin(), options.files.end(), NamedLikeDimacs);
+  options.dimacs = options.dimacs || options.dimacsByName;
   Check(options);
   if (options.files.isEmpty()) options.files << QStringLiteral("-");
   return options;

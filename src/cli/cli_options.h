@@ -15,6 +15,7 @@ struct CliOptions {
   QString output;  // as given to -o; "-" for standard output
   bool pdf = false;
   bool dimacs = false;
+  bool dimacsByName = false;  // without --dimacs, as every file named ends in .cnf (.gz, .xz)
   bool formulas = false;
   bool model = false;
   bool json = false;

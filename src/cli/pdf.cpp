@@ -180,6 +180,22 @@ QString FirstErrorLine(const QString& logPath) {
   return QString();
 }
 
+// The pages TeX says it wrote, at the end of its log ("Output written on
+// protokoll.pdf (3 pages, 1234 bytes)."); 0 when it does not say.
+int PagesWritten(const QString& logPath) {
+  QFile log(logPath);
+  if (!log.open(QIODevice::ReadOnly)) return 0;
+  constexpr qint64 Tail = 4096;
+  log.seek(std::max<qint64>(0, log.size() - Tail));
+  const QByteArray tail = log.read(Tail);
+  const QByteArray said = "Output written on ";
+  const qsizetype at = tail.lastIndexOf(said);
+  if (at < 0) return 0;
+  const qsizetype open = tail.indexOf('(', at);
+  const qsizetype end = tail.indexOf(" page", open);
+  return open < 0 || end < 0 ? 0 : tail.mid(open + 1, end - open - 1).toInt();
+}
+
 // The German message for a failed compilation, from TeX's first error line.
 QString TexFailure(const QString& errorLine, qint64 longest, qint64 bufSize) {
   if (errorLine.contains(QLatin1String("Unable to read an entire line"))) {
@@ -294,6 +310,7 @@ PdfResult Compile(const QString& texName, const PdfProgress& progress, const std
                          .arg(STD::VisibleText(texName));
     return result;
   }
+  result.pages = PagesWritten(work.filePath(Job + QStringLiteral(".log")));
   result.pdf = BesideDocument(texName, QStringLiteral(".PDF"));
   ReplaceWith(QFile::encodeName(pdf), result.pdf);
   return result;

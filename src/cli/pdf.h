@@ -20,6 +20,7 @@ struct PdfProgress {
 
 struct PdfResult {
   QString pdf;      // the PDF written; empty when none
+  int pages = 0;    // its pages, as TeX counted them
   QString warning;  // German, e.g. a document without pages
   bool interrupted = false;  // pdflatex was stopped on request
 };

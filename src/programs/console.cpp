@@ -3,6 +3,8 @@
 #include "programs/console.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <vector>
 
 #include "files/descriptor_write.h"
 #include "support/file_name.h"
@@ -33,6 +35,42 @@ QString UnknownAsTyped(const QStringList& unknown, const QStringList& arguments)
   return QString();
 }
 
+// Edits from `a` to `b`: a letter left out, added or changed, or two
+// neighbours swapped, each counts one.
+qsizetype Edits(QStringView a, QStringView b) {
+  std::vector<std::vector<qsizetype>> d(a.size() + 1, std::vector<qsizetype>(b.size() + 1));
+  for (qsizetype i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (qsizetype j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (qsizetype i = 1; i <= a.size(); ++i) {
+    for (qsizetype j = 1; j <= b.size(); ++j) {
+      const qsizetype changed = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + changed});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// The long option of `known` that the option typed is meant as: within two
+// edits and fewer than its own letters, the nearest first; empty when none.
+QString MeantOption(const QString& typed, const QStringList& known) {
+  qsizetype from = 0;
+  while (from < typed.size() && typed[from] == QLatin1Char('-')) ++from;
+  const QStringView name = QStringView(typed).sliced(from);
+  constexpr qsizetype MostEdits = 2;
+  QString meant;
+  qsizetype best = MostEdits + 1;
+  for (const QString& option : known) {
+    if (option.size() < 2) continue;
+    const qsizetype edits = Edits(name, option);
+    if (edits < best && edits < name.size() && (edits > 0 || from != 2)) {
+      best = edits;
+      meant = option;
+    }
+  }
+  return meant;
+}
+
 }  // namespace
 
 void Print(int fd, const QString& text) {
@@ -49,11 +87,14 @@ QString UsageText(const QString& message) {
   return QStringLiteral("%1: %2\nHilfe: %1 --help\n").arg(program, message);
 }
 
-QString ParseErrorText(const QCommandLineParser& parser, const QStringList& arguments, bool takesFiles) {
+QString ParseErrorText(const QCommandLineParser& parser, const QStringList& arguments, bool takesFiles,
+                       const QStringList& known) {
   const QString typed = UnknownAsTyped(parser.unknownOptionNames(), arguments);
   if (typed.isEmpty()) return STD::VisibleText(parser.errorText());
   QString text = QStringLiteral("Unbekannte Option \u201E%1\u201C.").arg(STD::VisibleText(typed));
-  if (takesFiles) {
+  if (const QString meant = MeantOption(typed, known); !meant.isEmpty()) {
+    text += QStringLiteral(" Meinten Sie --%1?").arg(meant);
+  } else if (takesFiles) {
     text += QStringLiteral(" Ein Dateiname, der mit \u201E-\u201C beginnt, steht nach \u201E--\u201C: %1 [OPTIONEN] -- %2")
                 .arg(QCoreApplication::applicationName(), STD::VisibleText(typed));
   }

@@ -25,7 +25,10 @@ QString UsageText(const QString& message);
 
 // Why `parser` refused `arguments`: an unknown option named as typed
 // ("--bogus", "-x.cnf"); with `takesFiles` also how to give a file whose
-// name begins with "-". Input in it is shown as VisibleText makes it.
-QString ParseErrorText(const QCommandLineParser& parser, const QStringList& arguments, bool takesFiles);
+// name begins with "-", unless the option is a typo: within two edits of
+// one of the long options `known` (names without dashes), which it names
+// ("Meinten Sie --pdf?"). Input in it is shown as VisibleText makes it.
+QString ParseErrorText(const QCommandLineParser& parser, const QStringList& arguments, bool takesFiles,
+                       const QStringList& known = {});
 
 }  // namespace Kalotrax

@@ -229,9 +229,19 @@ LineSource& LinesOf(Window& window, WholeText& whole) {
   return whole.lines.emplace(whole.text, setCount, whole.typed);
 }
 
+// An output name as typed without a file part: empty, or ending in "/".
+bool NamesOnlyFolder(const QString& typed) { return typed.isEmpty() || typed.endsWith(QLatin1Char('/')); }
+
 // File number 1 opened on the output name (or the window's descriptor), its
 // preamble written.
 Document& OpenDocument(Window& window) {
+  if (window.ProtocolDescriptor() < 0 && NamesOnlyFolder(window.Text2())) {
+    throw RunError(BadFileNameOrNumber,
+                   window.Text2().isEmpty()
+                       ? QStringLiteral("Es ist kein Ausgabename angegeben; das Dokument braucht einen Dateinamen, etwa AUSGABE.")
+                       : QStringLiteral("Der Ausgabename \"%1\" nennt nur einen Ordner; das Dokument braucht einen Dateinamen.")
+                             .arg(STD::VisibleText(window.Text2())));
+  }
   window.SetText2(OutputFileName(window.Text2()));
   if (window.ProtocolDescriptor() >= 0) {
     STD::AttachDescriptor(ProtocolFile, window.ProtocolDescriptor(), QStringLiteral("Standardausgabe"));

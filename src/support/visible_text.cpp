@@ -6,7 +6,10 @@ namespace Kalotrax::STD {
 namespace {
 
 bool IsHidden(char16_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0xA0) || (c >= 0x200B && c <= 0x200F) || c == 0xFEFF;
+  // The bidirectional embeddings, overrides and isolates would show a name
+  // reversed or reordered.
+  return c < 0x20 || (c >= 0x7F && c <= 0xA0) || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
 }  // namespace

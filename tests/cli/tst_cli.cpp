@@ -112,10 +112,24 @@ class TestCli : public QObject {
                                                << "Unbekannte Option \u201E-x.cnf\u201C. Ein Dateiname";
     QTest::newRow("after --, a file") << QStringList{"--dimacs", "--", "-x.cnf"} << QByteArray() << 1
                                       << "Die Eingabedatei \"-x.cnf\" kann nicht gelesen werden";
+    QTest::newRow("empty name") << QStringList{"-o", ""} << QByteArray("{x1}") << 1
+                                << "Es ist kein Ausgabename angegeben; das Dokument braucht einen Dateinamen, etwa AUSGABE.";
+    QTest::newRow("name of a folder only") << QStringList{"-o", "sub/"} << QByteArray("{x1}") << 1
+                                           << "Der Ausgabename \"sub/\" nennt nur einen Ordner";
     QTest::newRow("name of one dot") << QStringList{"-o", "."} << QByteArray("{x1}") << 1
                                      << "Der Ausgabename \"..TEX\" hat vor \".TEX\" keinen Dateinamen.";
     QTest::newRow("name of two dots") << QStringList{"-o", "sub/.."} << QByteArray("{x1}") << 1
                                       << "Der Ausgabename \"sub/...TEX\" hat vor \".TEX\" keinen Dateinamen.";
+    QTest::newRow("letters swapped") << QStringList{"--pfd", "a"} << QByteArray() << 2
+                                     << "kalotrax-cli: Unbekannte Option \u201E--pfd\u201C. Meinten Sie --pdf?\n"
+                                        "Hilfe: kalotrax-cli --help\n";
+    QTest::newRow("a letter left out, with a value") << QStringList{"--jsn=1"} << QByteArray() << 2
+                                                     << "Meinten Sie --json?";
+    QTest::newRow("two edits") << QStringList{"--madel"} << QByteArray() << 2 << "Meinten Sie --modell?";
+    QTest::newRow("one dash too few") << QStringList{"-dimacs"} << QByteArray() << 2 << "Meinten Sie --dimacs?";
+    QTest::newRow("a letter added") << QStringList{"--threads2"} << QByteArray() << 2 << "Meinten Sie --threads?";
+    QTest::newRow("three edits are a file") << QStringList{"--pxyz"} << QByteArray() << 2
+                                            << "\u201E--pxyz\u201C. Ein Dateiname";
     QTest::newRow("value missing") << QStringList{"-o"} << QByteArray() << 2 << "Nach \u201E-o\u201C fehlt ein Wert.";
     QTest::newRow("standard input twice") << QStringList{"-", "-"} << QByteArray() << 2 << "höchstens eine Eingabedatei";
     QTest::newRow("two files") << QStringList{"a", "b"} << QByteArray() << 2 << "höchstens eine Eingabedatei";
@@ -152,6 +166,10 @@ class TestCli : public QObject {
                                            << "Zeile 2: \"1U+00002\" ist keine ganze Zahl.";
     QTest::newRow("input name") << QStringList{"fehlt\x1b[2J\u200b.txt"} << QByteArray() << 1
                                 << "Die Eingabedatei \"fehltU+001B[2JU+200B.txt\" kann nicht gelesen werden";
+    QTest::newRow("input name reversed") << QStringList{"fehlt\u202etxt.exe"} << QByteArray() << 1
+                                         << "Die Eingabedatei \"fehltU+202Etxt.exe\" kann nicht gelesen werden";
+    QTest::newRow("warning of an isolate") << QStringList{} << QByteArray("{x1, \u2067x2}\n") << 0
+                                           << "„U+2067X2“";
     QTest::newRow("output name") << QStringList{"-o", "fehlt/\x1b]0;x\x07"} << QByteArray("{x1}") << 1
                                  << "Die Datei \"fehlt/U+001B]0;XU+0007.TEX\" kann nicht angelegt werden";
     QTest::newRow("option") << QStringList{"--\x1b[2J"} << QByteArray() << 2 << "U+001B[2J";

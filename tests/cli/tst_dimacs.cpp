@@ -274,6 +274,69 @@ class TestDimacs : public QObject {
     QCOMPARE(QFile::exists(dir.filePath(QStringLiteral("AUSGABE.TEX"))), exitCode == 0);
     QCOMPARE(r.out.isEmpty(), exitCode != 0);
   }
+
+  // Without --dimacs: files that all end in .cnf (also packed, any case) are
+  // read as DIMACS with a note; otherwise DIMACS lines read as typed sets
+  // warn once in the run, naming --dimacs.
+  void withoutTheOption_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");  // on standard input
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QStringList>("err");   // the lines of standard error, each a part
+    const QString note = QStringLiteral("kalotrax-cli: Hinweis: Die Eingabe wird wie mit --dimacs gelesen, da %1 "
+                                        "auf .cnf endet; als Klauselmengen, eine je Zeile, liest sie kalotrax-cli < DATEI.");
+    const QString one = QStringLiteral("Klauselmenge 1: erfüllbar mit X1=1, X2=1, X3=0\n");
+    const QString two = QStringLiteral("Klauselmenge 2: unerfüllbar\n");
+    QTest::newRow(".cnf") << QStringList{"a.cnf"} << QByteArray() << one << QStringList{note.arg("ihr Dateiname")};
+    QTest::newRow(".CNF.GZ and .cnf.xz") << QStringList{"c.CNF.GZ", "d.cnf.xz"} << QByteArray() << one + two
+                                         << QStringList{note.arg("jeder Dateiname")};
+    QTest::newRow("one file not .cnf") << QStringList{"a.cnf", "t.txt"} << QByteArray() << QString()
+                                       << QStringList{"höchstens eine Eingabedatei", "Hilfe:"};
+    QTest::newRow("--formel reads formulas") << QStringList{"--formel", "a.cnf"} << QByteArray() << QString()
+                                             << QStringList{"a.cnf, Zeile 1, Spalte 1:", "c x", "^"};
+    QTest::newRow("standard input warns once") << QStringList{} << QByteArray("c x\np cnf 3 2\n1 -3 0\n2 0\n")
+                                               << QStringLiteral("Klauselmenge 1: unentschieden\nKlauselmenge 2: "
+                                                                 "unentschieden\nKlauselmenge 3: erfüllbar mit X1=1\n"
+                                                                 "Klauselmenge 4: erfüllbar mit X20=1\n")
+                                               << QStringList{"Klauselmenge 1, Spalte 1: Die Zeile sieht aus wie eine "
+                                                              "Zeile im DIMACS-Format, wird aber als Klauselmenge "
+                                                              "gelesen. Eine DIMACS-Datei liest kalotrax-cli mit --dimacs."};
+  }
+  void withoutTheOption() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, out);
+    QFETCH(QStringList, err);
+    QTemporaryDir dir;
+    const QByteArray cnf = "c x\np cnf 3 2\n1 -3 0\n2 0\n";
+    Write(dir.filePath(QStringLiteral("a.cnf")), cnf);
+    Write(dir.filePath(QStringLiteral("t.txt")), "{x1}\n");
+    for (const auto& [name, tool] : {std::pair{"c.CNF.GZ", "gzip"}, std::pair{"d.cnf.xz", "xz"}}) {
+      QProcess pack;
+      pack.setStandardOutputFile(dir.filePath(QString::fromLatin1(name)));
+      pack.start(QString::fromLatin1(tool), {QStringLiteral("-c")});
+      pack.waitForStarted();
+      pack.write(QByteArray(name).startsWith('c') ? cnf : QByteArray("p cnf 1 2\n1 0\n-1 0\n"));
+      pack.closeWriteChannel();
+      QVERIFY(pack.waitForFinished(60000));
+    }
+    const Result r = RunCli(dir.path(), QStringList{"--modell"} + args, input);
+    QCOMPARE(QString::fromUtf8(r.out), out);
+    const QStringList lines = QString::fromUtf8(r.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), err.size());
+    for (qsizetype i = 0; i < err.size(); ++i) QVERIFY2(lines[i].contains(err[i]), qPrintable(lines[i]));
+  }
+
+  // With --json too, only the first set that looks like DIMACS carries the warning.
+  void jsonWarnsOnce() {
+    QTemporaryDir dir;
+    const Result r = RunCli(dir.path(), {"--json"}, "p cnf 2 2\n1 -2 0\n2 0\n");
+    QCOMPARE(r.exitCode, 0);
+    const QByteArrayList lines = r.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(QJsonDocument::fromJson(lines[0]).object()["warnings"].toArray().first()["kind"].toString(), "dimacs");
+    for (int i = 1; i < 3; ++i) QVERIFY2(!QJsonDocument::fromJson(lines[i]).object().contains("warnings"), lines[i]);
+  }
 };
 
 QTEST_GUILESS_MAIN(TestDimacs)

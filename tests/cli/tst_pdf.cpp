@@ -28,6 +28,16 @@ QString PdfText(const QString& pdf) {
   return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_C);
 }
 
+// The pages of the PDF as poppler's pdfinfo counts them; 0 when it cannot.
+int PdfPages(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), {pdf});
+  p.waitForFinished(60000);
+  const QByteArray info = p.readAllStandardOutput();
+  const qsizetype at = info.indexOf("\nPages:");
+  return at < 0 ? 0 : info.mid(at + 7, info.indexOf('\n', at + 1) - at - 7).trimmed().toInt();
+}
+
 QByteArray Clauses(int count) {
   QByteArray input;
   for (int i = 0; i < count; ++i) {
@@ -46,7 +56,7 @@ class TestPdf : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(QFile::exists(qEnvironmentVariable("KALOTRAX_CLI")));
-    for (const char* tool : {"pdflatex", "pdftotext", "script"})
+    for (const char* tool : {"pdflatex", "pdftotext", "pdfinfo", "script"})
       QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
   }
 
@@ -142,7 +152,14 @@ class TestPdf : public QObject {
     options.env = env;
     const Result r = RunCli(dir.path(), {"--pdf", "-o", "p"}, input, options);
     QCOMPARE(r.exitCode, exitCode);
-    if (err.isEmpty()) {
+    if (err.isEmpty() && left.contains(QStringLiteral("P.PDF"))) {
+      // The one line of a PDF written, with the pages that pdfinfo counts.
+      const int pages = PdfPages(dir.filePath(QStringLiteral("P.PDF")));
+      QVERIFY(pages > 0);
+      QCOMPARE(QString::fromUtf8(r.err), QStringLiteral("kalotrax-cli: PDF geschrieben: P.PDF (%1 %2)\n")
+                                             .arg(pages)
+                                             .arg(pages == 1 ? "Seite" : "Seiten"));
+    } else if (err.isEmpty()) {
       QCOMPARE(QString::fromUtf8(r.err), QString());
     } else {
       QVERIFY2(QString::fromUtf8(r.err).startsWith(err), r.err.constData());
@@ -162,6 +179,7 @@ class TestPdf : public QObject {
     QTemporaryDir dir;
     const Result r = RunCli(dir.path(), {"--json", "--modell", "--pdf", "-o", "web"}, "{x1}");
     QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QByteArray());  // the last object names the PDF
     const QByteArrayList lines = r.out.trimmed().split('\n');
     // The set, the pages as they are typeset (0 as pdflatex begins), the run.
     QCOMPARE(lines.size(), 4);
@@ -369,9 +387,13 @@ class TestPdf : public QObject {
     const QByteArray shown = p.readAllStandardOutput();
     QVERIFY2(shown.contains("\rpdflatex: Seite 1"), shown.constData());
     const qsizetype last = shown.lastIndexOf("pdflatex: Seite ");
-    const int pages = shown.mid(last + 16).trimmed().toInt();
+    const qsizetype end = shown.indexOf('\n', last);
+    const int pages = shown.mid(last + 16, end - last - 16).trimmed().toInt();
     QVERIFY2(pages > 30, shown.constData());
     QVERIFY(shown.contains("\rpdflatex: Seite " + QByteArray::number(pages / 2)));
+    // The count's line is ended before the line of the PDF written.
+    QVERIFY2(shown.mid(end + 1).startsWith("kalotrax-cli: PDF geschrieben: P.PDF (" + QByteArray::number(pages) + " Seiten)"),
+             shown.constData());
   }
 };
 

@@ -26,6 +26,11 @@ class TestVisibleText : public QObject {
     QTest::newRow("after the no-break space") << QStringLiteral("\u00a1") << -1 << QStringLiteral("\u00a1");
     QTest::newRow("zero width and marks") << QStringLiteral("\u200a\u200b\u200c\u200d\u200e\u200f\u2010") << -1
                                           << QStringLiteral("\u200aU+200BU+200CU+200DU+200EU+200F\u2010");
+    QTest::newRow("bidirectional embeddings and overrides")
+        << QStringLiteral("\u2029\u202a\u202b\u202c\u202d\u202e\u202f")
+        << -1 << QStringLiteral("\u2029U+202AU+202BU+202CU+202DU+202E\u202f");
+    QTest::newRow("bidirectional isolates") << QStringLiteral("\u2065\u2066\u2067\u2068\u2069\u206a") << -1
+                                            << QStringLiteral("\u2065U+2066U+2067U+2068U+2069\u206a");
     QTest::newRow("byte-order mark") << QStringLiteral("\ufeffp") << -1 << QStringLiteral("U+FEFFp");
     QTest::newRow("outside the BMP") << QStringLiteral("a\U0001F600") << -1 << QStringLiteral("a\U0001F600");
     QTest::newRow("cut") << QStringLiteral("abcdef") << 3 << QStringLiteral("abc…");
