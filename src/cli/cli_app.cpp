@@ -25,6 +25,7 @@
 #include "cli/formula_input.h"
 #include "cli/json_lines.h"
 #include "cli/pdf.h"
+#include "cli/standard_streams.h"
 #include "run/run_driver.h"
 #include "run/stream_lines.h"
 #include "programs/command_line_german.h"
@@ -225,7 +226,20 @@ class ReportingWindow : public CliWindow {
   const std::vector<JsonWarning>& RunWarnings() const { return runWarnings_; }
   void AddRunWarning(JsonWarning warning) { runWarnings_.push_back(std::move(warning)); }
 
+  void DocumentOpened() override { documentOpened_ = true; }
+  void DocumentCut() override { documentCut_ = true; }
+  // Where the document of a run cut short ends, to be added to its message;
+  // empty when the run began none.
+  QString DocumentEnd(const QString& document) const {
+    if (!documentOpened_ || documentCut_) return QString();
+    const QString name = document == QLatin1String("-") ? QStringLiteral("Das Dokument auf der Standardausgabe")
+                                                        : STD::VisibleText(document);
+    return lastSet_ == 0 ? QStringLiteral(" %1 hat keine Klauselmenge und keine Schlusszeile.").arg(name)
+                         : QStringLiteral(" %1 endet nach Klauselmenge %2 ohne Schlusszeile.").arg(name).arg(lastSet_);
+  }
+
   void SetDone(int set, const SetOutcome& typed) override {
+    lastSet_ = set;
     SetOutcome room;
     const SetOutcome& given = OnceDimacs(typed, room);
     const auto index = static_cast<std::size_t>(set - 1);
@@ -271,8 +285,17 @@ class ReportingWindow : public CliWindow {
     if (reportError_ == 0) reportError_ = STD::WriteAll(reportFd_, lines_);
     lines_.clear();
   }
+  // The lines go to a stream that was closed when the program started:
+  // they are dropped, as after a failed write.
+  void ReportToClosed() {
+    reportError_ = EBADF;
+    reportClosed_ = true;
+  }
   // The message of a failed write of the lines, or the empty text.
   QString LinesWriteError() const {
+    if (reportClosed_) {
+      return QStringLiteral("Die %1 war beim Start geschlossen; die Ergebnisse sind nirgends ausgegeben.").arg(reportName_);
+    }
     return reportError_ == 0 ? QString()
                              : STD::FileError(STD::FileAction::WriteStream, reportName_, reportError_).message();
   }
@@ -340,6 +363,7 @@ class ReportingWindow : public CliWindow {
   int reportFd_;
   QString reportName_;
   int reportError_ = 0;
+  bool reportClosed_ = false;
   bool json_;
   std::string lines_;
   std::string verdicts_[4];  // each verdict's text, made once
@@ -353,6 +377,9 @@ class ReportingWindow : public CliWindow {
   std::vector<JsonWarning> runWarnings_;
   mutable int endedBy_ = 0;  // fixed the first time the driver is told
   bool dimacsWarned_ = false;
+  bool documentOpened_ = false;
+  bool documentCut_ = false;
+  int lastSet_ = 0;  // the last set reported, 0 before the first
   int threads_ = 1;
 };
 
@@ -382,6 +409,18 @@ void HintOnTerminal(const CliOptions& options) {
                      "genannt: kalotrax-cli DATEI").arg(what));
 }
 
+// A closed standard input or output that the run would read or write its
+// document to is an error before anything is written.
+void CheckOpen(const CliOptions& options, const ClosedStreams& closed) {
+  if (closed.input && options.files.contains(QStringLiteral("-"))) {
+    throw RunError(FileNotFound, QStringLiteral("Die Standardeingabe ist geschlossen; es gibt keine Eingabe zu lesen. "
+                                                "Eine Datei wird als Argument genannt: kalotrax-cli DATEI"));
+  }
+  if (closed.output && options.ToStandardOutput()) {
+    throw RunError(FileNotFound, QStringLiteral("Die Standardausgabe ist geschlossen; mit -o - gibt es keinen Ort für das Dokument."));
+  }
+}
+
 // Every DIMACS file read and checked before anything is written; nothing
 // when an end signal came while one waited for input.
 bool TakeDimacs(const CliOptions& options, ReportingWindow& window) {
@@ -399,9 +438,10 @@ bool TakeDimacs(const CliOptions& options, ReportingWindow& window) {
 
 // The input handed to the window; the end of the run when it ends before
 // the run begins.
-std::optional<RunEnd> TakeInput(const CliOptions& options, ReportingWindow& window) {
+std::optional<RunEnd> TakeInput(const CliOptions& options, const ClosedStreams& closed, ReportingWindow& window) {
   const QString& file = options.files.first();
   try {
+    CheckOpen(options, closed);
     if (options.pdf) CheckPdflatex();  // a missing TeX is known before the run
     HintOnTerminal(options);
     if (options.dimacsByName) {
@@ -470,8 +510,8 @@ RunEnd Typeset(ReportingWindow& window, const QString& document, bool json) {
   return {0, document, compiled.pdf, {}, {}};
 }
 
-RunEnd RunAll(const CliOptions& options, ReportingWindow& window) {
-  if (std::optional<RunEnd> early = TakeInput(options, window)) return *early;
+RunEnd RunAll(const CliOptions& options, const ClosedStreams& closed, ReportingWindow& window) {
+  if (std::optional<RunEnd> early = TakeInput(options, closed, window)) return *early;
   window.SetWantsModels(options.model);
   window.SetThreads(options.threads);
   // The lines of DIMACS files are made, not typed: nothing to check. A
@@ -486,11 +526,11 @@ RunEnd RunAll(const CliOptions& options, ReportingWindow& window) {
   const QString document = options.ToStandardOutput() ? QStringLiteral("-") : window.Text2();
   if (window.EndedBy() != 0) {
     // As the window's quit: the document keeps its whole lines, no closing line.
-    STD::CloseAllQuietly();
-    return Interrupted(window.EndedBy(), document, InterruptedMessage(window.EndedBy()));
+    if (!STD::CloseAllQuietly()) window.DocumentCut();
+    return Interrupted(window.EndedBy(), document, InterruptedMessage(window.EndedBy()) + window.DocumentEnd(document));
   }
   window.Flush();  // the verdicts show before pdflatex begins
-  if (!window.Errors().empty()) return {1, document, {}, window.Errors().front(), {}};
+  if (!window.Errors().empty()) return {1, document, {}, window.Errors().front() + window.DocumentEnd(document), {}};
   return options.pdf ? Typeset(window, document, options.json) : RunEnd{0, document, {}, {}, {}};
 }
 
@@ -512,7 +552,7 @@ int Report(const CliOptions& options, ReportingWindow& window, const RunEnd& end
   return end.exitCode;
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, const ClosedStreams& closed) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("kalotrax-cli"));
   QCoreApplication::setApplicationVersion(QStringLiteral(KALOTRAX_VERSION));
@@ -537,14 +577,16 @@ int Run(int argc, char** argv) {
   ReportingWindow window(QString(), options.output, report,
                          options.ToStandardOutput() ? QStringLiteral("Standardfehlerausgabe") : StandardOutput,
                          options.json);
-  return Report(options, window, RunAll(options, window));
+  if (options.ToStandardOutput() ? closed.error : closed.output) window.ReportToClosed();
+  return Report(options, window, RunAll(options, closed, window));
 }
 
 }  // namespace
 
 int RunCli(int argc, char** argv) {
+  const ClosedStreams closed = HoldStandardStreams();
   try {
-    return Run(argc, argv);
+    return Run(argc, argv, closed);
   } catch (const std::bad_alloc&) {
     Say(OutOfMemoryMessage());
     return 1;

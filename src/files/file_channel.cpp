@@ -57,6 +57,9 @@ class FileDocument : public Document {
   int OwnDescriptor() const { return owned_ ? fd_ : -1; }
 
   // Writes out and closes; the descriptor is gone afterwards in any case.
+  // A write failed: what came after it was dropped.
+  bool Failed() const { return reported_; }
+
   // Throws the first write error not reported before.
   void Close() {
     Block& buffer = Buffer();
@@ -397,11 +400,15 @@ void CloseAll() {
   if (first) throw *first;
 }
 
-void CloseAllQuietly() noexcept {
+bool CloseAllQuietly() noexcept {
+  bool whole = true;
+  for (const auto& [number, file] : Table()) whole = whole && !file->document.Failed();
   try {
     CloseAll();
   } catch (...) {
+    whole = false;
   }
+  return whole;
 }
 
 QChar LastCharacter() { return lastCharacter; }

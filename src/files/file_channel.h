@@ -31,8 +31,10 @@ void Close(std::int32_t fileNumber);
 // Closes every open file. Buffered data is written first; the first write
 // error is thrown after all files are closed.
 void CloseAll();
-// Closes every file without throwing (for the quit path and error cleanup).
-void CloseAllQuietly() noexcept;
+// Closes every file without throwing (for the quit path and error cleanup);
+// false when a write of one failed, now or before, so that it lacks bytes
+// written to it.
+bool CloseAllQuietly() noexcept;
 
 // While one lives, a file keeps its lock when it is closed, until the
 // KeptLocks goes: a run's document stays locked while what is made of it

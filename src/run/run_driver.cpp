@@ -180,7 +180,7 @@ void RunDriver::Run() {
   }
   // An error ends the run, not the program: the document keeps what was
   // written, and the window is idle again.
-  STD::CloseAllQuietly();
+  if (!STD::CloseAllQuietly()) window_.DocumentCut();
   window_.SetCommand1Caption(StartCaption);
   window_.SetCaption(IdleTitle);
   window_.ReportError(message);
@@ -347,6 +347,7 @@ bool RunDriver::RunSets() {
   const bool several = have && lines.Next(second);
 
   Document& document = OpenDocument(window_);
+  window_.DocumentOpened();
   Engine engine(window_, document);
   engine.RecordModels(window_.WantsModels());
   engine.RecordSetsAsRead(window_.WantsSetsAsRead());

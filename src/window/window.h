@@ -67,6 +67,13 @@ class Window {
   // the driver's thread.
   virtual int Threads() const { return 1; }
 
+  // The document is open and its preamble written: from here on a run cut
+  // short leaves it without its closing line.
+  virtual void DocumentOpened() {}
+  // A write of the document failed: it ends at its last whole line written,
+  // not after the last set reported.
+  virtual void DocumentCut() {}
+
   // A clause set of the run is finished.
   virtual void SetDone(int set, const SetOutcome& outcome) { (void)set, (void)outcome; }
 

@@ -242,6 +242,85 @@ class TestCli : public QObject {
     }
   }
 
+  // An input that fails after the document has begun leaves it without
+  // its closing line, and the message names the last set it holds.
+  void cutShortSaysWhereTheDocumentEnds_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("sets");  // in the document; -1: no document begun
+    QByteArray lines;
+    for (int i = 0; i < 3000; ++i) lines += "{x1, -x" + QByteArray::number(2 + i % 90) + "}, {x" + QByteArray::number(3 + i % 80) + "}\n";
+    const QByteArray gz = Packed("gzip", lines);
+    const QByteArray longLine(65 * 1024 * 1024, 'x');
+    QTest::newRow("gzip cut off") << gz.first(gz.size() / 2) << "Der gzip-Inhalt bricht vorzeitig ab." << -2;
+    QTest::newRow("a line over 64 MiB at line 4") << "{x1}\n{x2}\n{-x3}\n" + longLine
+                                                   << "Die Zeile 4 der Eingabedatei \"in\" ist länger als 64 MiB." << 3;
+    QTest::newRow("at line 2: no document") << "{x1}\n" + longLine
+                                             << "Die Zeile 2 der Eingabedatei \"in\" ist länger als 64 MiB." << -1;
+  }
+  void cutShortSaysWhereTheDocumentEnds() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, cause);
+    QFETCH(int, sets);
+    QTemporaryDir here;
+    Write(here.filePath("in"), file);
+    const Result r = RunCli(here.path(), {"in"});
+    QCOMPARE(r.exitCode, 1);
+    const qsizetype reported = r.out.count('\n');
+    if (sets == -2) sets = static_cast<int>(reported);  // as far as the stream went
+    QCOMPARE(reported, sets < 0 ? 0 : sets);
+    const QString end =
+        sets < 0 ? QString() : QStringLiteral(" AUSGABE.TEX endet nach Klauselmenge %1 ohne Schlusszeile.").arg(sets);
+    QVERIFY2(QString::fromUtf8(r.err).endsWith(cause + end + QLatin1Char('\n')), r.err.constData());
+    const QByteArray document = ReadAll(here.filePath("AUSGABE.TEX"));
+    QCOMPARE(QFile::exists(here.filePath("AUSGABE.TEX")), sets >= 0);
+    if (sets < 0) return;
+    QVERIFY(sets > 100 || file.size() > 1000000);
+    QVERIFY(!document.contains("\\end{document}"));
+    QCOMPARE(document.count("\\vspace{1cm}\r\n"), sets);
+    QVERIFY(document.endsWith("\\vspace{1cm}\r\n"));
+  }
+
+  // A standard stream closed when the program starts is said, never taken
+  // by another file: the run neither hangs nor writes its lines elsewhere.
+  void closedStandardStreams_data() {
+    QTest::addColumn<int>("closed");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<bool>("document");  // AUSGABE.TEX is written whole
+    QTest::newRow("input, read") << 0 << QStringList{} << 1
+                                 << "kalotrax-cli: Die Standardeingabe ist geschlossen; es gibt keine Eingabe zu lesen." << false;
+    QTest::newRow("input, a file read") << 0 << QStringList{"in"} << 0 << "" << true;
+    QTest::newRow("output") << 1 << QStringList{"in"} << 1
+                            << "kalotrax-cli: Die Standardausgabe war beim Start geschlossen; die Ergebnisse sind "
+                               "nirgends ausgegeben.\n" << true;
+    QTest::newRow("output, JSON") << 1 << QStringList{"--json", "in"} << 1
+                                  << "kalotrax-cli: Die Standardausgabe war beim Start geschlossen" << true;
+    QTest::newRow("output for the document") << 1 << QStringList{"-o", "-", "in"} << 1
+                                             << "kalotrax-cli: Die Standardausgabe ist geschlossen; mit -o - gibt es "
+                                                "keinen Ort für das Dokument.\n" << false;
+    QTest::newRow("error") << 2 << QStringList{"in"} << 0 << "" << true;
+  }
+  void closedStandardStreams() {
+    QFETCH(int, closed);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QFETCH(bool, document);
+    QTemporaryDir here;
+    Write(here.filePath("in"), "{x1}, {-x1}\n{x2}\n");
+    TestUtil::CliOptions options;
+    options.inChild = [closed] { ::close(closed); };
+    const Result r = RunCli(here.path(), args, QByteArray(), options);
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, exitCode);
+    if (closed != 2 && !err.isEmpty()) QVERIFY2(QString::fromUtf8(r.err).startsWith(err), r.err.constData());
+    if (closed != 2 && err.isEmpty()) QCOMPARE(r.err, QByteArray());
+    if (closed != 1) QCOMPARE(r.out, exitCode == 0 ? QByteArray("Klauselmenge 1: unerfüllbar\nKlauselmenge 2: erfüllbar\n") : QByteArray());
+    QCOMPARE(ReadAll(here.filePath("AUSGABE.TEX")).endsWith("\\end{document}\r\n"), document);
+  }
+
   // The lines of a compressed input are as long as the plain ones: the
   // limit counts decompressed bytes.
   void compressedLineLimit() {
@@ -328,7 +407,7 @@ class TestCli : public QObject {
                                                    "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": null}"};
     QTest::newRow("error in the run") << QStringList{"--json", "-o", "j"} << QByteArray("{x1}\n{x99999}") << 1
                                       << QByteArrayList{"{\"set\": 1, \"verdict\": \"erfüllbar\", \"read\": \"{x1}\"}",
-                                                        "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": \"Die Zahl 99999 in der Klauselmenge 2 liegt außerhalb des Bereichs von -32768 bis 32767.\"}"};
+                                                        "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": \"Die Zahl 99999 in der Klauselmenge 2 liegt außerhalb des Bereichs von -32768 bis 32767. J.TEX endet nach Klauselmenge 1 ohne Schlusszeile.\"}"};
     QTest::newRow("warnings of the whole run") << QStringList{"--json", "--dimacs", "-o", "j", "-"}
                                                << QByteArray("p cnf 200 2\n1 150 0\n") << 0
                                                << QByteArrayList{"{\"set\": 1, \"verdict\": \"erfüllbar\", \"read\": \"{x1, x150}\"}",

@@ -71,10 +71,15 @@ void EndSignals::commandLine() {
   QCOMPARE(p.exitStatus(), QProcess::NormalExit);
   QCOMPARE(p.exitCode(), 128 + signal);
   const QString err = QString::fromUtf8(p.readAllStandardError());
-  QVERIFY2(err.startsWith(QStringLiteral("kalotrax-cli: Der Lauf wurde durch das Signal ")) &&
-               err.endsWith(QStringLiteral(" unterbrochen.\n")) && err.count(QLatin1Char('\n')) == 1,
-           qPrintable(err));
   const QByteArray verdicts = p.readAllStandardOutput();
+  // The message names the last set that the document holds.
+  const qsizetype sets = verdicts.count('\n');
+  const QString end = sets == 0 ? QStringLiteral("OUT.TEX hat keine Klauselmenge und keine Schlusszeile.")
+                                : QStringLiteral("OUT.TEX endet nach Klauselmenge %1 ohne Schlusszeile.").arg(sets);
+  QVERIFY2(err.startsWith(QStringLiteral("kalotrax-cli: Der Lauf wurde durch das Signal ")) &&
+               err.endsWith(QStringLiteral(" unterbrochen. ") + end + QLatin1Char('\n')) &&
+               err.count(QLatin1Char('\n')) == 1,
+           qPrintable(err));
   const QByteArray written = ReadAll(document);
   QVERIFY(written.endsWith("\r\n"));
   QVERIFY(!written.contains("\\end{document}"));
