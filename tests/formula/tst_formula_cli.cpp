@@ -176,7 +176,8 @@ class TestFormulaCli : public QObject {
     for (int i = 0; i < 16; ++i) pairs << QStringLiteral("(x%1 & x%2)").arg(2 * i + 1).arg(2 * i + 2);
     const QByteArray input = (parts.join(" & ") + " -> x40 | x41\n" + pairs.join(" | ") + "\n").toUtf8();
     const CliResult r = RunCli(dir.path(), {"--formel", "--pdf", "-o", "umformung"}, input);
-    QCOMPARE(QString::fromUtf8(r.err), QString());
+    QVERIFY2(r.err.startsWith("kalotrax-cli: PDF geschrieben: UMFORMUNG.PDF (") && r.err.count('\n') == 1,
+             r.err.constData());
     QCOMPARE(r.exitCode, 0);
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {dir.filePath("UMFORMUNG.PDF"), QStringLiteral("-")});

@@ -71,8 +71,8 @@ inline const std::vector<FaultCase>& FaultCases() {
       {"input is a folder", Fault::InputIsFolder, "Ordner", false},
       {"input not readable", Fault::InputNotReadable, "Berechtigung", false},
       {"too many links", Fault::TooManyLinks, "zu viele symbolische Verknüpfungen", false},
-      {"empty name", Fault::EmptyName, "keinen Dateinamen", true},
-      {"folder only", Fault::FolderOnlyName, "keinen Dateinamen", true},
+      {"empty name", Fault::EmptyName, "braucht einen Dateinamen", true},
+      {"folder only", Fault::FolderOnlyName, "braucht einen Dateinamen", true},
       {"only dots", Fault::DotsOnlyName, "keinen Dateinamen", true},
       {"being written", Fault::BeingWritten, "von einem anderen Lauf geschrieben", true},
       {"endless line", Fault::EndlessLine, "Die Zeile 1 der Eingabedatei", false},
@@ -203,11 +203,11 @@ inline bool MakeOutputFault(Fault fault, const QString& root, OutputFault& made)
       return true;
     case Fault::EmptyName:
       made.name = QString();
-      made.file = QStringLiteral("\".TEX\"");
+      made.file = QStringLiteral("Es ist kein Ausgabename angegeben");
       return true;
     case Fault::FolderOnlyName:
       made.name = root + QLatin1Char('/');
-      made.file = root + QStringLiteral("/.TEX");
+      made.file = QLatin1Char('"') + root + QStringLiteral("/\" nennt nur einen Ordner");
       return true;
     case Fault::BeingWritten: {
       // A command line on the same name that waits for its third line.
