@@ -11,17 +11,18 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "files/descriptor_write.h"
 #include "files/file_error.h"
 #include "support/file_name.h"
 #include "files/locked_folder.h"
+#include "programs/preamble_format.h"
 #include "programs/tex_check.h"
 #include "support/visible_text.h"
 
@@ -61,21 +62,41 @@ void ReadPieces(const QString& name, const QByteArray& path, Take take) {
   ::close(fd);
 }
 
-// The length of the longest line of the document, without its line end.
-qint64 LongestLine(const QString& texName) {
+// What pdflatex is set up by: the length of the document's longest line,
+// without its line end, and its first bytes, which hold its preamble.
+struct DocumentShape {
   qint64 longest = 0;
+  std::string head;
+};
+
+constexpr std::size_t HeadBytes = 16384;
+
+DocumentShape Shape(const QString& texName) {
+  DocumentShape shape;
   qint64 current = 0;
   ReadPieces(texName, STD::NameBytes(texName), [&](std::string_view piece) {
+    if (shape.head.size() < HeadBytes) shape.head += piece.substr(0, HeadBytes - shape.head.size());
     for (const char c : piece) {
       if (c == '\n') {
-        longest = std::max(longest, current);
+        shape.longest = std::max(shape.longest, current);
         current = 0;
       } else {
         ++current;
       }
     }
   });
-  return std::max(longest, current);
+  shape.longest = std::max(shape.longest, current);
+  return shape;
+}
+
+// The preamble format for the document, made now when there is none yet;
+// nothing (the stock format) where there is no folder for it or making it fails.
+std::optional<std::string> DocumentFormat(const std::string& head, const QString& pdflatex,
+                                          const std::function<bool()>& interrupted) {
+  const std::string_view preamble = PreambleOf(head);
+  const std::optional<FormatFolder> folder = RunFormatFolder();
+  if (preamble.empty() || !folder) return std::nullopt;
+  return ProvideFormat(*folder, preamble, QFile::encodeName(pdflatex).toStdString(), interrupted);
 }
 
 // Writes the bytes of the file `from` as the file `toName`, whole or not at
@@ -228,16 +249,20 @@ void HandOver(const QString& texName, const QDir& work) {
 // pdflatex in the folder `work`, its line buffer raised to the document's
 // longest line: TeX reads a line whole into its buffer, and every formula is
 // one line. An environment variable of TeX Live's settings overrides its texmf.cnf.
-void SetUp(QProcess& tex, const QDir& work, qint64 bufSize) {
+void SetUp(QProcess& tex, const QDir& work, qint64 bufSize, const QString& pdflatex,
+           const std::optional<std::string>& format) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("buf_size"), QString::number(bufSize));
   tex.setProcessEnvironment(env);
   tex.setWorkingDirectory(work.path());
   tex.setProcessChannelMode(QProcess::MergedChannels);
-  tex.setProgram(QStandardPaths::findExecutable(QStringLiteral("pdflatex")));
+  tex.setProgram(pdflatex);
+  QStringList arguments;
+  if (format) arguments << QStringLiteral("-fmt=") + QFile::decodeName(QByteArray::fromStdString(*format));
   // The plain name in its working folder: TeX would read a path as TeX.
-  tex.setArguments({QStringLiteral("-interaction=nonstopmode"), QStringLiteral("-halt-on-error"),
-                    QStringLiteral("-no-shell-escape"), QStringLiteral("-jobname=") + Job, Job + QStringLiteral(".tex")});
+  arguments << QStringLiteral("-interaction=nonstopmode") << QStringLiteral("-halt-on-error")
+            << QStringLiteral("-no-shell-escape") << QStringLiteral("-jobname=") + Job << Job + QStringLiteral(".tex");
+  tex.setArguments(arguments);
 }
 
 // Runs pdflatex to its end; false when it was stopped on request.
@@ -283,8 +308,9 @@ RunError Failure(const QProcess& tex, const QString& texName, const QDir& work, 
 }
 
 PdfResult Compile(const QString& texName, const PdfProgress& progress, const std::function<bool()>& interrupted) {
-  CheckPdflatex();  // it may have gone since the run began
-  const qint64 longest = LongestLine(texName);
+  const QString pdflatex = FindPdflatex();  // it may have gone since the run began
+  const DocumentShape shape = Shape(texName);
+  const qint64 longest = shape.longest;
   const qint64 given = qEnvironmentVariable("buf_size").toLongLong();
   const qint64 bufSize = std::max({DefaultBufSize, given, 2 * longest + 100000});
   // A killed run's folder is found and deleted by the next one.
@@ -297,7 +323,7 @@ PdfResult Compile(const QString& texName, const PdfProgress& progress, const std
   const QDir work(QFile::decodeName(QByteArray::fromStdString(folder->Path())));
   HandOver(texName, work);
   QProcess tex;
-  SetUp(tex, work, bufSize);
+  SetUp(tex, work, bufSize, pdflatex, DocumentFormat(shape.head, pdflatex, interrupted));
   PdfResult result;
   if (!RunToEnd(tex, progress, interrupted)) {
     result.interrupted = true;

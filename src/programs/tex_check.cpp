@@ -6,7 +6,10 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <array>
+#include <optional>
 
+#include "programs/preamble_format.h"
+#include "protocol/protocol.h"
 #include "support/run_error.h"
 
 namespace Kalotrax {
@@ -31,9 +34,21 @@ QString TexPackagesHint() {
   return QStringLiteral("Unter Debian installieren: sudo apt-get install texlive-latex-base texlive-lang-german");
 }
 
-void CheckPdflatex() {
-  if (QStandardPaths::findExecutable(QStringLiteral("pdflatex")).isEmpty()) {
+QString FindPdflatex() {
+  QString pdflatex = QStandardPaths::findExecutable(QStringLiteral("pdflatex"));
+  if (pdflatex.isEmpty()) {
     throw RunError(FileNotFound, QStringLiteral("pdflatex wurde nicht gefunden. %1.").arg(TexPackagesHint()));
+  }
+  return pdflatex;
+}
+
+void CheckPdflatex() {
+  FindPdflatex();
+  // A current format of the document's preamble was made from babel's German,
+  // and its stamp says that those files are still there, unchanged.
+  if (const std::optional<FormatFolder> folder = RunFormatFolder();
+      folder && FindFormat(*folder, PreambleText(Protocol::Preamble))) {
+    return;
   }
   QStringList files;
   for (const char* file : PreambleFiles) files << QString::fromLatin1(file);

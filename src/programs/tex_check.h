@@ -10,6 +10,9 @@ namespace Kalotrax {
 // "Unter Debian installieren: sudo apt-get install ..." (without a full stop).
 QString TexPackagesHint();
 
+// The path of pdflatex; throws a RunError naming the Debian packages when it is missing.
+QString FindPdflatex();
+
 // Throws a RunError naming the Debian packages when pdflatex, or what the
 // document's preamble needs from TeX (babel's German), is missing.
 void CheckPdflatex();

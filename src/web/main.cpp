@@ -5,11 +5,17 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "programs/command_line_german.h"
 #include "programs/console.h"
+#include "programs/preamble_format.h"
+#include "programs/tex_check.h"
+#include "protocol/protocol.h"
 #include "support/run_error.h"
 #include "web/web_options.h"
 #include "web/web_server.h"
@@ -52,7 +58,20 @@ Kalotrax::WebOptions FitDescriptors(Kalotrax::WebOptions options) {
   return options;
 }
 
+// The runs' preamble format, made before any thread starts; without it they
+// compile with the stock format.
+std::optional<Kalotrax::RunFormats> MakeFormats() {
+  try {
+    return std::optional<Kalotrax::RunFormats>(
+        std::in_place, std::vector<std::string>{Kalotrax::PreambleText(Kalotrax::Protocol::Preamble)},
+        QFile::encodeName(Kalotrax::FindPdflatex()).toStdString());
+  } catch (const Kalotrax::RunError&) {
+    return std::nullopt;
+  }
+}
+
 int Serve(const Kalotrax::WebOptions& options, const sigset_t& stopSignals) {
+  const std::optional<Kalotrax::RunFormats> formats = MakeFormats();
   std::optional<Kalotrax::WebServer> server;
   try {
     server.emplace(options);

@@ -424,7 +424,9 @@ class DiskBudget(unittest.TestCase):
             for _ in range(20):
                 status, _, answer = server.run(MEDIUM, "?pdf=0")
                 self.assertEqual((status, answer["error"]), (200, None))
-                self.assertLessEqual(used_bytes(server.tmp.name), budget)
+                # The server's folder; the pdflatex format's folder beside it is outside the budget.
+                self.assertLessEqual(sum(used_bytes(f) for f in pathlib.Path(server.tmp.name).glob("kalotrax-web-*")),
+                                     budget)
             self.assertEqual(server.request("GET", answer["tex"])[0], 200)
             self.assertLess(len(server.run_folders()), 20)
 
