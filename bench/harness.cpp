@@ -20,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "workloads.h"
@@ -271,6 +272,89 @@ std::string Fixed(double v, int decimals) {
   return buf;
 }
 
+// ---------------------------------------------------------------------------
+// Small --pdf runs against pdflatex by hand on the same document
+
+constexpr double PdfHandRatio = 0.5;
+
+struct PdfFigures {
+  double cli = 0;    // the median of the whole --pdf runs
+  double hand = 0;   // the median of pdflatex by hand
+  double ratio = 0;  // the median of each run over the pdflatex by hand right after it
+  bool sameText = false;  // pdftotext of both PDFs
+  std::string failure;
+};
+
+std::string OnPath(const std::string& program) {
+  std::istringstream path(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin");
+  for (std::string folder; std::getline(path, folder, ':');) {
+    const fs::path candidate = fs::path(folder) / program;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return program;
+}
+
+// The --pdf run writes KLEIN.TEX and KLEIN.PDF afresh in `run`; pdflatex by
+// hand then compiles a copy of that KLEIN.TEX in `run`/hand, its PDF removed before.
+PdfFigures MeasurePdf(const std::string& slug, const std::string& input, const Options& opt) {
+  PdfFigures f;
+  const fs::path run = opt.dir / "pdf" / slug;
+  const fs::path hand = run / "hand";
+  fs::create_directories(hand);
+  std::ofstream(run / "input.txt", std::ios::binary) << input;
+  const std::vector<std::string> cli = {opt.cli, "--pdf", "-o", "klein", (run / "input.txt").string()};
+  const std::vector<std::string> tex = {OnPath("pdflatex"), "-interaction=nonstopmode", "-halt-on-error",
+                                        "protokoll.tex"};
+  std::error_code ignored;
+  std::vector<double> clis, hands, ratios;
+  for (int rep = 0; rep <= opt.reps; ++rep) {  // round 0 makes the format and warms the caches
+    fs::remove(run / "KLEIN.TEX", ignored);
+    fs::remove(run / "KLEIN.PDF", ignored);
+    const Child c = Run(cli, run);
+    fs::copy_file(run / "KLEIN.TEX", hand / "protokoll.tex", fs::copy_options::overwrite_existing, ignored);
+    fs::remove(hand / "protokoll.pdf", ignored);
+    const Child h = Run(tex, hand);
+    if (c.status != 0 || h.status != 0) {
+      f.failure = c.status != 0 ? "kalotrax-cli --pdf exit status " + std::to_string(c.status)
+                                : "pdflatex exit status " + std::to_string(h.status);
+      return f;
+    }
+    if (rep == 0) continue;
+    clis.push_back(c.seconds);
+    hands.push_back(h.seconds);
+    ratios.push_back(c.seconds / h.seconds);
+  }
+  f.cli = Median(clis);
+  f.hand = Median(hands);
+  f.ratio = Median(ratios);
+  const std::string pdftotext = OnPath("pdftotext");
+  Run({pdftotext, "KLEIN.PDF", "mit-format.txt"}, run);
+  Run({pdftotext, "protokoll.pdf", "von-hand.txt"}, hand);
+  const std::string own = ReadFile(run / "mit-format.txt");
+  f.sameText = !own.empty() && own == ReadFile(hand / "von-hand.txt");
+  if (!f.sameText) f.failure = "the PDF's text differs from pdflatex's by hand";
+  else if (f.ratio > PdfHandRatio) f.failure = "--pdf run above 0.5 x pdflatex by hand";
+  return f;
+}
+
+// The rows of the small --pdf runs; false when a target is missed.
+bool PdfRows(const Options& opt) {
+  const std::vector<std::pair<std::string, std::string>> inputs = {
+      {"small --pdf, 1 set", "{x1, -x2, x3}, {-x1, x2}, {-x3}, {x1, x3}\n"},
+      {"small --pdf, 3 sets", "{x1, -x2}, {x2, x3}, {-x1}\n{x1}, {-x1, x2}, {-x2}\n{x1, x2, -x3}, {x3, -x4}, {x4}\n"},
+  };
+  std::printf("\n%-20s %9s %9s %9s %6s  %s\n", "--pdf (cache warm)", "run s", "by hand s", "x hand", "text",
+              "result (target <= 0.5 x hand, same text)");
+  bool pass = true;
+  for (const auto& [name, input] : inputs) {
+    const PdfFigures f = MeasurePdf(Slug(name), input, opt);
+    pass = pass && f.failure.empty();
+    std::printf("%-20s %9.3f %9.3f %9.2f %6s  %s\n", name.c_str(), f.cli, f.hand, f.ratio, f.sameText ? "same" : "DIFF",
+                f.failure.empty() ? "PASS" : ("FAIL: " + f.failure).c_str());
+  }
+  return pass;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -336,6 +420,12 @@ int main(int argc, char** argv) {
                 figures[i].verdicts.c_str(), figures[i].cycles, figures[i].ddSeconds);
     for (const auto& why : figures[i].failures) std::printf("  FAIL: %s\n", why.c_str());
   }
+  // The --pdf runs make their format in a cache of the bench's own.
+  ::setenv("XDG_CACHE_HOME", (opt->dir / "cache").c_str(), 1);
+  ::unsetenv("KALOTRAX_TEX_FORMATS");
+  fs::create_directories(opt->dir / "cache");
+  fs::permissions(opt->dir / "cache", fs::perms::owner_all);
+  allPass = PdfRows(*opt) && allPass;
   std::printf("\nTargets: blow-up <= %.1f x dd, slowest step cycle <= %.0f ms, document >= 50 MB; "
               "many sets and long line <= %.1f x dd, doubled input <= %.1f x time; the 2^20 formula stopped "
               "<= %.1f s; peak RSS < 64 MB. %s\n",
