@@ -19,6 +19,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/cli_exercises.h"
 #include "cli/cli_options.h"
 #include "cli/cli_window.h"
 #include "cli/dimacs.h"
@@ -569,6 +570,7 @@ int Run(int argc, char** argv, const ClosedStreams& closed) {
     Print(STDERR_FILENO, UsageText(error.message));
     return 2;
   }
+  if (options.practice.exercises > 0) return RunExercises(options);
 
   InstallSignalHandlers();
   // With -o - the document takes standard output, and the results standard error.

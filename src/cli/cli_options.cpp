@@ -69,7 +69,7 @@ bool NamedLikeDimacs(const QString& file) {
 
 // The checks that need more than one option.
 void Check(const CliOptions& options) {
-  if (options.files.size() > 1 && !options.dimacs) {
+  if (options.files.size() > 1 && !options.dimacs && !options.practice.check) {
     throw UsageError{QStringLiteral("Es ist höchstens eine Eingabedatei erlaubt (mehrere nur mit --dimacs).")};
   }
   if (options.formulas && options.dimacs) throw UsageError{QStringLiteral("--formel und --dimacs schließen einander aus.")};
@@ -128,7 +128,8 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
                                                   "Zahl der Prozessorkerne, höchstens %1.")
                                        .arg(SetsAhead::MaxThreads),
                                    QStringLiteral("N"));
-  const QList<QCommandLineOption> own{output, pdf, dimacs, formulas, model, json, threads};
+  QList<QCommandLineOption> own{output, pdf, dimacs, formulas, model, json, threads};
+  for (const QCommandLineOption& option : PracticeCommandLineOptions()) own << option;
   parser.addOptions(own);
   if (!parser.parse(arguments)) {
     QStringList known{QStringLiteral("help"), QStringLiteral("version")};
@@ -148,10 +149,12 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
   if (parser.isSet(threads)) options.threads = ThreadCount(parser.value(threads));
   options.files = parser.positionalArguments();
   options.dimacsByName = !options.dimacs && !options.formulas && !options.files.isEmpty() &&
+                         !parser.isSet(QStringLiteral("pruefen")) &&
                          std::all_of(options.files.begin(), options.files.end(), NamedLikeDimacs);
   options.dimacs = options.dimacs || options.dimacsByName;
+  ReadPracticeOptions(parser, options);
   Check(options);
-  if (options.files.isEmpty()) options.files << QStringLiteral("-");
+  if (options.files.isEmpty() && options.practice.exercises == 0) options.files << QStringLiteral("-");
   return options;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "cli/practice_options.h"
+
 namespace Kalotrax {
 
 // One thread per core, at most SetsAhead::MaxThreads.
@@ -22,7 +24,8 @@ struct CliOptions {
   // The threads the sets are made on: one per core, at most
   // SetsAhead::MaxThreads, unless --threads says otherwise; 1 makes them in turn.
   int threads = DefaultThreads();
-  QStringList files;  // at least one; "-" is standard input
+  QStringList files;  // at least one; "-" is standard input (none with --aufgaben)
+  PracticeOptions practice;
 
   bool ToStandardOutput() const { return output == QLatin1String("-"); }
 };

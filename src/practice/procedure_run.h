@@ -1,0 +1,65 @@
+// SPDX-FileCopyrightText: 2027 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The procedure's steps as values: the real engine runs a clause-set line,
+// and after each of its calls the list is taken as it stands. The exercises
+// and the check of a student's attempt both stand on it.
+
+#include <QString>
+#include <QStringView>
+#include <memory>
+#include <vector>
+
+#include "model/klausel.h"  // Literal
+#include "window/run_state.h"
+
+namespace Kalotrax {
+
+using ClauseValues = std::vector<std::vector<Literal>>;  // clauses in list order, literals in clause order
+
+enum class StepKind {
+  Tautologies,  // the tautological clauses removed
+  Resolution,   // X_k eliminated by resolution
+  PureLiteral,  // X_k eliminated as a pure literal
+  End,          // the verdict, or the set stopped or undecided
+};
+
+struct ProcedureStep {
+  StepKind kind = StepKind::End;
+  int variable = 0;       // X_k of an elimination, 0 otherwise
+  ClauseValues clauses;   // the list after the step (empty for End)
+  Verdict verdict = Verdict::Undecided;  // of an End step
+  bool operator==(const ProcedureStep&) const = default;
+};
+
+struct ProcedureResult {
+  ClauseValues given;  // the set as read
+  std::vector<InputWarning> warnings;  // of the line as typed, when it was checked
+  std::vector<ProcedureStep> steps;    // numbered from 1; the last one is End
+  Verdict verdict = Verdict::Undecided;
+  QString reason;  // of a set stopped or undecided
+};
+
+class ProcedureRun {
+ public:
+  ProcedureRun();
+  ProcedureRun(const ProcedureRun&) = delete;
+  ProcedureRun& operator=(const ProcedureRun&) = delete;
+  ~ProcedureRun();
+
+  // The set of `typed`, a clause-set line as typed, as read; with `check`,
+  // the warnings of the input check.
+  ProcedureResult Read(const QString& typed, bool check = false);
+  // Read, then every step up to the end.
+  ProcedureResult Run(const QString& typed, bool check = false);
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;  // the engine and its window, kept from set to set for their room
+};
+
+// The list of `clauses` in the notation it is typed in: "{x1, -x2}, {x3}".
+QString ClauseNotation(const std::vector<Literal>& clause);
+QString SetNotation(const ClauseValues& clauses);
+
+}  // namespace Kalotrax
