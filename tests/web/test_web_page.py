@@ -8,6 +8,8 @@ With KALOTRAX_SCREENSHOT=FILE the desktop page after a run is saved there (docs/
 KALOTRAX_SCREENSHOT_PHONE=FILE the phone's (docs/web-phone.png).
 """
 
+import gzip
+import lzma
 import os
 import pathlib
 import re
@@ -26,6 +28,35 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 from web_fixture import EVERY_VERDICT, MANY_SMALL, ROOMY, SLOW, Server
+
+# A clause of 59 literals, and one of 16, after which the document breaks its formula line
+# between two clauses.
+LONG_CLAUSES = ("{" + ", ".join("-x%d" % i for i in range(1, 60)) + "}, {x1}\n" +
+                "{" + ", ".join("-x%d" % i for i in range(1, 17)) + "}, {x1}")
+
+# What of the cards, their typeset sets and their sets as read is wider than its box.
+OVERFLOW = """
+return [...document.querySelectorAll('#ergebnisse > li, #ergebnisse .formel, #ergebnisse .satz, .gelesen')]
+  .filter((box) => box.scrollWidth > box.clientWidth + 1).map((box) => box.className);
+"""
+
+# The literals of the sets as read that a line break splits.
+SPLIT_LITERALS = """
+const split = [];
+for (const line of document.querySelectorAll('.gelesen')) {
+  const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+  while (walker.nextNode()) {
+    const node = walker.currentNode;
+    for (const literal of node.data.matchAll(/-?x\\d+/g)) {
+      const range = document.createRange();
+      range.setStart(node, literal.index);
+      range.setEnd(node, literal.index + literal[0].length);
+      if (new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size > 1) split.push(literal[0]);
+    }
+  }
+}
+return split;
+"""
 
 UMLAUTS = {'"a': "ä", '"o': "ö", '"u': "ü", '"A': "Ä", '"O': "Ö", '"U': "Ü", '"s': "ß"}
 
@@ -83,7 +114,7 @@ return [...document.querySelectorAll('#ergebnisse > li')].map((card) =>
       for (const node of block.childNodes) {
         if (node.nodeType === Node.TEXT_NODE) { parts.push(node.textContent); continue; }
         const source = node.querySelector('annotation');
-        parts.push('$' + (source ? source.textContent.replaceAll('\\\\allowbreak', '') : '?') + '$');
+        parts.push('$' + (source ? source.textContent.replace(/\\\\allowbreak ?/g, '') : '?') + '$');
       }
       parts.push(' ');
     }
@@ -222,7 +253,8 @@ class PageTests:
         frame = self.by_id("pdf")
         if self.WIDTH > 900:
             self.assertTrue(frame.is_displayed())
-            self.assertTrue(frame.get_attribute("src").endswith("/AUSGABE.PDF"))
+            # Without the viewer's thumbnails, fitted to the width.
+            self.assertTrue(frame.get_attribute("src").endswith("/AUSGABE.PDF#navpanes=0&view=FitH"))
         else:
             self.assertFalse(frame.is_displayed())
             self.assertTrue(self.driver.find_element(By.LINK_TEXT, "PDF öffnen").is_displayed())
@@ -287,6 +319,79 @@ class PageTests:
         self.assertLess(len(self.driver.current_url), 9000)
         self.driver.refresh()
         WebDriverWait(self.driver, 30).until(lambda d: d.find_element(By.ID, "saetze").get_attribute("value") == long_input)
+
+    def test_history_holds_one_entry_per_run_each_with_its_own_pdf(self):
+        self.open()
+        entries = self.driver.execute_script("return history.length")
+        shown = []
+        for example, pdf in (("Unerfüllbar", True), ("Mehrere Mengen", True), ("Erfüllbar", False)):
+            if not pdf:
+                self.click(self.by_id("mit-pdf"))
+            self.click([b for b in self.driver.find_elements(By.CSS_SELECTOR, "#beispiele button") if b.text == example][0])
+            self.wait_done()
+            frame = self.by_id("pdf")
+            shown.append((len(self.cards()), frame.get_attribute("src") if pdf else None))
+            self.assertEqual(bool(shown[-1][1]), pdf)
+            time.sleep(1)  # the PDF viewer has loaded in its frame
+        self.assertNotEqual(shown[0][1], shown[1][1])
+        # The first run takes the entry of the page as it was opened.
+        self.assertEqual(self.driver.execute_script("return history.length"), entries + 2)
+        for step, expected in ((self.driver.back, shown[1]), (self.driver.back, shown[0]),
+                               (self.driver.forward, shown[1]), (self.driver.forward, shown[2])):
+            step()
+            WebDriverWait(self.driver, 30).until(
+                lambda d: (len(self.cards()), d.find_element(By.ID, "pdf").get_attribute("src") or None) == expected)
+            self.assertIn("nicht neu ausgeführt", self.by_id("status").text)
+            self.assertEqual(self.by_id("pdf").is_displayed(), bool(expected[1]) and self.WIDTH > 900)
+
+    def test_long_clauses_stay_inside_their_card(self):
+        self.open()
+        self.set_input(LONG_CLAUSES)
+        self.click(self.by_id("mit-pdf"))  # no PDF: faster
+        self.click(self.by_id("start"))
+        self.wait_done()
+        WebDriverWait(self.driver, 30).until(lambda d: len(d.find_elements(By.CSS_SELECTOR, "details.schritte")) == 2)
+        for summary in self.driver.find_elements(By.CSS_SELECTOR, "details.schritte:not([open]) > summary"):
+            self.click(summary)
+        # The two formulas of a long set stand apart, as in the document.
+        status, _, tex = self.fetch(self.driver.find_element(By.CSS_SELECTOR, "#links a[download]").get_attribute("href"))
+        introduction = document_steps(tex.decode("ascii"))[1][0]
+        self.assertIn("$\\par $", introduction)
+        self.assertEqual(self.driver.execute_script(PAGE_STEPS)[1][0][1], introduction.replace("$\\par $", "$ $"))
+        try:
+            for width in (self.WIDTH, 800) if self.WIDTH > 800 else (self.WIDTH,):
+                with self.subTest(width=width):
+                    self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                        "width": width, "height": self.HEIGHT, "deviceScaleFactor": 1, "mobile": width < 600})
+                    self.assertEqual(self.driver.execute_script(OVERFLOW), [])
+                    self.assertEqual(self.driver.execute_script(SPLIT_LITERALS), [])
+                    self.assert_nothing_wider()
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": self.WIDTH, "height": self.HEIGHT, "deviceScaleFactor": 1, "mobile": self.WIDTH < 600})
+
+    def test_each_step_copies_its_latex(self):
+        self.open()
+        self.click(self.by_id("mit-pdf"))  # no PDF: faster
+        self.click([b for b in self.driver.find_elements(By.CSS_SELECTOR, "#beispiele button") if b.text == "Tautologie"][0])
+        self.wait_done()
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": "http://127.0.0.1:%d" % self.server.port, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        status, _, tex = self.fetch(self.driver.find_element(By.CSS_SELECTOR, "#links a[download]").get_attribute("href"))
+        document = document_steps(tex.decode("ascii"))[0]
+        WebDriverWait(self.driver, 30).until(lambda d: d.find_elements(By.CSS_SELECTOR, ".schritt .kopieren"))
+        buttons = self.driver.find_elements(By.CSS_SELECTOR, "#ergebnisse > li:first-child .schritt .kopieren")
+        self.assertEqual(len(buttons), len(document) - 1)
+        for number, button in enumerate(buttons, 1):
+            with self.subTest(step=number):
+                self.click(button)
+                WebDriverWait(self.driver, 30).until(lambda d: "%d. Schritt" % number in d.find_element(By.ID, "status").text)
+                copied = self.driver.execute_async_script(
+                    "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0]('FEHLER ' + e))")
+                self.assertEqual(" ".join(copied.split()), document[number])
+        # Umlauts as letters, the formulas as their source.
+        self.assertIn("erfüllt", " ".join(document[1:]))
+        self.assertIn("$\\{", document[1])
 
     def test_cancel_during_a_long_run(self):
         self.open()
@@ -500,6 +605,40 @@ class PageTests:
         self.assertEqual(self.by_id("zusammenfassung").text, "1 Klauselmenge: 1 unerfüllbar")
         self.assertIn("modus=dimacs", self.driver.current_url)
 
+    def test_compressed_files_are_sent_as_their_bytes(self):
+        dimacs = b"c gepackt\np cnf 2 3\n1 2 0\n-1 0\n-2 0\n"
+        typed = "{x1}, {-x1}\n{x2, -x3}, {x3}\n".encode()
+        cases = [
+            # (file, its bytes, the mode it selects, the summary)
+            ("formel.cnf.gz", gzip.compress(dimacs), "dimacs", "1 Klauselmenge: 1 unerfüllbar"),
+            ("formel.cnf.xz", lzma.compress(dimacs), "dimacs", "1 Klauselmenge: 1 unerfüllbar"),
+            ("mengen.txt.gz", gzip.compress(typed), "saetze", "2 Klauselmengen: 1 erfüllbar, 1 unerfüllbar"),
+        ]
+        self.open()
+        self.click(self.by_id("mit-pdf"))  # no PDF: faster
+        with tempfile.TemporaryDirectory() as folder:
+            for name, data, mode, summary in cases:
+                with self.subTest(file=name):
+                    Select(self.by_id("modus")).select_by_value("saetze")
+                    path = pathlib.Path(folder) / name
+                    path.write_bytes(data)
+                    self.by_id("datei").send_keys(str(path))
+                    WebDriverWait(self.driver, 30).until(lambda d: d.find_element(By.ID, "datei-hinweis").is_displayed())
+                    self.assertIn(name, self.by_id("datei-hinweis").text)
+                    self.assertEqual(self.by_id("saetze").get_attribute("value"), "")
+                    self.assertEqual(Select(self.by_id("modus")).first_selected_option.get_attribute("value"), mode)
+                    self.click(self.by_id("start"))
+                    self.wait_done()
+                    self.assertEqual(self.by_id("zusammenfassung").text, summary)
+                    self.assertFalse(self.by_id("fehler").is_displayed())
+        # Typing again drops the file.
+        self.click(self.driver.find_element(By.CSS_SELECTOR, "#datei-hinweis button"))
+        self.assertFalse(self.by_id("datei-hinweis").is_displayed())
+        self.by_id("saetze").send_keys("{x1}")
+        self.click(self.by_id("start"))
+        self.wait_done()
+        self.assertEqual(self.by_id("zusammenfassung").text, "1 Klauselmenge: 1 erfüllbar")
+
     def test_a_formula_and_its_conversion_in_the_steps(self):
         self.open()
         self.click([b for b in self.driver.find_elements(By.CSS_SELECTOR, "#beispiele button") if b.text == "Formel"][0])
@@ -515,6 +654,12 @@ class PageTests:
         for _, text in steps:
             self.assertNotRegex(re.sub(r"\$[^$]*\$", "", text), r"[\\{}]", text)
         self.assertIn("Jede Implikation $A \\rightarrow B$ wird durch $\\neg A \\vee B$ ersetzt:", steps[1][1])
+        # The summary counts the conversion and the test's steps apart.
+        conversions = len([title for title in titles if title and title.endswith("Umformung")])
+        tests = len([title for title in titles if title and title.endswith("Schritt")])
+        self.assertGreater(conversions, 0)
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "details.schritte > summary").text,
+                         "Schritte im Protokoll (%d Umformungen, %d Schritte des Tests)" % (conversions, tests))
 
     def test_the_place_of_a_formula_that_cannot_be_read(self):
         self.open()

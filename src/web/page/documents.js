@@ -94,17 +94,29 @@ export function documentLinks(answer) {
   showExpiry(answer);
 }
 
-export function showPdf(answer, gone) {
+// The PDF without the viewer's thumbnail pane, fitted to the frame's width.
+const PDF_VIEW = "#navpanes=0&view=FitH";
+
+// A frame that navigates adds an entry to the page's history; a new frame
+// does not, so each document the frame shows gets a frame of its own.
+function frameShowing(address) {
   const frame = $("pdf");
+  if ((frame.getAttribute("src") ?? "") === address) return frame;
+  const fresh = frame.cloneNode(false);
+  if (address) fresh.src = address;
+  else fresh.removeAttribute("src");
+  frame.replaceWith(fresh);
+  return fresh;
+}
+
+export function showPdf(answer, gone) {
   const note = $("pdf-hinweis");
   if (answer?.pdf && !gone) {
-    if (frame.getAttribute("src") !== here(answer.pdf)) frame.src = here(answer.pdf);
-    frame.hidden = false;
+    frameShowing(here(answer.pdf) + PDF_VIEW).hidden = false;
     note.hidden = true;
     return;
   }
-  frame.removeAttribute("src");
-  frame.hidden = true;
+  frameShowing("").hidden = true;
   note.hidden = false;
   if (!answer) note.textContent = "Nach dem Start erscheint hier das Protokoll als PDF.";
   else if (gone) note.textContent = "Die Dokumente dieses Laufs sind nicht mehr auf dem Server.";

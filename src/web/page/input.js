@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The input: its modes with their rules, the examples, a file opened into the field.
+// The input: its modes with their rules, the examples.
 
-import { $, element, page, secondsText, setStatus, showError, sizeText } from "./basics.js";
-import { inputChanged, writeHistory } from "./history.js";
+import { $, element, page, secondsText, sizeText } from "./basics.js";
+import { dropPackedFile } from "./file.js";
+import { writeHistory } from "./history.js";
 import { checkName } from "./name.js";
 import { startRun } from "./run.js";
 
@@ -69,6 +70,7 @@ export function currentInput() {
 }
 
 export function applyInput(input) {
+  dropPackedFile();
   $("saetze").value = input.saetze ?? DEFAULT_INPUT;
   $("name").value = input.name ?? DEFAULT_NAME;
   $("mit-pdf").checked = input.pdf ?? true;
@@ -103,6 +105,7 @@ export function showExamples() {
     button.type = "button";
     button.addEventListener("click", () => {
       if (page.running) return;
+      dropPackedFile();
       $("saetze").value = example.text;
       setMode(example.mode);
       writeHistory(!page.editing && history.state?.answer != null, null);
@@ -111,23 +114,4 @@ export function showExamples() {
     });
     box.append(button);
   }
-}
-
-export async function openFile(file) {
-  if (!file) return;
-  if (page.settings && file.size > page.settings.maxBody) {
-    showError(`Die Datei „${file.name}“ ist zu groß: Dieser Server nimmt höchstens ${sizeText(page.settings.maxBody)}.`);
-    return;
-  }
-  try {
-    $("saetze").value = await file.text();
-  } catch {
-    showError(`Die Datei „${file.name}“ lässt sich nicht lesen.`);
-    return;
-  }
-  showError("");
-  if (/\.cnf$/i.test(file.name)) setMode("dimacs");
-  else if (/\.txt$/i.test(file.name) && $("modus").value === "dimacs" && !/^\s*p\s+cnf/m.test($("saetze").value)) setMode("saetze");
-  setStatus(`Die Datei „${file.name}“ ist geladen.`);
-  inputChanged();
 }

@@ -4,7 +4,8 @@
 
 import { $, element, page } from "./basics.js";
 import { inputChanged, inputFromFragment, restore, savedLocally, writeHistory } from "./history.js";
-import { applyInput, MODES, openFile, setMode, showExamples } from "./input.js";
+import { openFile } from "./file.js";
+import { applyInput, MODES, setMode, showExamples } from "./input.js";
 import { checkName } from "./name.js";
 import { clearResults, lookOfCard, summaryText } from "./results.js";
 import { cancelRun, startRun } from "./run.js";

@@ -6,6 +6,9 @@ import { $, element, page, plural, selectInInput, setStatus, showError } from ".
 import { documentLinks, expired, showPdf } from "./documents.js";
 import { loadSteps } from "./steps.js";
 
+// A longer set as read is cut in its card; the document has it whole.
+const READ_LIMIT = 2000;
+
 // The sign of each verdict, by the key the server gives it with its word (the
 // key is also the class that colours a card), so that colour is never the only cue.
 const VERDICT_SIGNS = { erfuellbar: "✓", unerfuellbar: "✗", unentschieden: "?", abgebrochen: "!" };
@@ -54,10 +57,28 @@ export function setCard(set) {
   if (set.model && Object.keys(set.model).length > 0) item.append(modelNode(set.model));
   if (set.reason) item.append(element("p", "grund", reasonText(set.reason)));
   if (set.read !== undefined) {
-    item.append(element("p", "gelesen", "Gelesen: " + (set.read === "" ? "keine Klausel" : set.read)));
+    item.append(readNode(set.read));
   }
   if (Array.isArray(set.warnings) && set.warnings.length > 0) item.append(warningList(set.warnings));
   return item;
+}
+
+// The set as read, which breaks only between literals: each word (a literal
+// with its sign, braces and comma) is kept whole.
+function readNode(read) {
+  const line = element("p", "gelesen", "Gelesen: ");
+  if (read === "") {
+    line.append("keine Klausel");
+    return line;
+  }
+  let shown = read;
+  if (read.length > READ_LIMIT) shown = read.slice(0, read.lastIndexOf(" ", READ_LIMIT));
+  shown.split(" ").forEach((word, i) => {
+    if (i > 0) line.append(" ");
+    line.append(element("span", "wort", word));
+  });
+  if (shown !== read) line.append(" …", element("span", "leise", " (ganz im LaTeX-Quelltext)"));
+  return line;
 }
 
 // The reason of an undecided or stopped set, in words a student understands.

@@ -3,6 +3,7 @@
 // A run: its request, the streamed progress, cancel.
 
 import { $, narrow, page, plural, setStatus, showError, smooth } from "./basics.js";
+import { packedFile } from "./file.js";
 import { writeHistory } from "./history.js";
 import { currentInput, DEFAULT_NAME, MODES } from "./input.js";
 import { nameChecked } from "./name.js";
@@ -105,10 +106,11 @@ export async function startRun() {
 
   let answer;
   try {
+    const packed = packedFile();
     const response = await fetch("api/run?" + runQuery(input), {
       method: "POST",
-      headers: { "Content-Type": "text/plain; charset=utf-8" },
-      body: input.saetze,
+      headers: { "Content-Type": packed ? "application/octet-stream" : "text/plain; charset=utf-8" },
+      body: packed ? packed.blob : input.saetze,
       signal: run.controller.signal,
     });
     const type = response.headers.get("Content-Type") ?? "";

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The steps of each set under its card, typeset with KaTeX.
 
-import { $, element, page, plural } from "./basics.js";
+import { $, element, page, plural, setStatus } from "./basics.js";
+import { copyText } from "./clipboard.js";
 import { showGone, showPdf } from "./documents.js";
 import { stepsNote } from "./results.js";
 import { readDocument } from "./tex_reader.js";
@@ -38,8 +39,7 @@ export async function loadSteps(answer, setCount) {
 
 function stepsBox(set, open) {
   const box = element("details", "schritte");
-  const steps = set.paragraphs.filter((p) => p.step > 0).length;
-  box.append(element("summary", "", `Schritte im Protokoll (${steps})`));
+  box.append(element("summary", "", stepsTitle(set.paragraphs)));
   const body = element("div", "absaetze");
   box.append(body);
   let drawn = false;
@@ -54,9 +54,42 @@ function stepsBox(set, open) {
   return box;
 }
 
+// The test's steps, and a formula's conversion steps before them, counted apart.
+function stepsTitle(paragraphs) {
+  const steps = paragraphs.filter((p) => p.step > 0).length;
+  const conversions = paragraphs.filter((p) => p.title && p.step === 0).length;
+  if (conversions === 0) return `Schritte im Protokoll (${steps})`;
+  return `Schritte im Protokoll (${plural(conversions, "Umformung", "Umformungen")}, ` +
+    `${plural(steps, "Schritt", "Schritte")} des Tests)`;
+}
+
+// A paragraph as LaTeX with its umlauts as letters: its text and its formulas between dollars.
+function paragraphTex(paragraph) {
+  return paragraph.blocks
+    .map((block) => block.map((part) => (part.math !== undefined ? `$${part.math}$` : part.text)).join("").trim())
+    .join("\n\n");
+}
+
+function copyButton(paragraph) {
+  const button = element("button", "zweitrangig klein kopieren", "LaTeX kopieren");
+  button.type = "button";
+  button.setAttribute("aria-label", `LaTeX von „${paragraph.title}“ kopieren`);
+  button.addEventListener("click", async () => {
+    const copied = await copyText(paragraphTex(paragraph) + "\n");
+    setStatus(copied
+      ? `Der LaTeX-Text von „${paragraph.title}“ ist in der Zwischenablage.`
+      : "Die Zwischenablage nimmt den Text nicht an; er steht im LaTeX-Quelltext.");
+  });
+  return button;
+}
+
 function paragraphNode(paragraph) {
   const node = element("div", paragraph.title ? "absatz schritt" : "absatz einleitung");
-  if (paragraph.title) node.append(element("p", "schritt-titel", paragraph.title));
+  if (paragraph.title) {
+    const head = element("div", "schritt-kopf");
+    head.append(element("p", "schritt-titel", paragraph.title), copyButton(paragraph));
+    node.append(head);
+  }
   for (const block of paragraph.blocks) {
     const alone = block.length === 1 && block[0].math !== undefined;
     const line = element(alone ? "div" : "p", alone ? "formel" : "satz");
@@ -77,8 +110,8 @@ function formulaNode(tex) {
     return node;
   }
   if (window.katex) {
-    // Between two clauses the line may break, so that a set fits a phone.
-    const breakable = tex.replaceAll(",\\:\\{", ",\\:\\allowbreak\\{");
+    // After each literal and each clause the line may break, so that a long clause fits its card.
+    const breakable = tex.replaceAll(",\\:", ",\\:\\allowbreak ");
     try {
       window.katex.render(breakable, node, { throwOnError: false, output: "htmlAndMathml" });
       return node;

@@ -60,7 +60,8 @@ class DocumentReader {
         return;
       }
       const text = plainText(piece);
-      if (text.trim()) parts.push({ text });
+      // A long set is several formulas in a row ("$...$\par $...$"): the space between them stays.
+      if (text.trim() || (text && parts.at(-1)?.math !== undefined)) parts.push({ text });
     });
     const text = parts.filter((p) => p.text !== undefined).map((p) => p.text.trim()).join("");
     if (parts.some((p) => p.math !== undefined) || text) this.paragraph.blocks.push(parts);
