@@ -10,7 +10,13 @@ The inputs: every workload of the benchmarks (made by kalotrax-bench-gen) and
 N random inputs of a few lines each, drawn from the characters the reader
 treats apart (braces, commas, blanks, tabs, x, signs, points, digits) and
 some others, non-ASCII among them. Exit status 1 at the first difference. The one deliberate change of a message
-since the reference build, numbers shown in part, is allowed for."""
+since the reference build, numbers shown in part, is allowed for.
+
+The random inputs leave out the forms whose reading was changed on purpose,
+so that their documents may differ from the reference build's: the signs
+¬ ~ ! ∨ | (read as - and ,), lines wholly in one pair of braces, comment
+lines (% or # first) and names, a letter other than x with digits at most
+as a literal (a set of names, or names mixed with numbers); a line that holds one is left out."""
 
 import argparse
 import os
@@ -31,6 +37,36 @@ PIECES = ["{", "}", ",", ", ", " ", "\t", "x", "X", "-", "+", ".", "0", "1", "2"
           "\u00c4", "\u0130", "\u212a", "\u00e9", "\U0001d11e", "{x1}", "{-x2}", "{x1, -x1}", "}}", ",,"]
 
 
+def wholly_in_braces(line):
+    """ "{{...}}" without blanks, within the outer pair no "{" inside another
+    and no "}" without its "{"."""
+    bare = "".join(c for c in line if c not in " \t\n")
+    if not (bare.startswith("{{") and bare.endswith("}")) or len(bare) < 3:
+        return False
+    depth = 0
+    for c in bare[1:-1]:
+        if c == "{":
+            if depth == 1:
+                return False
+            depth = 1
+        elif c == "}":
+            if depth == 0:
+                return False
+            depth = 0
+    return depth == 0
+
+
+def has_new_form(line):
+    if any(c in "\u00ac~!\u2228|" for c in line):
+        return True
+    if line.lstrip(" \t")[:1] in ("%", "#"):
+        return True
+    pieces = re.split(r"[,}]", re.sub(r"[ \t\n{]", "", line))
+    if any(re.fullmatch(r"-?[a-wyzA-WYZ][0-9]*", piece) for piece in pieces):
+        return True
+    return wholly_in_braces(line)
+
+
 def random_input(rng):
     lines = []
     for _ in range(rng.randint(1, 4)):
@@ -46,6 +82,8 @@ def random_input(rng):
                 line = line[:at] + rng.choice(PIECES) + line[at:]
         else:
             line = "".join(rng.choice(PIECES) for _ in range(rng.randint(0, 30)))
+        if has_new_form(line):
+            continue
         lines.append(line)
     end = rng.choice(["\n", "\r\n", ""])
     return end.join(lines) + end

@@ -308,6 +308,7 @@ class ReportingWindow : public CliWindow {
       Flush();  // what is done shows before the program waits for more
       return !Ended();
     });
+    stream_->DropComments(true);
   }
   // The formulas of --formel, checked, instead of a stream.
   void ReadFormulas(QStringList formulas) { formulas_.emplace(std::move(formulas)); }

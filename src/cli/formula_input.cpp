@@ -7,6 +7,7 @@
 #include "formula/formula.h"
 #include "formula/formula_set.h"
 #include "run/normalise.h"
+#include "run/stream_lines.h"
 
 namespace Kalotrax {
 
@@ -16,7 +17,7 @@ QStringList ReadFormulaLines(const QByteArray& bytes, const QString& name) {
   qint64 number = 0;
   for (const QStringView line : QStringView(text).split(u"\r\n")) {
     ++number;
-    if (IsBlankFormulaLine(line)) continue;
+    if (IsBlankFormulaLine(line) || IsCommentLine(line)) continue;
     try {
       (void)CheckFormula(line, MaxFormulaLiterals);
     } catch (const FormulaSyntaxError& error) {

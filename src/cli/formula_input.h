@@ -28,7 +28,7 @@ class FormulaInputError : public RunError {
 };
 
 // The formulas of `bytes` (UTF-8, Unix or Windows line ends), blank lines
-// left out; `name` names the input in messages. Throws FormulaInputError.
+// and comment lines left out; `name` names the input in messages. Throws FormulaInputError.
 QStringList ReadFormulaLines(const QByteArray& bytes, const QString& name);
 
 // The formulas as the run's lines, each as it stands.

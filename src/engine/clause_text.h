@@ -11,9 +11,58 @@
 // the commas right after a "}" are skipped. A last rest of blanks is no
 // clause at all.
 
+#include <string_view>
+
 #include "engine/number_reader.h"
 
 namespace Kalotrax {
+
+// The signs of "not" and "or" as textbooks and keyboards write them: the
+// normalisation makes each "-" or "," before anything is read.
+inline constexpr std::u16string_view NotSigns = u"\u00AC~!";  // ¬ ~ !
+inline constexpr std::u16string_view OrSigns = u"\u2228|";    // ∨ |
+
+// What the normalisation makes of `c`: "-" for a sign of "not", "," for one
+// of "or", `c` itself otherwise.
+constexpr char16_t AsTypedSign(char16_t c) {
+  if (NotSigns.find(c) != std::u16string_view::npos) return u'-';
+  if (OrSigns.find(c) != std::u16string_view::npos) return u',';
+  return c;
+}
+
+// A line wholly in one pair of braces around clauses in braces, as sets
+// are printed: "{{x1, -x2}, {x2}}". Without blanks it begins with "{{" and
+// ends with "}", and within the outer pair each "{" is closed before the
+// next one opens, with none left open and no "}" without its "{". Such a
+// line is read without the outer pair: `from` and `to` are set to the part
+// within it, and true is returned; every other line is left as it is.
+inline bool WithinOuterBraces(const char16_t*& from, const char16_t*& to) {
+  const char16_t* b = from;
+  const char16_t* e = to;
+  while (b != e && KindOf(*b) == CharKind::Blank) ++b;
+  if (b == e || *b != u'{') return false;
+  const char16_t* inner = b + 1;
+  const char16_t* c = inner;
+  while (c != e && KindOf(*c) == CharKind::Blank) ++c;
+  if (c == e || *c != u'{') return false;
+  while (e != c && KindOf(e[-1]) == CharKind::Blank) --e;
+  if (e - c < 2 || e[-1] != u'}') return false;
+  const char16_t* const innerEnd = e - 1;
+  bool open = false;
+  for (const char16_t* p = c; p != innerEnd; ++p) {
+    if (*p == u'{') {
+      if (open) return false;
+      open = true;
+    } else if (*p == u'}') {
+      if (!open) return false;
+      open = false;
+    }
+  }
+  if (open) return false;
+  from = inner;
+  to = innerEnd;
+  return true;
+}
 
 // Past the "}" at `close` and the commas right behind it.
 inline const char16_t* SkipClauseEnd(const char16_t* close, const char16_t* end) {

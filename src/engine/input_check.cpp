@@ -30,8 +30,9 @@ QString Quoted(QStringView text) { return QStringLiteral("„") + STD::VisibleTe
 bool IsBlank(char16_t u) { return KindOf(u) == CharKind::Blank; }
 
 // The line as read aligned with the line as typed: the normalisation drops
-// blanks, puts a blank after each comma and writes x as X, and changes
-// nothing else, so the two are walked side by side. Every Step characters
+// blanks, puts a blank after each comma, writes x as X and the signs of
+// "not" and "or" as "-" and ",", and changes nothing else, so the two are
+// walked side by side. Every Step characters
 // of the line read, the place reached is kept, so that a column is found
 // from the nearest place before it.
 class Columns {
@@ -95,7 +96,7 @@ class Columns {
     const char16_t r = read_[at.read].unicode();
     for (;;) {
       const char16_t t = at.typed < typed_.size() ? typed_[at.typed].unicode() : u'\0';
-      if (at.typed < typed_.size() && (t == r || (t == u'x' && r == u'X'))) {
+      if (at.typed < typed_.size() && (AsTypedSign(t) == r || (t == u'x' && r == u'X'))) {
         Typed(at);
         ++at.read;
         return true;
@@ -156,12 +157,6 @@ QString PassedOverHint(QStringView run) {
   const char16_t c = run.front().unicode();
   if (run.size() == 1) {
     switch (c) {
-      case u'¬':
-      case u'~':
-      case u'!':
-        return QStringLiteral("; „nicht“ schreibt Kalotrax als „-“.");
-      case u'∨':
-      case u'|':
       case u'v':
       case u'V':
       case u'/':
@@ -187,10 +182,12 @@ class Check {
  public:
   // `blanksApart`: the typed line has digits with blanks between them, which
   // the line read no longer shows.
-  Check(QStringView read, TypedText& typed, bool blanksApart, int set, std::int64_t line,
+  // `end`: where the clauses of the line end, before the outer "}" of a line
+  // wholly in braces.
+  Check(QStringView read, qsizetype end, TypedText& typed, bool blanksApart, int set, std::int64_t line,
         std::vector<InputWarning>& warnings, std::int64_t& leftOut)
       : begin_(reinterpret_cast<const char16_t*>(read.data())),
-        end_(begin_ + read.size()),
+        end_(begin_ + end),
         typed_(typed),
         blanksApart_(blanksApart),
         set_(set),
@@ -428,6 +425,16 @@ class Check {
   bool closed_ = false;              // its "}" ends it
 };
 
+// The part of the line that holds its clauses: within the outer pair of a
+// line wholly in braces, else all of it.
+ClauseTextRange InnerRange(QStringView line) {
+  const auto* const begin = reinterpret_cast<const char16_t*>(line.data());
+  const char16_t* from = begin;
+  const char16_t* to = begin + line.size();
+  (void)WithinOuterBraces(from, to);
+  return {from - begin, to - begin};
+}
+
 // A line such as "p cnf 3 2", "c ...", "%" or "1 -2 0".
 bool LooksLikeDimacs(QStringView typed) {
   const QStringView t = typed.trimmed();
@@ -453,9 +460,11 @@ bool LooksLikeDimacs(QStringView typed) {
 
 namespace {
 
-// CheckTypedLineParts; `blanksApart`: the typed line has DigitsAcrossBlanks.
+// CheckTypedLineParts; `blanksApart`: the typed line has DigitsAcrossBlanks;
+// `whole`: all clause texts of the line are read, not those of `ranges`.
 void CheckParts(const TypedLine& typed, QStringView line, int set, std::span<const ClauseTextRange> ranges,
-                int clauses, bool blanksApart, std::vector<InputWarning>& warnings, std::int64_t& leftOut) {
+                int clauses, bool blanksApart, std::vector<InputWarning>& warnings, std::int64_t& leftOut,
+                bool whole) {
   TypedText text(typed, line);
   std::vector<InputWarning> found;
   std::int64_t more = 0;
@@ -476,8 +485,9 @@ void CheckParts(const TypedLine& typed, QStringView line, int set, std::span<con
                                                 "Klauselmenge gelesen."),
                                  STD::VisibleText(t, 2 * ExcerptSide)});
   } else {
-    Check check(line, text, blanksApart, set, typed.number, found, more);
-    for (const ClauseTextRange& range : ranges) check.Read(range);
+    const ClauseTextRange inner = InnerRange(line);
+    Check check(line, inner.to, text, blanksApart, set, typed.number, found, more);
+    for (const ClauseTextRange& range : whole ? std::span<const ClauseTextRange>(&inner, 1) : ranges) check.Read(range);
     if (check.Misaligned()) return;  // not the line read: nothing can be said of its columns
     if ((clauses < 0 ? check.Clauses() : clauses) == 0 && found.empty()) {
       const QStringView t = text.Text();
@@ -511,13 +521,12 @@ void CheckParts(const TypedLine& typed, QStringView line, int set, std::span<con
 
 void CheckTypedLine(const TypedLine& typed, QStringView line, int set, std::vector<InputWarning>& warnings,
                     std::int64_t& leftOut) {
-  const ClauseTextRange whole{0, line.size()};
-  CheckParts(typed, line, set, {&whole, 1}, -1, DigitsAcrossBlanks(typed), warnings, leftOut);
+  CheckParts(typed, line, set, {}, -1, DigitsAcrossBlanks(typed), warnings, leftOut, true);
 }
 
 void CheckTypedLineParts(const TypedLine& typed, QStringView line, int set, std::span<const ClauseTextRange> ranges,
                          int clauses, std::vector<InputWarning>& warnings, std::int64_t& leftOut) {
-  CheckParts(typed, line, set, ranges, clauses, false, warnings, leftOut);
+  CheckParts(typed, line, set, ranges, clauses, false, warnings, leftOut, false);
 }
 
 namespace {

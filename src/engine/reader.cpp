@@ -154,7 +154,8 @@ void Engine::ReadClauseSet(QStringView line, int setNumber, const TypedLine* typ
 
   const auto* const begin = reinterpret_cast<const char16_t*>(line.data());
   const char16_t* c = begin;
-  const char16_t* const end = c + line.size();
+  const char16_t* end = c + line.size();
+  (void)WithinOuterBraces(c, end);
   general_.clear();
   try {
     while (c != end) {

@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/clause_text.h"
 #include "support/line_bytes.h"
 #include "support/std.h"
 
@@ -23,12 +24,17 @@ namespace Kalotrax {
 namespace {
 
 // The normalisation pairs; the first joins line breaks, the others act
-// within a line.
+// within a line. The signs of "not" and "or" become "-" and "," after the
+// blanks go and before each comma gets its blank.
 const QStringList& NormalisationPairs() {
-  static const QStringList pairs = {STD::Repeat(STD::NewLine(), STD::NumText(2)), STD::NewLine(),
-                                    QStringLiteral(" "),                          QString(),
-                                    QStringLiteral(","),                          QStringLiteral(", "),
-                                    QStringLiteral("x"),                          QStringLiteral("X")};
+  static const QStringList pairs = [] {
+    QStringList p = {STD::Repeat(STD::NewLine(), STD::NumText(2)), STD::NewLine(), QStringLiteral(" "), QString()};
+    for (const std::u16string_view signs : {NotSigns, OrSigns}) {
+      for (const char16_t sign : signs) p << QString(QChar(sign)) << QString(QChar(AsTypedSign(sign)));
+    }
+    p << QStringLiteral(",") << QStringLiteral(", ") << QStringLiteral("x") << QStringLiteral("X");
+    return p;
+  }();
   return pairs;
 }
 
@@ -52,7 +58,11 @@ class AsciiLinePass {
       }
       images_[c] = ImageOf({QStringView(image).utf16(), static_cast<std::size_t>(image.size())});
     }
-    for (std::size_t c = 0; c < images_.size(); ++c) chunks_ = chunks_ && images_[c] == TypedImage(c);
+    for (std::size_t c = 0; c < images_.size(); ++c) {
+      const auto u = static_cast<char16_t>(c);
+      const bool replacedSign = u != u',' && u != u'-' && AsTypedSign(u) != u;
+      chunks_ = chunks_ && images_[c] == TypedImage(c) && replacedSign == (ChunkSigns.find(u) != ChunkSigns.npos);
+    }
   }
 
   static const AsciiLinePass& Instance() {
@@ -121,29 +131,36 @@ class AsciiLinePass {
   }
 
   // What the pairs make of a character of a line as users type it: a comma
-  // gets its blank, blanks go, x becomes X, the others stay.
+  // gets its blank, blanks go, x becomes X, the signs of "not" and "or"
+  // become "-" and ", ", the others stay.
   static Image TypedImage(std::size_t c) {
-    const auto self = static_cast<char16_t>(c);
-    return ImageOf(c == ',' ? u", " : c == ' ' ? u"" : c == 'x' ? u"X" : std::u16string_view(&self, 1));
+    const char16_t self = AsTypedSign(static_cast<char16_t>(c));
+    return ImageOf(self == ',' ? u", " : c == ' ' ? u"" : c == 'x' ? u"X" : std::u16string_view(&self, 1));
   }
 
   // Sixteen bytes in which every comma has its blank right after it, and
-  // every blank its comma right before it, come out as they went in, only
-  // widened, with x made X: each ", " stays ", ". `done` bytes were put so,
-  // and the next `left` bytes must be put one by one.
+  // every blank its comma right before it, and no sign of "not" or "or"
+  // other than "-" and "," stands, come out as they went in, only widened,
+  // with x made X: each ", " stays ", ". `done` bytes were put so, and the
+  // next `left` bytes must be put one by one.
   struct Chunk {
     std::size_t done;
     std::size_t left;
   };
   static constexpr std::ptrdiff_t ChunkBytes = 16;
+  // The ASCII signs of "not" and "or" that PlainChunk leaves to be put one by one.
+  static constexpr std::u16string_view ChunkSigns = u"!~|";
 #if defined(__SSE2__)
   static Chunk PlainChunk(const char* b, char16_t*& out) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
     const auto commas = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))));
     const auto blanks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+    const __m128i signs = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('!')), _mm_cmpeq_epi8(v, _mm_set1_epi8('~'))),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('|')));
     // Bit i: the blank at i and the comma at i - 1 disagree (bit 16: a
-    // comma at the end, whose blank is beyond these bytes).
-    const std::uint32_t bad = (commas << 1) ^ blanks;
+    // comma at the end, whose blank is beyond these bytes), or a sign of
+    // "not" or "or" to be replaced stands at i.
+    const std::uint32_t bad = ((commas << 1) ^ blanks) | static_cast<std::uint32_t>(_mm_movemask_epi8(signs));
     if (bad != 0 && bad != 1U << 16) {
       return {0, static_cast<std::size_t>(std::max(std::countr_zero(bad), 1))};
     }

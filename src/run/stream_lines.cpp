@@ -54,7 +54,11 @@ bool StreamLines::Next(InputLine& line) {
 
 bool StreamLines::Ready() {
   for (;;) {
-    if (emptyLines_ > 0 || held_) return true;
+    if (emptyLines_ > 0) return true;
+    if (held_) {
+      if (!dropComments_ || !IsCommentLine(std::string_view(raw_))) return true;
+      held_ = false;
+    }
     // Two line breaks in a row become one, once from left to right: of a
     // run of m empty lines m / 2 stay.
     std::int64_t empty = 0;

@@ -10,7 +10,9 @@
 // normalisation pairs that act within a line applied.
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
+#include <string_view>
 #include <functional>
 #include <string>
 
@@ -22,6 +24,19 @@ namespace Kalotrax {
 // The longest input line read; a longer one ends the run before memory runs out.
 inline constexpr std::size_t MaxLineBytes = std::size_t{64} * 1024 * 1024;
 
+// A comment of the command line's input: a line whose first character other
+// than a blank or a tab is "%" or "#"; of bytes or of text.
+template <class Char>
+bool IsCommentLine(std::basic_string_view<Char> line) {
+  for (const Char c : line) {
+    if (c != Char(' ') && c != Char('\t')) return c == Char('%') || c == Char('#');
+  }
+  return false;
+}
+inline bool IsCommentLine(QStringView line) {
+  return IsCommentLine(std::u16string_view(line.utf16(), static_cast<std::size_t>(line.size())));
+}
+
 class StreamLines : public LineSource {
  public:
   // `name` says in messages what is read: a file name, or with `isStream`
@@ -32,6 +47,9 @@ class StreamLines : public LineSource {
 
   bool Next(InputLine& line) override;
   void SetBeforeWait(const std::function<bool()>& hook) override { beforeWait_ = hook; }
+  // With it on, comment lines are dropped after the rule of empty lines, so
+  // that empty lines around a comment count as around a set.
+  void DropComments(bool on) { dropComments_ = on; }
 
  private:
   enum class Raw { Line, End, Stopped };
@@ -52,6 +70,7 @@ class StreamLines : public LineSource {
   bool atEnd_ = false;     // the descriptor has no more bytes
   bool lastRead_ = false;  // the piece after the last LF has been handed out
   bool stopped_ = false;
+  bool dropComments_ = false;
   std::int64_t lineNumber_ = 0;  // of the raw line last read, from 1
 
   std::string raw_;        // the raw line last read, without its line break

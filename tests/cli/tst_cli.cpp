@@ -442,11 +442,11 @@ class TestCli : public QObject {
 
   // Each warning is a line of standard error before its set's verdict line.
   void warningsBeforeTheVerdict() {
-    const Result r = RunCli(dir_.path(), {"-o", "-"}, "{x1 ∨ x2}, {-x1}\n{x1}\n\n\n1 -2 0\n");
+    const Result r = RunCli(dir_.path(), {"-o", "-"}, "{x1 / x2}, {-x1}\n{x1}\n\n\n1 -2 0\n");
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(QString::fromUtf8(r.err),
-             QStringLiteral("kalotrax-cli: Warnung: Klauselmenge 1, Spalte 5: Das Zeichen „∨“ wird überlesen, mit dem "
-                            "Rest des Literals („∨X2“); Literale einer Klausel werden mit „,“ getrennt.\n"
+             QStringLiteral("kalotrax-cli: Warnung: Klauselmenge 1, Spalte 5: Das Zeichen „/“ wird überlesen, mit dem "
+                            "Rest des Literals („/X2“); Literale einer Klausel werden mit „,“ getrennt.\n"
                             "Klauselmenge 1: unerfüllbar\n"
                             "Klauselmenge 2: erfüllbar\n"
                             "kalotrax-cli: Warnung: Klauselmenge 3, Spalte 1: Zwei Leerzeilen in Folge ergeben eine "
@@ -456,6 +456,40 @@ class TestCli : public QObject {
                             "Zeile im DIMACS-Format, wird aber als Klauselmenge gelesen. Eine DIMACS-Datei liest "
                             "kalotrax-cli mit --dimacs.\n"
                             "Klauselmenge 4: erfüllbar\n"));
+  }
+
+  // Comment lines are dropped after the rule of empty lines, so empty lines
+  // around one count as around a set; warnings name the lines of the file.
+  void commentLines_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("err");  // with -o -: the warnings and the verdict lines
+    const QString passedOver = QStringLiteral("Das Zeichen „/“ wird überlesen, mit dem Rest des Literals („/X2“); "
+                                              "Literale einer Klausel werden mit „,“ getrennt.\n");
+    QTest::newRow("before a set") << QByteArray("% Aufgabe 1\n{x1 / x2}, {-x1}\n")
+                                  << QStringLiteral("kalotrax-cli: Warnung: Klauselmenge 1 (Zeile 2), Spalte 5: ") +
+                                         passedOver + QStringLiteral("Klauselmenge 1: unerfüllbar\n");
+    QTest::newRow("empty lines around") << QByteArray("{x1}\n\n% c\n\n{x2}\n")
+                                        << QStringLiteral("Klauselmenge 1: erfüllbar\nKlauselmenge 2: erfüllbar\n");
+    QTest::newRow("two empty lines before, indented, #")
+        << QByteArray("{x1}\r\n\r\n\r\n \t# c\r\n{x1 / x2}, {-x1}\r\n")
+        << QStringLiteral("Klauselmenge 1: erfüllbar\n"
+                          "kalotrax-cli: Warnung: Klauselmenge 2, Spalte 1: Zwei Leerzeilen in Folge ergeben eine leere "
+                          "Klauselmenge, und sie ist erfüllbar; eine einzelne Leerzeile trennt nur.\n"
+                          "Klauselmenge 2: erfüllbar\n"
+                          "kalotrax-cli: Warnung: Klauselmenge 3 (Zeile 5), Spalte 5: ") +
+               passedOver + QStringLiteral("Klauselmenge 3: unerfüllbar\n");
+    QTest::newRow("only comments") << QByteArray("% a\n# b\n") << QString();
+    QTest::newRow("a sign after a set is no comment")
+        << QByteArray("{x1}, {-x1} %\n")
+        << QStringLiteral("kalotrax-cli: Warnung: Klauselmenge 1, Spalte 13: „%“ steht außerhalb der Klammern „{ }“ und "
+                          "wird als eine Klausel gelesen.\nKlauselmenge 1: unerfüllbar\n");
+  }
+  void commentLines() {
+    QFETCH(QByteArray, input);
+    QFETCH(QString, err);
+    const Result r = RunCli(dir_.path(), {"-o", "-"}, input);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(r.err), err);
   }
 
   // Model keys come in numeric order, not as text sorts them.

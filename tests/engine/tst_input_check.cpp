@@ -61,15 +61,28 @@ class TestInputCheck : public QObject {
     using K = WarningKind;
     QTest::newRow("plain") << "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}" << "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}" << W({});
     QTest::newRow("blanks anywhere, no x") << " { X1 ,- x 2 } {3}" << "{x1, -x2}, {x3}" << W({});
-    QTest::newRow("or sign") << "{x1 ∨ x2}, {-x1}" << "{x1}, {-x1}" << W({{K::PassedOver, 5}});
-    QTest::newRow("bar") << "{x1 | x2}" << "{x1}" << W({{K::PassedOver, 5}});
+    // The signs of "not" and "or" as textbooks write them are read as meant.
+    QTest::newRow("or sign") << "{x1 ∨ x2}, {-x1}" << "{x1, x2}, {-x1}" << W({});
+    QTest::newRow("bar") << "{x1 | x2}" << "{x1, x2}" << W({});
+    QTest::newRow("or signs and commas") << "{x1 ∨ x2, x3|x4}" << "{x1, x2, x3, x4}" << W({});
+    QTest::newRow("not signs") << "{¬x1, ~x2, !x3}" << "{-x1, -x2, -x3}" << W({});
+    QTest::newRow("not and or") << "{¬x1 ∨ ¬x2}, {x1}" << "{-x1, -x2}, {x1}" << W({});
+    QTest::newRow("not sign after x") << "{x¬1}" << "{-x1}" << W({});
+    QTest::newRow("two not signs") << "{¬¬x1}" << "{x0}" << W({{K::PassedOver, 3}});
+    QTest::newRow("or sign at the end") << "{x1 ∨}" << "{x1, x0}" << W({{K::NoNumber, 6}});
     QTest::newRow("letter v") << "{x1 v x2}" << "{x1}" << W({{K::PassedOver, 5}});
-    QTest::newRow("two or signs") << "{x1 ∨ x2 ∨ x3}" << "{x1}" << W({{K::PassedOver, 5}, {K::PassedOver, 10}});
-    QTest::newRow("tilde") << "{x1, ~x2}" << "{x1, x0}" << W({{K::PassedOver, 6}});
-    QTest::newRow("not sign, one warning") << "{¬x1}" << "{x0}" << W({{K::PassedOver, 2}});
     QTest::newRow("other letter") << "{y1}" << "{x0}" << W({{K::PassedOver, 2}});
-    QTest::newRow("character beyond 16 bits") << "{😀, x1 ∨ x2}" << "{x0, x1}"
-                                              << W({{K::PassedOver, 2}, {K::PassedOver, 8}});
+    QTest::newRow("character beyond 16 bits") << "{😀, x1 ∨ x2}" << "{x0, x1, x2}" << W({{K::PassedOver, 2}});
+    // A line wholly in braces is read without its outer pair: the warnings
+    // left are those of its clauses, at their columns as typed.
+    QTest::newRow("set in braces") << "{{x1, ¬x2}, {x2}}" << "{x1, -x2}, {x2}" << W({});
+    QTest::newRow("in braces with blanks") << " { {x1} , {x2} } " << "{x1}, {x2}" << W({});
+    QTest::newRow("empty clause in braces") << "{{}}" << "{}" << W({});
+    QTest::newRow("in braces, a fraction") << "{{x1}, {x2.5}}" << "{x1}, {x2}" << W({{K::Fraction, 11}});
+    QTest::newRow("in braces, digits apart") << "{{x1 2}}" << "{x12}" << W({{K::DigitsApart, 5}});
+    QTest::newRow("looks enclosed, a brace too many") << "{{x1}}}" << "{x1}, {}, {}"
+                                                       << W({{K::MissingBrace, 2}, {K::SurplusBrace, 6}, {K::SurplusBrace, 7}});
+    QTest::newRow("looks enclosed, left open") << "{{x1}, {x2}" << "{x1}, {x2}" << W({{K::MissingBrace, 2}});
     QTest::newRow("digits apart") << "{x1 x2}" << "{x12}" << W({{K::DigitsApart, 4}});
     QTest::newRow("digits apart by a blank only") << "{x1 2}" << "{x12}" << W({{K::DigitsApart, 4}});
     QTest::newRow("digits apart by a tab") << "{x1\t2}" << "{x12}" << W({{K::DigitsApart, 4}});
@@ -119,13 +132,13 @@ class TestInputCheck : public QObject {
 
   // The text says what was passed over, the lost literal included.
   void passedOverText() {
-    Kalotrax::CliWindow w(QStringLiteral("{x1 ∨ x2}, {-x1}"), dir_.filePath(QStringLiteral("t")));
+    Kalotrax::CliWindow w(QStringLiteral("{x1 / x2}, {-x1}"), dir_.filePath(QStringLiteral("t")));
     Kalotrax::RunDriver driver(w);
     driver.Command1Click();
     QCOMPARE(w.Results().front().warnings.front().text,
-             QStringLiteral("Das Zeichen „∨“ wird überlesen, mit dem Rest des Literals („∨X2“); Literale einer Klausel "
+             QStringLiteral("Das Zeichen „/“ wird überlesen, mit dem Rest des Literals („/X2“); Literale einer Klausel "
                             "werden mit „,“ getrennt."));
-    QCOMPARE(w.Results().front().warnings.front().excerpt, QStringLiteral("{x1 ∨ x2}, {-x1}"));
+    QCOMPARE(w.Results().front().warnings.front().excerpt, QStringLiteral("{x1 / x2}, {-x1}"));
   }
 
   // Line numbers count the lines as typed; two blank lines make an empty
@@ -160,7 +173,7 @@ class TestInputCheck : public QObject {
 
   // Switched off, the check finds nothing, and the document is the same.
   void checkChangesNoDocument() {
-    const QString typed = QStringLiteral("{x1 ∨ x2}, {-x1}\r\n{x1 x2}}\r\n\r\n\r\np cnf 1 1");
+    const QString typed = QStringLiteral("{x1 / x2}, {-x1}\r\n{x1 x2}}\r\n\r\n\r\np cnf 1 1");
     QByteArray documents[2];
     for (const bool check : {true, false}) {
       const QString text2 = dir_.filePath(check ? QStringLiteral("mit") : QStringLiteral("ohne"));

@@ -44,6 +44,20 @@ class TestReader : public QObject {
     QTest::newRow("tabs are ignored") << "{\tX1\t2}" << Clauses{{12}};
     QTest::newRow("lowest literal") << "{-32768}" << Clauses{{-32768}};
     QTest::newRow("non-ASCII letters stop the number") << QString::fromUtf8("{\xC3\x84X1, X2\xC3\xA9}") << Clauses{{0, 2}};
+    // A line wholly in one pair of braces is read without it; one that only
+    // looks so is read as any other line.
+    QTest::newRow("set in braces") << "{{X1, -X2}, {X2}}" << Clauses{{1, -2}, {2}};
+    QTest::newRow("one clause in braces") << "{{X1}}" << Clauses{{1}};
+    QTest::newRow("empty clause in braces") << "{{}}" << Clauses{{}};
+    QTest::newRow("in braces with tabs around") << "\t{\t{X1}{X2}\t}\t" << Clauses{{1}, {2}};
+    QTest::newRow("in braces, a clause of the general form") << "{{X1, X2.5}, {X3 X4}}" << Clauses{{1, 2}, {34}};
+    QTest::newRow("in braces, text between clauses") << "{{X1}, a, {X2}}" << Clauses{{1}, {0, 2}};
+    QTest::newRow("clauses within a clause") << "{{X1, {X2}}}" << Clauses{{1, 2}, {}, {}};
+    QTest::newRow("a clause left open") << "{{X1}, {X2}" << Clauses{{1}, {2}};
+    QTest::newRow("a brace too many") << "{{X1}}}" << Clauses{{1}, {}, {}};
+    QTest::newRow("a brace closed before its pair") << "{{X1}}, {X2}}" << Clauses{{1}, {}, {2}, {}};
+    QTest::newRow("text after the outer brace") << "{{X1}}a" << Clauses{{1}, {}, {0}};
+    QTest::newRow("one brace first") << "{X1}, {X2}}" << Clauses{{1}, {2}, {}};
   }
   void readClauseSet() {
     QFETCH(QString, argument);

@@ -91,7 +91,8 @@ class TestFormulaCli : public QObject {
     QTest::newRow("lines") << false;
     QTest::newRow("json") << true;
   }
-  // Nothing is written, the former document stays, and the place is named.
+  // Nothing is written, the former document stays, and the place is named,
+  // after a comment line as after any other.
   void syntaxErrorBeforeAnything() {
     QFETCH(bool, json);
     QTemporaryDir dir;
@@ -101,7 +102,7 @@ class TestFormulaCli : public QObject {
     former.close();
     QFile input(dir.filePath("f.txt"));
     QVERIFY(input.open(QIODevice::WriteOnly));
-    input.write("x1 -> x2\n\nx1 & (x2 | x3\n");
+    input.write("x1 -> x2\n# x1 & (\nx1 & (x2 | x3\n");
     input.close();
     QStringList args{"--formel", "f.txt"};
     if (json) args << "--json";

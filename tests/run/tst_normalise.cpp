@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QtTest>
+#include <string_view>
 
 #include "run/normalise.h"
 
@@ -16,6 +17,8 @@ namespace {
 QString Plain(QString text, bool wholeText) {
   if (wholeText) text.replace(QStringLiteral("\r\n\r\n"), QStringLiteral("\r\n"));
   text.replace(QStringLiteral(" "), QString());
+  for (const char16_t sign : std::u16string_view(u"¬~!")) text.replace(QChar(sign), QLatin1Char('-'));
+  for (const char16_t sign : std::u16string_view(u"∨|")) text.replace(QChar(sign), QLatin1Char(','));
   text.replace(QStringLiteral(","), QStringLiteral(", "));
   text.replace(QStringLiteral("x"), QStringLiteral("X"));
   return text;
@@ -44,8 +47,10 @@ class TestNormalise : public QObject {
     QTest::newRow("tab and lone CR") << QByteArray("{x1}\t\r{x2}");
     QTest::newRow("beyond ASCII") << QByteArray("{x1, \xc3\xa4, x\xe2\x82\xac}");
     QTest::newRow("broken sequence") << QByteArray("{x1, x2}\xe2\x82");
+    QTest::newRow("signs of not and or") << QByteArray("{!x1 | ~x2, x3|x4}, {x12, x13, x14!, x15, x16}");
+    QTest::newRow("signs beyond ASCII") << QByteArray("{\xc2\xacx1 \xe2\x88\xa8 x2}");
     QRandomGenerator random(20261225);
-    const QByteArray pieces[] = {"{", "}", ",", ", ", " ", "  ", "x", "X", "-", "1", "42", "\t", "\xc3\xa4", ",,"};
+    const QByteArray pieces[] = {"{", "}", ",", ", ", " ", "  ", "x", "X", "-", "1", "42", "\t", "\xc3\xa4", ",,", "!", "~", "|", "\xc2\xac", "\xe2\x88\xa8"};
     for (int i = 0; i < 200; ++i) {
       QByteArray line;
       for (int n = random.bounded(60); n > 0; --n) line += pieces[random.bounded(int(std::size(pieces)))];

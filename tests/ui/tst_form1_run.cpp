@@ -72,6 +72,34 @@ class TestForm1Run : public QObject {
     QCOMPARE(ReadFile(QStringLiteral("AUSGABE.TEX")), DefaultInputDocument());
   }
 
+  // The signs of the textbook are read as meant, and the field shows the line
+  // as read; a line wholly in braces is read without its outer pair.
+  void textbookSignsReadAsMeant_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("document");
+    const QByteArray oneThenOther = Preamble + Introduction("$\\{\\{X_{1}\\},\\:\\{\\neg X_{1}\\}\\}$") +
+                                    Resolution(1, "$\\{\\{\\}\\}$") + Unsatisfiable + ClosingLine;
+    QTest::newRow("not signs") << QStringLiteral("{x1}, {¬x1}") << QStringLiteral("{X1}, {-X1}") << oneThenOther;
+    QTest::newRow("tilde") << QStringLiteral("{x1}, {~x1}") << QStringLiteral("{X1}, {-X1}") << oneThenOther;
+    QTest::newRow("exclamation mark") << QStringLiteral("{x1}, {! x1}") << QStringLiteral("{X1}, {-X1}") << oneThenOther;
+    QTest::newRow("set in braces") << QStringLiteral("{{x1}, {¬x1}}") << QStringLiteral("{{X1}, {-X1}}") << oneThenOther;
+    QTest::newRow("or signs") << QStringLiteral("{x1 ∨ x2 | ¬x2}")
+                              << QStringLiteral("{X1, X2, -X2}")
+                              << Preamble + Introduction("$\\{\\{X_{1},\\:X_{2},\\:\\neg X_{2}\\}\\}$") +
+                                     Tautologies("$\\{\\}$") + Satisfiable + ClosingLine;
+  }
+  void textbookSignsReadAsMeant() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, document);
+    form_->SetText1(typed);
+    // No box: nothing is warned of.
+    QTest::mouseClick(Button("Command1"), Qt::LeftButton);
+    QCOMPARE(form_->Text1(), shown);
+    QCOMPARE(ReadFile(QStringLiteral("AUSGABE.TEX")), document);
+  }
+
   // The first set can never be decided; a click on "&Abbrechen" ends it, and
   // the two sets after it are decided as usual.
   void cancelFirstOfThreeSets() {
@@ -190,9 +218,9 @@ class TestForm1Run : public QObject {
     QTest::newRow("plain input") << QStringLiteral("{x1}, {-x1}") << QStringList();
     const QString limit = QStringLiteral("{x1}, ").repeated(32768);
     QTest::newRow("stopped set and warnings")
-        << QStringLiteral("{x1 ∨ x2}, {-x1}\r\n") + limit + QStringLiteral("\r\n{x1, y1}")
-        << QStringList{QStringLiteral("Klauselmenge 1, Zeile 1, Spalte 5: Das Zeichen „∨“ wird überlesen, mit dem "
-                                      "Rest des Literals („∨X2“); Literale einer Klausel werden mit „,“ getrennt. (eingegeben: „{x1 ∨ x2}, {-x1}“)"),
+        << QStringLiteral("{x1 / x2}, {-x1}\r\n") + limit + QStringLiteral("\r\n{x1, y1}")
+        << QStringList{QStringLiteral("Klauselmenge 1, Zeile 1, Spalte 5: Das Zeichen „/“ wird überlesen, mit dem "
+                                      "Rest des Literals („/X2“); Literale einer Klausel werden mit „,“ getrennt. (eingegeben: „{x1 / x2}, {-x1}“)"),
                        QStringLiteral("Die Klauselmenge 2 wurde abgebrochen: mehr als 32767 Klauseln."),
                        QStringLiteral("Klauselmenge 3, Zeile 3, Spalte 6: Das Zeichen „y“ wird überlesen, mit dem "
                                       "Rest des Literals („y1“); Variablen heißen x1 bis x99. (eingegeben: „{x1, y1}“)")};

@@ -124,7 +124,7 @@ class Parameters(unittest.TestCase):
     def test_what_was_read(self):
         # Each set says what was read and what its line had; the run's own warnings come last.
         with Server() as server:
-            status, _, answer = server.run("{x1 ∨ x2}, {-x1}\n{x100}\n", "?pdf=0")
+            status, _, answer = server.run("{x1 / x2}, {-x1}\n{x100}\n", "?pdf=0")
             self.assertEqual(status, 200)
             first, second = answer["sets"]
             self.assertEqual(first["read"], "{x1}, {-x1}")

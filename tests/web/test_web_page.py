@@ -535,14 +535,14 @@ class PageTests:
 
     def test_set_as_read_warnings_and_reasons(self):
         self.open()
-        self.set_input("{x1 ∨ x2}, {-x1}\n{x100}")
+        self.set_input("{x1 / x2}, {-x1}\n{x100}")
         self.click(self.by_id("start"))
         self.wait_done()
         cards = self.cards()
         self.assertIn("Gelesen: {x1}, {-x1}", cards[0].text)
         warning = cards[0].find_element(By.CSS_SELECTOR, "button.warnung")
-        self.assertEqual(warning.text, "Zeile 1, Spalte 5: Das Zeichen „∨“ wird überlesen, "
-                                       "mit dem Rest des Literals („∨X2“); "
+        self.assertEqual(warning.text, "Zeile 1, Spalte 5: Das Zeichen „/“ wird überlesen, "
+                                       "mit dem Rest des Literals („/X2“); "
                                        "Literale einer Klausel werden mit „,“ getrennt.")
         # A click selects the character it names in the input.
         self.click(warning)
