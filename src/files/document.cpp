@@ -49,6 +49,12 @@ std::string MemoryDocument::Text() {
   return text;
 }
 
+void MemoryDocument::PassTo(Document& into) {
+  PassBuffer();
+  for (Block& block : blocks_) into.PutBlock(block);
+  blocks_.clear();
+}
+
 void MemoryDocument::Pass(Block& block) {
   blocks_.push_back(std::move(block));
   block = Block(BlockBytes);

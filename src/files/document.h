@@ -103,6 +103,9 @@ class MemoryDocument : public Document {
 
   // All bytes written, as one text (for tests and small documents).
   std::string Text();
+  // All bytes written, handed to `into` as they are, block by block; this
+  // document is left empty.
+  void PassTo(Document& into);
 
  protected:
   void Pass(Block& block) override;

@@ -18,5 +18,8 @@ class Engine;
 // program was ended inside the event pump.
 bool RunClauseSet(Engine& engine, Window& window, QStringView line, const InputLine& input, bool check, int set,
                   bool several);
+// The set's part within its heading and spacing: what RunClauseSet writes
+// between them, the same whether the run has one set or several.
+bool MakeSetPart(Engine& engine, Window& window, QStringView line, const InputLine& input, bool check, int set);
 
 }  // namespace Kalotrax

@@ -3,6 +3,7 @@
 #include "run/run_driver.h"
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <new>
@@ -257,6 +258,71 @@ Document& OpenDocument(Window& window) {
   return document;
 }
 
+// Set 1 made while the second line is awaited from a terminal or a pipe, so
+// that its verdict shows as soon as its line ends. Whether there are several
+// sets, and with it set 1's heading and spacing, is known only with the
+// second line: its part is held without them until then.
+class EarlySet {
+ public:
+  explicit EarlySet(Window& window) : window_(window) {}
+  EarlySet(const EarlySet&) = delete;
+  EarlySet& operator=(const EarlySet&) = delete;
+
+  // The hook before the wait: opens the document and makes set 1 from
+  // `line` once. False when the run cannot go on: the program was ended, or
+  // the document could not be opened (Document throws why).
+  bool Make(InputLine& line) noexcept {
+    if (tried_) return !ended_ && !openFailure_;
+    tried_ = true;
+    try {
+      document_ = &OpenDocument(window_);
+    } catch (...) {
+      openFailure_ = std::current_exception();
+      return false;
+    }
+    try {
+      Engine engine(window_, part_);
+      engine.RecordModels(window_.WantsModels());
+      engine.RecordSetsAsRead(window_.WantsSetsAsRead());
+      QString made;
+      NormaliseLine(line, made);
+      ended_ = !MakeSetPart(engine, window_, made, line, window_.ChecksInput(), 1);
+      if (ended_) return false;
+      window_.SetDone(1, engine.Outcome());
+      made_ = true;
+    } catch (...) {
+      // Not reported: set 1 is made again in turn, where the failure is thrown in its order.
+    }
+    return true;
+  }
+
+  // The document the hook opened, or null when it opened none; throws why
+  // it could not.
+  Document* Opened() const {
+    if (openFailure_) std::rethrow_exception(openFailure_);
+    return document_;
+  }
+  // Set 1 was made and reported: its part goes into the document before set 2.
+  bool Made() const { return made_; }
+  // The program was ended while set 1 was made: the document keeps what was made.
+  bool Ended() const { return ended_; }
+  // What was made of set 1 into the document, with its heading and spacing when `several`.
+  void WriteInto(Document& document, bool several) {
+    if (several) Protocol::PutSetHeading(document, 1);
+    part_.PassTo(document);
+    if (several && made_) document.PutLine(Protocol::SetSpacing);
+  }
+
+ private:
+  Window& window_;
+  MemoryDocument part_;
+  Document* document_ = nullptr;
+  std::exception_ptr openFailure_;
+  bool tried_ = false;
+  bool made_ = false;
+  bool ended_ = false;
+};
+
 // The sets of a run, one line after the other: made in turn, or ahead on
 // threads once the input has shown itself long enough, and its document
 // small enough, to be worth them.
@@ -272,11 +338,12 @@ class SetMaker {
         mayGoAhead_(several && threads_ > 1),
         hook_(lines, mayGoAhead_ ? std::function<bool()>([this] { return ShowAhead(); }) : nullptr) {}
 
-  // Every set, from `line` and `second` (read already) on. False when the
-  // program was ended inside the event pump.
-  bool MakeAll(InputLine line, InputLine second, bool have) {
-    bool secondRead = several_;
-    for (int set = 1; have; ++set) {
+  // Every set from number `first` on, from `line` and, when `first` is 1,
+  // `second` (read already). False when the program was ended inside the
+  // event pump.
+  bool MakeAll(InputLine line, InputLine second, bool have, int first) {
+    bool secondRead = several_ && first == 1;
+    for (int set = first; have; ++set) {
       GoAheadIfItPays(line);
       if (ahead_) {
         if (!ahead_->Add(std::exchange(line, InputLine()), set)) return false;
@@ -344,15 +411,31 @@ bool RunDriver::RunSets() {
   InputLine line;
   InputLine second;
   const bool have = lines.Next(line);
-  const bool several = have && lines.Next(second);
+  EarlySet early(window_);
+  bool several = false;
+  if (have) {
+    const BeforeWaitHook hook(lines, [&early, &line] { return early.Make(line); });
+    try {
+      several = lines.Next(second);
+    } catch (...) {
+      // Set 1 was reported: the document keeps it.
+      if (early.Made()) early.WriteInto(*early.Opened(), false);
+      throw;
+    }
+  }
 
-  Document& document = OpenDocument(window_);
+  Document* opened = early.Opened();
+  Document& document = opened != nullptr ? *opened : OpenDocument(window_);
   window_.DocumentOpened();
+  if (early.Made() || early.Ended()) early.WriteInto(document, several);
+  if (early.Ended()) return false;
   Engine engine(window_, document);
   engine.RecordModels(window_.WantsModels());
   engine.RecordSetsAsRead(window_.WantsSetsAsRead());
   SetMaker sets(window_, engine, lines, several);
-  if (!sets.MakeAll(std::move(line), std::move(second), have)) return false;
+  const bool made = early.Made() ? sets.MakeAll(std::move(second), InputLine(), several, 2)
+                                 : sets.MakeAll(std::move(line), std::move(second), have, 1);
+  if (!made) return false;
   // Input cut off by the end of the program does not end the run.
   if (window_.Ended()) return false;
 
@@ -365,8 +448,13 @@ bool RunDriver::RunSets() {
 
 bool RunClauseSet(Engine& engine, Window& window, QStringView line, const InputLine& input, bool check, int set,
                   bool several) {
-  Document& document = engine.Output();
-  if (several) Protocol::PutSetHeading(document, set);
+  if (several) Protocol::PutSetHeading(engine.Output(), set);
+  if (!MakeSetPart(engine, window, line, input, check, set)) return false;
+  if (several) engine.Output().PutLine(Protocol::SetSpacing);
+  return true;
+}
+
+bool MakeSetPart(Engine& engine, Window& window, QStringView line, const InputLine& input, bool check, int set) {
   std::optional<FormulaSet> formula;
   if (window.ReadsFormulas()) {
     formula.emplace(engine, line, set);
@@ -397,7 +485,6 @@ bool RunClauseSet(Engine& engine, Window& window, QStringView line, const InputL
     if (window.Ended()) return false;
   }
   if (formula) formula->Finish(engine.Outcome());
-  if (several) document.PutLine(Protocol::SetSpacing);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include <QJsonDocument>
@@ -319,6 +320,61 @@ class TestCli : public QObject {
     if (closed != 2 && err.isEmpty()) QCOMPARE(r.err, QByteArray());
     if (closed != 1) QCOMPARE(r.out, exitCode == 0 ? QByteArray("Klauselmenge 1: unerfüllbar\nKlauselmenge 2: erfüllbar\n") : QByteArray());
     QCOMPARE(ReadAll(here.filePath("AUSGABE.TEX")).endsWith("\\end{document}\r\n"), document);
+  }
+
+  // Typed on a terminal or piped line by line, each set is answered as soon
+  // as its line ends, not with the next line; the document is that of the
+  // same lines read at once. A signal after the first answer keeps set 1.
+  void answersEachLineAtOnce_data() {
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<bool>("signalled");  // SIGTERM after the last answer instead of the end of input
+    const QByteArrayList three{"{x1, -x2}, {x2}\n", "{x1}, {-x1}\n", "{x3}\n"};
+    QTest::newRow("pipe, one set") << false << QByteArrayList{three[0]} << false;
+    QTest::newRow("pipe, three sets") << false << three << false;
+    QTest::newRow("pipe, ended after the first") << false << QByteArrayList{three[0]} << true;
+    QTest::newRow("terminal, one set") << true << QByteArrayList{three[1]} << false;
+    QTest::newRow("terminal, three sets") << true << three << false;
+  }
+  void answersEachLineAtOnce() {
+    QFETCH(bool, terminal);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(bool, signalled);
+    QTemporaryDir here;
+    QProcess p;
+    if (terminal) {
+      // script(1) runs the program on a pseudo-terminal of its own.
+      p.setWorkingDirectory(here.path());
+      p.start(QStringLiteral("script"), {QStringLiteral("-qec"),
+                                         QStringLiteral("'%1' -o out").arg(TestUtil::CliPath()), QStringLiteral("/dev/null")});
+    } else {
+      TestUtil::StartCli(p, here.path(), {"-o", "out"});
+    }
+    QVERIFY(p.waitForStarted());
+    QByteArray shown;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      p.write(lines[i]);
+      const QByteArray verdict = "Klauselmenge " + QByteArray::number(i + 1) + ": ";
+      QDeadlineTimer deadline(20000);
+      while (!shown.contains(verdict) && !deadline.hasExpired()) {
+        p.waitForReadyRead(50);
+        shown += p.readAllStandardOutput();
+      }
+      QVERIFY2(shown.contains(verdict), shown.constData());
+    }
+    if (signalled) {
+      ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    } else if (terminal) {
+      p.write("\x04");  // Ctrl+D: the end of input
+    } else {
+      p.closeWriteChannel();
+    }
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), signalled ? 128 + SIGTERM : 0);
+    const Result atOnce = RunCli(here.path(), {"-o", "ganz"}, lines.join());
+    QByteArray expected = ReadAll(here.filePath("GANZ.TEX"));
+    if (signalled) expected.chop(Expected::ClosingLine.size());
+    QCOMPARE(ReadAll(here.filePath("OUT.TEX")), expected);
   }
 
   // The lines of a compressed input are as long as the plain ones: the
