@@ -15,12 +15,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "support/run_error.h"
 #include "programs/tex_check.h"
-
-extern char** environ;
+#include "web/run_starter.h"
 
 namespace Kalotrax {
 namespace {
@@ -71,116 +71,52 @@ class Fd {
   int fd_ = -1;
 };
 
-void MakePipe(Fd& read, Fd& write) {
-  std::array<int, 2> fds{};
-  if (::pipe2(fds.data(), O_CLOEXEC) != 0) {
-    throw RunError(DeviceIo, QStringLiteral("Der Server kann gerade keinen Lauf beginnen (keine Dateideskriptoren "
-                                            "frei)."));
-  }
-  read = Fd(fds[0]);
-  write = Fd(fds[1]);
+// Everything the starter needs for the run, made in the server.
+StartOrder Order(const ChildRequest& request, const ChildLimits& limits, bool pdf) {
+  StartOrder order;
+  // One thread per run: the server runs many children side by side.
+  order.arguments = {request.cli, "--json", "--modell", "--threads=1"};
+  if (pdf) order.arguments.emplace_back("--pdf");
+  order.arguments.insert(order.arguments.end(), request.mode.begin(), request.mode.end());
+  order.arguments.push_back("--output=" + request.name);
+  order.arguments.emplace_back("--");
+  order.arguments.push_back(request.input);
+  // TMPDIR is the run's folder: whatever the run leaves there goes with it.
+  order.environment = {"TMPDIR=" + request.folder};
+  order.folder = request.folder;
+  const auto cpuSeconds = static_cast<rlim_t>(std::ceil(static_cast<double>(limits.time.count()) / 1000.0)) + 1;
+  order.cpu = {cpuSeconds, cpuSeconds + 1};
+  order.fileSize = {limits.fileSize, limits.fileSize};
+  order.addressSpace = {limits.addressSpace, limits.addressSpace};
+  order.limitAddressSpace = LimitAddressSpace;
+  return order;
 }
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  pointers.reserve(texts.size() + 1);
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-// Everything the child needs, made before fork: between fork and exec a
-// child of a threaded program may call async-signal-safe functions only.
-struct Launch {
-  Launch(const ChildRequest& request, const ChildLimits& limits, bool pdf) {
-    // One thread per run: the server runs many children side by side.
-    arguments = {request.cli, "--json", "--modell", "--threads=1"};
-    if (pdf) arguments.emplace_back("--pdf");
-    arguments.insert(arguments.end(), request.mode.begin(), request.mode.end());
-    arguments.push_back("--output=" + request.name);
-    arguments.emplace_back("--");
-    arguments.push_back(request.input);
-    // TMPDIR is the run's folder: whatever the run leaves there goes with it.
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      if (std::strncmp(*entry, "TMPDIR=", 7) != 0) environment.emplace_back(*entry);
-    }
-    environment.push_back("TMPDIR=" + request.folder);
-    argv = Pointers(arguments);
-    envp = Pointers(environment);
-    const auto cpuSeconds = static_cast<rlim_t>(std::ceil(static_cast<double>(limits.time.count()) / 1000.0)) + 1;
-    cpu = {cpuSeconds, cpuSeconds + 1};
-    fileSize = {limits.fileSize, limits.fileSize};
-    addressSpace = {limits.addressSpace, limits.addressSpace};
-    sigemptyset(&noSignals);
-  }
-  std::vector<std::string> arguments;
-  std::vector<std::string> environment;
-  std::vector<char*> argv;
-  std::vector<char*> envp;
-  rlimit cpu{};
-  rlimit fileSize{};
-  rlimit addressSpace{};
-  rlimit noCore{0, 0};
-  sigset_t noSignals{};
-};
 
 struct Spawned {
   pid_t pid = -1;
-  pid_t watcher = -1;
   Fd out;
   Fd err;
-  Fd life;  // the server's end: when it closes, the watcher ends the group
-};
+  Fd report;  // the exit status, once the run has ended and its group is gone
+  std::optional<int> status;
 
-[[noreturn]] void BecomeChild(const std::string& folder, const Launch& launch, int nothing, int out, int err) {
-  ::setpgid(0, 0);
-  ::dup2(nothing, STDIN_FILENO);
-  ::dup2(out, STDOUT_FILENO);
-  ::dup2(err, STDERR_FILENO);
-  ::close_range(3, ~0U, 0);
-  ::sigprocmask(SIG_SETMASK, &launch.noSignals, nullptr);
-  ::signal(SIGPIPE, SIG_DFL);
-  ::setrlimit(RLIMIT_CPU, &launch.cpu);
-  ::setrlimit(RLIMIT_FSIZE, &launch.fileSize);
-  ::setrlimit(RLIMIT_CORE, &launch.noCore);
-  if (LimitAddressSpace) ::setrlimit(RLIMIT_AS, &launch.addressSpace);
-  if (::chdir(folder.c_str()) == 0) ::execve(launch.argv[0], launch.argv.data(), launch.envp.data());
-  ::_exit(127);
-}
-
-// Joins the child's group and waits for the server's end of `life` to
-// close: the server ended the run, or died.
-[[noreturn]] void BecomeWatcher(pid_t group, int life) {
-  if (::setpgid(0, group) != 0) ::_exit(0);  // the run is over already
-  ::dup2(life, STDIN_FILENO);
-  ::close_range(1, ~0U, 0);
-  char byte = 0;
-  while (::read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+  explicit Spawned(StartedRun run) : pid(run.pid), out(run.out), err(run.err), report(run.report) {}
+  // Signals the run's group while it has not been reported ended: until
+  // then its number cannot belong to another group.
+  void KillGroup(int signal) const {
+    if (!status) ::kill(-pid, signal);
   }
-  ::kill(0, SIGKILL);
-  ::_exit(0);
-}
-
-Spawned Spawn(const ChildRequest& request, const Launch& launch) {
-  const Fd nothing(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-  Spawned child;
-  Fd outWrite;
-  Fd errWrite;
-  Fd lifeRead;
-  MakePipe(child.out, outWrite);
-  MakePipe(child.err, errWrite);
-  MakePipe(lifeRead, child.life);
-  if (nothing.Get() < 0) throw RunError(PathNotFound, QStringLiteral("Der Server findet /dev/null nicht."));
-  child.pid = ::fork();
-  if (child.pid < 0) throw RunError(DeviceIo, QStringLiteral("Der Server kann gerade keinen Lauf beginnen (fork gescheitert)."));
-  if (child.pid == 0) BecomeChild(request.folder, launch, nothing.Get(), outWrite.Get(), errWrite.Get());
-  // Set here too, so that the group exists before the first kill.
-  ::setpgid(child.pid, child.pid);
-  child.watcher = ::fork();
-  if (child.watcher == 0) BecomeWatcher(child.pid, lifeRead.Get());
-  if (child.watcher < 0) ::kill(-child.pid, SIGKILL);  // no run without its watcher
-  return child;
-}
+  void Signal(int signal) const {
+    if (!status) ::kill(pid, signal);
+  }
+  void TakeReport() {
+    int value = 0;
+    ssize_t got = 0;
+    while ((got = ::read(report.Get(), &value, sizeof value)) < 0 && errno == EINTR) {
+    }
+    status = got == sizeof value ? value : W_EXITCODE(127, 0);
+    report.Close();
+  }
+};
 
 QString Seconds(std::chrono::milliseconds time) {
   const double seconds = static_cast<double>(time.count()) / 1000.0;
@@ -276,8 +212,9 @@ Collected Collector::Run() {
   while (child_.out.Get() >= 0 || child_.err.Get() >= 0) {
     if (!Advance(Clock::now())) break;
     const bool running = phase_ == Phase::Running;
-    std::array<pollfd, 4> fds{pollfd{child_.out.Get(), POLLIN, 0}, pollfd{child_.err.Get(), POLLIN, 0},
-                              pollfd{running ? stopFd_ : -1, POLLIN, 0}, pollfd{running ? cancelFd_ : -1, POLLIN, 0}};
+    std::array<pollfd, 5> fds{pollfd{child_.out.Get(), POLLIN, 0}, pollfd{child_.err.Get(), POLLIN, 0},
+                              pollfd{running ? stopFd_ : -1, POLLIN, 0}, pollfd{running ? cancelFd_ : -1, POLLIN, 0},
+                              pollfd{child_.report.Get(), POLLIN, 0}};
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(phaseEnds_ - Clock::now()).count() + 1;
     if (::poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(wait, 0, 1000))) < 0) {
       if (errno == EINTR) continue;
@@ -289,6 +226,7 @@ Collected Collector::Run() {
     }
     if (fds[0].revents != 0) ReadFrom(child_.out, true);
     if (fds[1].revents != 0) ReadFrom(child_.err, false);
+    if (fds[4].revents != 0) child_.TakeReport();
   }
   if (!collected_.tooMuch && !pending_.empty()) reading_.Take(QByteArray::fromStdString(pending_));
   return collected_;
@@ -309,14 +247,13 @@ bool Collector::Advance(Clock::time_point now) {
 
 void Collector::EndNow(std::chrono::milliseconds grace) {
   if (phase_ != Phase::Running) return;
-  ::kill(child_.pid, SIGTERM);
+  child_.Signal(SIGTERM);
   phase_ = Phase::Ending;
   phaseEnds_ = Clock::now() + grace;
 }
 
 void Collector::KillGroup() {
-  ::kill(-child_.pid, SIGKILL);
-  ::kill(child_.pid, SIGKILL);
+  child_.KillGroup(SIGKILL);
   phase_ = Phase::Killed;
   phaseEnds_ = Clock::now() + DrainAfterKill;
 }
@@ -349,15 +286,11 @@ void Collector::TakeOutput(const char* data, std::size_t size) {
 
 // Ends whatever the run started and left behind, and collects the exit status.
 int Reap(Spawned& child) {
-  ::kill(-child.pid, SIGKILL);
-  child.life.Close();
-  int status = 0;
-  while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  int ignored = 0;
-  while (child.watcher > 0 && ::waitpid(child.watcher, &ignored, 0) < 0 && errno == EINTR) {
-  }
-  return status;
+  pollfd report{child.report.Get(), POLLIN, 0};
+  if (!child.status && ::poll(&report, 1, 0) > 0) child.TakeReport();
+  child.KillGroup(SIGKILL);
+  if (!child.status) child.TakeReport();
+  return *child.status;
 }
 
 // Why a run ended before its last line, in German.
@@ -409,8 +342,7 @@ ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, con
       noTex = e.message();
     }
   }
-  const Launch launch(request, limits, request.pdf && noTex.isEmpty());
-  Spawned child = Spawn(request, launch);
+  Spawned child(RunStarter::Start(Order(request, limits, request.pdf && noTex.isEmpty())));
   Reading reading{sink, pages, {}, false, false};
   Collected collected = Collector(child, limits, request, reading).Run();
   collected.status = Reap(child);

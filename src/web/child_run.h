@@ -5,8 +5,8 @@
 // vector (never a shell) in a folder of its own, which is also its TMPDIR,
 // with limits on address space, CPU time and file size, and ended with
 // everything it started when its time is up, when the server stops, and
-// when the server dies however it dies (a watcher in the child's process
-// group ends the group once the server's end of a pipe closes). The answer
+// when the server dies however it dies (the one starter of every run,
+// run_starter.h, ends the groups once the server's end closes). The answer
 // is read from the JSON Lines it prints.
 
 #include <QJsonObject>

@@ -17,6 +17,7 @@
 #include "programs/tex_check.h"
 #include "protocol/protocol.h"
 #include "support/run_error.h"
+#include "web/run_starter.h"
 #include "web/web_options.h"
 #include "web/web_server.h"
 
@@ -113,5 +114,13 @@ int main(int argc, char** argv) {
     return command.exitStatus;
   }
   const sigset_t stopSignals = BlockStopSignals();
-  return Serve(FitDescriptors(*command.options), stopSignals);
+  try {
+    Kalotrax::RunStarter::Begin();  // before the server's first thread
+  } catch (const Kalotrax::RunError& error) {
+    Kalotrax::Print(STDERR_FILENO, QStringLiteral("kalotrax-web: ") + error.message() + QLatin1Char('\n'));
+    return 1;
+  }
+  const int status = Serve(FitDescriptors(*command.options), stopSignals);
+  Kalotrax::RunStarter::End();
+  return status;
 }

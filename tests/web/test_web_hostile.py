@@ -23,7 +23,7 @@ import threading
 import time
 import unittest
 
-from web_fixture import HEAVY, WEB, Server
+from web_fixture import HEAVY, WEB, Server, running_below
 
 # Generous: the answer the bench measures comes in well under a second.
 ANSWER_WITHIN = 10.0
@@ -383,6 +383,50 @@ class Stopping(unittest.TestCase):
             server.tmp.cleanup()
 
 
+def processes_below(folder, name):
+    """{pid: parent pid} of the live processes named `name` whose working folder lies below `folder`."""
+    found = {}
+    for proc in pathlib.Path("/proc").iterdir():
+        try:
+            if proc.name.isdigit() and os.readlink(proc / "cwd").startswith(folder) and \
+                    (proc / "comm").read_text().strip() == name:
+                found[int(proc.name)] = int((proc / "stat").read_text().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError):
+            continue
+    return found
+
+
+def limits_of(pid):
+    """The soft limits of a process as /proc shows them: {"Max cpu time": "61", ...}."""
+    lines = pathlib.Path("/proc/%d/limits" % pid).read_text().splitlines()[1:]
+    return {line[:26].strip(): line[26:].split()[0] for line in lines}
+
+
+class Runs(unittest.TestCase):
+    def test_one_starter_starts_every_run_with_its_limits(self):
+        # Not the threaded server forks the runs, nor a watcher per run: one small starter does.
+        with Server("--jobs", "2", "--timeout", "60") as server:
+            for _ in range(2):
+                threading.Thread(target=lambda: with_suppressed(lambda: server.run(HEAVY, timeout=90)),
+                                 daemon=True).start()
+            deadline = time.monotonic() + 60
+            while len(processes_below(server.tmp.name, "pdflatex")) < 2 and time.monotonic() < deadline:
+                time.sleep(0.2)
+            runs = processes_below(server.tmp.name, "kalotrax-cli")
+            self.assertEqual(len(runs), 2)
+            starters = set(runs.values())
+            self.assertEqual(len(starters), 1)
+            children = subprocess.run(["pgrep", "-P", str(server.process.pid)], capture_output=True, text=True)
+            self.assertEqual([int(pid) for pid in children.stdout.split()], list(starters))
+            sanitized = "libasan" in pathlib.Path("/proc/%d/maps" % server.process.pid).read_text()
+            for pid in runs:
+                limits = limits_of(pid)
+                self.assertEqual((limits["Max cpu time"], limits["Max file size"], limits["Max core file size"]),
+                                 ("61", str(32 << 20), "0"))
+                self.assertEqual(limits["Max address space"], "unlimited" if sanitized else str(2 << 30))
+                self.assertEqual(os.getpgid(pid), pid)
+
+
 @contextlib.contextmanager
 def small_tmpfs(megabytes):
     """A tmpfs of its own (root only, as in CI); its path."""
@@ -444,23 +488,6 @@ class DiskBudget(unittest.TestCase):
 def with_suppressed(work):
     with contextlib.suppress(Exception):
         work()
-
-
-def running_below(folder, name=None):
-    """The processes whose working folder lies below `folder` (optionally: named `name`)."""
-    found = []
-    for proc in pathlib.Path("/proc").iterdir():
-        if not proc.name.isdigit():
-            continue
-        try:
-            cwd = os.readlink(proc / "cwd")
-            comm = (proc / "comm").read_text().strip()
-            state = next(l for l in (proc / "status").read_text().splitlines() if l.startswith("State:"))
-        except (OSError, StopIteration):
-            continue
-        if cwd.startswith(folder) and "Z" not in state.split()[1] and (name is None or comm == name):
-            found.append(comm)
-    return found
 
 
 if __name__ == "__main__":

@@ -14,7 +14,6 @@ import os
 import pathlib
 import re
 import shutil
-import subprocess
 import tempfile
 import time
 import unicodedata
@@ -407,8 +406,7 @@ class PageTests:
         self.assertEqual(self.by_id("fehler").text, "Der Lauf wurde abgebrochen.")
         self.assertIn("Abgebrochen nach", self.by_id("status").text)
         self.assertEqual(set(self.server.run_folders()), before)
-        children = subprocess.run(["pgrep", "-P", str(self.server.process.pid)], capture_output=True, text=True)
-        self.assertEqual(children.stdout, "")
+        self.assertEqual(self.server.runs(), [])
         self.assertTrue(self.by_id("dokumente").get_attribute("hidden"))
 
     def test_time_limit_while_typesetting_keeps_the_document(self):

@@ -35,11 +35,6 @@ def stream(server, text, query, on_line=None):
         connection.close()
 
 
-def children(server):
-    done = subprocess.run(["pgrep", "-P", str(server.process.pid)], capture_output=True, text=True)
-    return done.stdout.split()
-
-
 class Streamed(unittest.TestCase):
     def test_lines_in_order_and_the_same_answer(self):
         with Server() as server:
@@ -83,7 +78,7 @@ class Streamed(unittest.TestCase):
             self.assertIsNone(answer["tex"])
             self.assertIsNone(answer["expires"])
             self.assertEqual(server.run_folders(), [])
-            self.assertEqual(children(server), [])
+            self.assertEqual(server.runs(), [])
             # Once over, the run is unknown.
             self.assertEqual(server.request("POST", "/api/cancel?run=" + run_id[0], b"")[0], 404)
 
@@ -96,9 +91,9 @@ class Streamed(unittest.TestCase):
             connection.sock.shutdown(2)
             connection.close()
             deadline = time.monotonic() + 30
-            while (children(server) or server.run_folders()) and time.monotonic() < deadline:
+            while (server.runs() or server.run_folders()) and time.monotonic() < deadline:
                 time.sleep(0.2)
-            self.assertEqual(children(server), [])
+            self.assertEqual(server.runs(), [])
             self.assertEqual(server.run_folders(), [])
 
     def test_a_client_that_leaves_while_its_run_waits_cancels_it(self):
@@ -121,9 +116,9 @@ class Streamed(unittest.TestCase):
             holder.join(60)
             # Typeset in full, the waiting run would take far longer than this.
             deadline = time.monotonic() + 10
-            while (children(server) or server.run_folders()) and time.monotonic() < deadline:
+            while (server.runs() or server.run_folders()) and time.monotonic() < deadline:
                 time.sleep(0.1)
-            self.assertEqual(children(server), [])
+            self.assertEqual(server.runs(), [])
             self.assertEqual(server.run_folders(), [])
 
 
@@ -140,7 +135,7 @@ class TimeLimit(unittest.TestCase):
             self.assertEqual(status, 200)
             self.assertTrue(tex.rstrip().endswith(b"\\end{document}"))
             self.assertEqual(tex.count(b"Klauselmenge}"), 10000)
-            self.assertEqual(children(server), [])
+            self.assertEqual(server.runs(), [])
 
 
 class Names(unittest.TestCase):

@@ -99,6 +99,10 @@ class Server:
         self.tmp.cleanup()
         return status
 
+    def runs(self):
+        """The names of the processes of its runs (their pdflatex too) still alive."""
+        return running_below(self.tmp.name)
+
     def run_folders(self):
         return [p for p in pathlib.Path(self.tmp.name).glob("kalotrax-web-*/run-*")]
 
@@ -127,3 +131,20 @@ def cli_run(text, name, folder):
     done = subprocess.run([CLI, "-o", name, str(source)], cwd=folder, capture_output=True, timeout=120)
     document = pathlib.Path(folder) / (name.upper() + ".TEX")
     return done.stdout.decode().splitlines(), document.read_bytes()
+
+
+def running_below(folder, name=None):
+    """The processes whose working folder lies below `folder` (optionally: named `name`)."""
+    found = []
+    for proc in pathlib.Path("/proc").iterdir():
+        if not proc.name.isdigit():
+            continue
+        try:
+            cwd = os.readlink(proc / "cwd")
+            comm = (proc / "comm").read_text().strip()
+            state = next(l for l in (proc / "status").read_text().splitlines() if l.startswith("State:"))
+        except (OSError, StopIteration):
+            continue
+        if cwd.startswith(folder) and "Z" not in state.split()[1] and (name is None or comm == name):
+            found.append(comm)
+    return found
