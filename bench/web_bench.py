@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Requests per second of kalotrax-web for small sets, with and without PDF; hostile clients.
 
-Usage: web_bench.py WEB CLI. Starts the server on a free loopback port, sends a
+Usage: web_bench.py WEB CLI. With BENCH_WEB_BEFORE=PATH (a kalotrax-web of the
+build before, its kalotrax-cli beside it) the wrk rows are measured against it too. Starts the server on a free loopback port, sends a
 fixed number of requests from a few client threads, prints one row per kind.
 Then the hostile-clients rows: another client's small run while 1,000
 connections sit idle or trickle heads or bodies (target: answered within 1 s,
@@ -160,6 +161,60 @@ def hostile(web, cli):
         crowd.close()
 
 
+WRK_SCRIPT = """wrk.method = "POST"
+wrk.headers["Content-Type"] = "text/plain"
+wrk.body = "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\\n{x1}, {-x1}\\n"
+"""
+WRK_BODY = b"{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n{x1}, {-x1}\n"
+
+
+def wrk_rate(port, query, seconds):
+    """Requests per second of `wrk -c 8` posting the two sets, answered with 2xx."""
+    with tempfile.NamedTemporaryFile("w", suffix=".lua") as script:
+        script.write(WRK_SCRIPT)
+        script.flush()
+        done = subprocess.run(["wrk", "-t", "4", "-c", "8", "-d", "%ds" % seconds, "-s", script.name,
+                               "http://127.0.0.1:%d/api/run%s" % (port, query)], capture_output=True, text=True)
+    if "Non-2xx" in done.stdout:
+        raise RuntimeError("wrk saw failures: " + done.stdout)
+    return float(re.search(r"Requests/sec:\s+([\d.]+)", done.stdout).group(1))
+
+
+def shell_loop_rate(cli, pdf, count):
+    """Runs per second of the server's child command from a shell loop, 8 at a time, each in a fresh folder."""
+    with tempfile.TemporaryDirectory() as tmp:
+        source = pathlib.Path(tmp) / "input.txt"
+        source.write_bytes(WRK_BODY)
+        command = ('d=$(mktemp -d -p "%s") && cp "%s" "$d/eingabe.txt" && cd "$d" && TMPDIR="$d" "%s" --json --modell '
+                   '--threads=1 %s--output=AUSGABE -- eingabe.txt >/dev/null; rm -rf "$d"'
+                   % (tmp, source, cli, "--pdf " if pdf else ""))
+        started = time.monotonic()
+        subprocess.run(["xargs", "-P8", "-n1", "sh", "-c", command + " #"], input="\n".join(map(str, range(count))),
+                       text=True, check=True)
+        return count / (time.monotonic() - started)
+
+
+def spawn_rows(web, cli, before):
+    """The server under 8 clients against the same runs from a shell loop, and against the build before."""
+    print("\nkalotrax-web, 8 clients (wrk -c 8)       req/s    shell loop runs/s   ratio")
+    builds = [("this build", web, cli)] + ([("build before", before, str(pathlib.Path(before).parent / "kalotrax-cli"))]
+                                           if before else [])
+    rates = {}
+    for label, query, pdf, seconds, loops in (("no PDF", "?pdf=0", False, 8, 4000), ("with PDF", "?pdf=1", True, 8, 400)):
+        loop = shell_loop_rate(cli, pdf, loops)
+        for name, server_web, server_cli in builds:
+            with tempfile.TemporaryDirectory() as tmp, \
+                    server_on(server_web, server_cli, tmp, "--jobs", str(os.cpu_count() or 1), "--queue", "256") as (_, port):
+                wrk_rate(port, query, 1)  # warm-up
+                rates[(name, label)] = wrk_rate(port, query, seconds)
+            print("%-38s %9.1f %17.1f %9.2f%s" % ("%s, %s" % (label, name), rates[(name, label)], loop,
+                                                   rates[(name, label)] / loop,
+                                                   " (target >= 1)" if label == "no PDF" and name == "this build" else ""))
+    if before:
+        print("with PDF, this build / build before: %.2f (target >= 2)"
+              % (rates[("this build", "with PDF")] / rates[("build before", "with PDF")]))
+
+
 def post_quietly(port, body):
     try:
         post(port, body, "")
@@ -191,6 +246,7 @@ def main():
         sampler.join()
         print("whole service at its peak: %.0f MB, %d tasks, %d descriptors of the server "
               "(unit: MemoryMax=4G, TasksMax=512, LimitNOFILE=4096)" % (peaks["mb"], peaks["tasks"], peaks["fds"]))
+    spawn_rows(web, cli, os.environ.get("BENCH_WEB_BEFORE"))
     hostile(web, cli)
 
 

@@ -124,7 +124,10 @@ QString Seconds(std::chrono::milliseconds time) {
   return text + (seconds == 1.0 ? QStringLiteral(" Sekunde") : QStringLiteral(" Sekunden"));
 }
 
-QString Mebibytes(std::uint64_t bytes) { return QString::number(bytes >> 20) + QStringLiteral(" MiB"); }
+QString Mebibytes(std::uint64_t bytes) {
+  if (bytes % (std::uint64_t{1} << 20) != 0) return QString::number(bytes >> 10) + QStringLiteral(" KiB");
+  return QString::number(bytes >> 20) + QStringLiteral(" MiB");
+}
 
 // The child's JSON lines as they come: a finished set, the pages typeset so
 // far, or the run's last line.
@@ -325,10 +328,24 @@ QString Diagnose(const Collected& collected, const ChildLimits& limits) {
 
 }  // namespace
 
-QString DocumentTooLarge(std::uint64_t limit) {
-  return QStringLiteral("Das Dokument wurde größer als %1 und wird nicht aufbewahrt. Gezeigt sind die "
+QString DocumentTooLarge(std::uint64_t limit, std::uint64_t tex, std::uint64_t pdf) {
+  // "21,4 MB" as people read a file's size; below a megabyte in kilobytes.
+  const auto size = [](std::uint64_t bytes) {
+    const bool mega = bytes >= 1'000'000;
+    return QString::number(static_cast<double>(bytes) / (mega ? 1e6 : 1e3), 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
+           (mega ? QStringLiteral(" MB") : QStringLiteral(" KB"));
+  };
+  QStringList files;
+  if (tex > 0) files << QStringLiteral(".TEX ") + size(tex);
+  if (pdf > 0) files << QStringLiteral(".PDF ") + size(pdf);
+  const QString sizes = files.isEmpty() ? QStringLiteral("mehr als %1").arg(Mebibytes(limit))
+                                        : files.join(QStringLiteral(" und ")) +
+                                              (files.size() > 1 ? QStringLiteral(", zusammen mehr als ")
+                                                                : QStringLiteral(", mehr als ")) +
+                                              Mebibytes(limit);
+  return QStringLiteral("Die Dateien des Laufs wurden zu groß (%1) und werden nicht aufbewahrt. Gezeigt sind die "
                         "Klauselmengen, die bis dahin entschieden waren.")
-      .arg(Mebibytes(limit));
+      .arg(sizes);
 }
 
 ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, const SetSink& sink,
@@ -363,6 +380,8 @@ ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, con
   answer.document.clear();
   answer.pdf.clear();
   answer.error = Diagnose(collected, limits);
+  answer.tooLarge = WIFSIGNALED(collected.status) && WTERMSIG(collected.status) == SIGXFSZ && !cutOff &&
+                    !collected.timedOut;
   return answer;
 }
 

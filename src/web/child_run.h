@@ -51,10 +51,12 @@ struct ChildAnswer {
   int errorLine = 0;    // where the input cannot be read (a formula), from 1; 0 when nowhere
   int errorColumn = 0;  // in characters, from 1
   QJsonArray warnings;  // of the whole run, as the child gave them
+  bool tooLarge = false;  // a file reached the size limit and the run was ended
 };
 
-// A run's documents beyond `limit` bytes: the run keeps its verdicts, no document.
-QString DocumentTooLarge(std::uint64_t limit);
+// A run's files together beyond `limit` bytes, with what its .TEX and .PDF
+// took (0: none): the run keeps its verdicts, no document.
+QString DocumentTooLarge(std::uint64_t limit, std::uint64_t tex = 0, std::uint64_t pdf = 0);
 
 // Throws RunError when the child cannot be started.
 // When the time limit falls while the PDF is typeset, every set is decided

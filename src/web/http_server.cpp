@@ -11,6 +11,7 @@
 #include <boost/beast/http.hpp>
 #include <cstdio>
 #include <ctime>
+#include <algorithm>
 #include <limits>
 #include <list>
 #include <mutex>
@@ -36,6 +37,8 @@ constexpr std::chrono::milliseconds LingerTime{2000};
 constexpr std::size_t LingerBytes = std::size_t{4} << 20;
 constexpr std::chrono::milliseconds SweepEvery{200};
 constexpr std::chrono::milliseconds AcceptPause{50};
+// As the server stops: how long the answers under way may take to go out.
+constexpr std::chrono::milliseconds StopGrace{1500};
 
 std::string LowerCase(std::string_view text) {
   std::string out(text);
@@ -64,7 +67,35 @@ int StatusOf(const beast::error_code& error) {
   return 400;
 }
 
-std::string AnswerHead(const Answer& answer, bool close) {
+// Framing that a proxy in front could read otherwise than this server
+// (0 when sound): codings applied to the body in order, chunked last and
+// once; one Host, and in HTTP/1.1 always one.
+int FramingStatus(const Request& head, unsigned version) {
+  std::vector<std::string> codings;
+  int hosts = 0;
+  for (const auto& [name, value] : head.headers) {
+    hosts += name == "host" ? 1 : 0;
+    if (name != "transfer-encoding") continue;
+    std::string_view rest = value;
+    for (;;) {
+      const std::size_t comma = std::min(rest.find(','), rest.size());
+      std::string_view coding = rest.substr(0, comma);
+      while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
+      while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+      if (!coding.empty()) codings.push_back(LowerCase(coding));  // empty list elements count for nothing
+      if (comma == rest.size()) break;
+      rest.remove_prefix(comma + 1);
+    }
+  }
+  if (hosts > 1 || (hosts == 0 && version >= 11)) return 400;
+  if (codings.empty()) return 0;
+  const auto chunked = std::count(codings.begin(), codings.end(), "chunked");
+  if (version < 11 || codings.back() != "chunked" || chunked > 1) return 400;
+  return chunked == static_cast<long>(codings.size()) ? 0 : 501;
+}
+
+// `delimited`: a growing body that ends where the connection does (HTTP/1.0 knows no chunks).
+std::string AnswerHead(const Answer& answer, bool close, bool delimited) {
   const std::string reason(http::obsolete_reason(http::int_to_status(static_cast<unsigned>(answer.status))));
   std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason + "\r\n";
   for (const auto& [name, value] : answer.headers) {
@@ -73,8 +104,10 @@ std::string AnswerHead(const Answer& answer, bool close) {
     head += value;
     head += "\r\n";
   }
-  head += answer.growing ? std::string("Transfer-Encoding: chunked\r\n")
-                         : "Content-Length: " + std::to_string(answer.Length()) + "\r\n";
+  if (!delimited) {
+    head += answer.growing ? std::string("Transfer-Encoding: chunked\r\n")
+                           : "Content-Length: " + std::to_string(answer.Length()) + "\r\n";
+  }
   if (close) head += "Connection: close\r\n";
   return head + "\r\n";
 }
@@ -131,6 +164,7 @@ struct HttpServerCore {
   tcp::acceptor acceptor{io};
   asio::steady_timer sweeper{io};
   asio::steady_timer acceptPause{io};
+  asio::steady_timer stopGrace{io};
   std::list<std::shared_ptr<Connection>> connections;
   std::atomic<std::uint64_t> bodyBytes{0};
   int port = 0;
@@ -148,6 +182,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool Evictable() const {
     return state_ != State::Handling && state_ != State::Streaming && state_ != State::Closed;
   }
+  // Its request is being answered, or waits for its answer.
+  bool Answering() const { return state_ == State::Handling || state_ == State::Streaming || state_ == State::Writing; }
   Clock::time_point LastActivity() const { return lastActivity_; }
   bool Overdue(Clock::time_point now) const { return Evictable() && now >= deadline_; }
 
@@ -190,6 +226,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::uint64_t partDone_ = 0;
   std::uint64_t streamed_ = 0;  // of a growing body
   bool lastChunk_ = false;
+  unsigned version_ = 11;  // of the request: 10 for HTTP/1.0
+  bool delimited_ = false;  // the answer ends with the connection
   std::string out_;
 };
 
@@ -207,7 +245,9 @@ void Connection::Close() {
   beast::error_code ignored;
   socket_.shutdown(tcp::socket::shutdown_both, ignored);
   socket_.close(ignored);
-  server_.connections.erase(self_);  // may drop the last owner: touch nothing after it
+  HttpServerCore& server = server_;
+  server.connections.erase(self_);  // may drop the last owner: touch nothing of it after this
+  if (server.stopping && server.connections.empty()) server.io.stop();
 }
 
 void Connection::NextRequest() {
@@ -276,6 +316,11 @@ bool Connection::HeadDone() {
   }
   const std::uint64_t declared = parser_->content_length().value_or(0);
   bodyPending_ = parser_->chunked() || declared > 0;
+  version_ = head.version();
+  if (const int status = FramingStatus(request_, version_); status != 0) {
+    Fail(status);
+    return false;
+  }
   HeadVerdict verdict;
   try {
     verdict = server_.routes.Head(request_);
@@ -338,8 +383,9 @@ void Connection::Fail(int status) {
 void Connection::Reply(Answer answer) {
   Release();
   answer_ = std::move(answer);
-  close_ = close_ || answer_.close || bodyPending_ || server_.stopping;
-  out_ = AnswerHead(answer_, close_);
+  delimited_ = answer_.growing && version_ < 11 && request_.method != "HEAD";
+  close_ = close_ || answer_.close || bodyPending_ || server_.stopping || delimited_;
+  out_ = AnswerHead(answer_, close_, delimited_);
   Log();  // as the answer begins: a stop right after it loses no line
   if (request_.method == "HEAD") {
     answer_.body.clear();
@@ -360,7 +406,7 @@ void Connection::WriteNext() {
   if (!FillFromParts(payload)) return Close();
   bool finished = part_ == answer_.body.size();
   if (finished && answer_.growing && !FillFromGrowing(payload, finished)) return Close();
-  if (!answer_.growing) {
+  if (!answer_.growing || delimited_) {
     out_ += payload;
   } else {
     if (!payload.empty()) out_ += ChunkSize(payload.size()) + "\r\n" + payload + "\r\n";
@@ -429,7 +475,7 @@ void Connection::WaitForGrowth() {
 
 void Connection::Sent() {
   answer_ = Answer{};
-  if (!close_) return NextRequest();
+  if (!close_ && !server_.stopping) return NextRequest();
   if (bodyPending_) return Linger();
   Close();
 }
@@ -525,16 +571,27 @@ void HttpServerCore::Sweep() {
 }
 
 void HttpServerCore::Shutdown() {
+  if (stopping) return;
   stopping = true;
   beast::error_code ignored;
   acceptor.close(ignored);
   sweeper.cancel();
   acceptPause.cancel();
-  while (!connections.empty()) {
-    const std::shared_ptr<Connection> connection = connections.front();
-    connection->Close();
+  routes.Stopping();
+  std::vector<std::shared_ptr<Connection>> idle;
+  for (const auto& connection : connections) {
+    if (!connection->Answering()) idle.push_back(connection);
   }
-  io.stop();
+  for (const auto& connection : idle) connection->Close();
+  if (connections.empty()) return io.stop();
+  stopGrace.expires_after(StopGrace);
+  stopGrace.async_wait([this](beast::error_code) {
+    while (!connections.empty()) {
+      const std::shared_ptr<Connection> connection = connections.front();
+      connection->Close();
+    }
+    io.stop();
+  });
 }
 
 HttpServer::HttpServer(HttpRoutes& routes, HttpLimits limits) : impl_(std::make_unique<HttpServerCore>(routes, limits)) {}

@@ -51,8 +51,11 @@ class HttpRoutes {
   virtual HeadVerdict Head(const Request& head) = 0;
   // Answers through `reply`, at once or later from any thread.
   virtual void Handle(Request request, std::function<void(Answer)> reply) = 0;
-  // The answer for a status the layer decides itself (400, 413, 431, 500, 503).
+  // The answer for a status the layer decides itself (400, 413, 431, 500, 501, 503).
   virtual Answer Failure(const Request& request, int status) const = 0;
+  // On the server's thread as it begins to stop: the work under way is to
+  // end now, so that its answers (a stream's last line) still go out.
+  virtual void Stopping() {}
 };
 
 struct HttpServerCore;
@@ -69,7 +72,9 @@ class HttpServer {
   int Port() const;
   // Serves until Stop().
   void Serve();
-  // From any thread: stops accepting and closes every connection at once.
+  // From any thread: stops accepting, closes every connection that waits
+  // for nothing, and the others once their answers are out (a second and a
+  // half at most).
   void Stop();
 
  private:

@@ -29,13 +29,17 @@ bool RunPool::Submit(std::function<void()> job) {
   return true;
 }
 
-void RunPool::Stop() {
+void RunPool::Halt() {
   {
     const std::lock_guard lock(mutex_);
     waiting_.clear();
   }
   const std::uint64_t one = 1;
   if (stopFd_ >= 0) (void)!::write(stopFd_, &one, sizeof one);
+}
+
+void RunPool::Stop() {
+  Halt();
   for (std::jthread& thread : threads_) thread.request_stop();
   for (std::jthread& thread : threads_) {
     if (thread.joinable()) thread.join();

@@ -25,7 +25,9 @@ class RunPool {
   bool Submit(std::function<void()> job);
   // Readable once Stop() has begun: runs under way end as at their time limit.
   int StopFd() const { return stopFd_; }
-  // Drops the waiting runs, ends those under way and joins the threads.
+  // Drops the waiting runs and ends those under way, without waiting.
+  void Halt();
+  // Halts and joins the threads.
   void Stop();
 
  private:

@@ -116,8 +116,9 @@ void AddOptions(QCommandLineParser& parser) {
                                  .arg(NumberOf(defaults.timeout, 1000.0)));
   add("max-body", "BYTES", QStringLiteral("Größte angenommene Eingabe in Bytes (Vorgabe: %1).")
                                .arg(BytesText(defaults.maxBody)));
-  add("max-document", "BYTES", QStringLiteral("Größte Datei eines Laufs (.TEX, .PDF) in Bytes; ein Lauf darüber "
-                                              "wird beendet und behält kein Dokument (Vorgabe: %1).")
+  add("max-document", "BYTES", QStringLiteral("So viele Bytes dürfen alle Dateien eines Laufs zusammen (.TEX und "
+                                              ".PDF) belegen; ein Lauf darüber wird beendet und behält kein "
+                                              "Dokument (Vorgabe: %1).")
                                    .arg(BytesText(defaults.maxDocument)));
   add("store-max", "BYTES", QStringLiteral("So viele Bytes dürfen die aufbewahrten und die laufenden Läufe zusammen "
                                            "belegen; darüber hinaus werden die ältesten zuerst gelöscht (Vorgabe: %1).")

@@ -24,7 +24,7 @@ struct WebOptions {
   int connections = 1000;                     // open connections at most
   std::chrono::milliseconds timeout{10'000};  // per run
   std::size_t maxBody = std::size_t{1} << 20;
-  std::uint64_t maxDocument = std::uint64_t{32} << 20;  // each file of a run
+  std::uint64_t maxDocument = std::uint64_t{32} << 20;  // all files of a run together
   std::uint64_t storeMax = std::uint64_t{1} << 30;      // every run kept or under way
   std::chrono::milliseconds keep{30 * 60'000};          // how long documents stay at most
   std::string cli;                            // absolute path of kalotrax-cli

@@ -124,6 +124,7 @@ QString StatusText(int status, std::size_t maxBody) {
     case 413:
       return QStringLiteral("Die Eingabe ist zu groß: Dieser Server nimmt höchstens %1 an.").arg(Size(maxBody));
     case 431: return QStringLiteral("Die Kopfzeilen der Anfrage sind zu lang oder zu viele.");
+    case 501: return QStringLiteral("Diese Übertragungskodierung (Transfer-Encoding) kennt der Server nicht.");
     case 503: return QStringLiteral("Der Server ist ausgelastet. Bitte gleich noch einmal versuchen.");
     case 500: return QStringLiteral("Im Server ist ein unerwarteter Fehler aufgetreten; er steht im Protokoll des Servers.");
     default: return QStringLiteral("Die Anfrage ließ sich nicht beantworten (Status %1).").arg(status);
@@ -226,30 +227,42 @@ struct ByteRange {
   std::uint64_t length = 0;
 };
 
+// A position of a range: decimal digits only, at most 18 of them.
+std::optional<std::uint64_t> Position(std::string_view text) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  for (const char digit : text) value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+  return value;
+}
+
 // One range of "bytes=A-B", "bytes=A-" or "bytes=-N" within `size`:
-// nothing for the whole file (no range, or one this server ignores, such as
+// nothing for the whole file (no range, one that is not well formed, or
 // several), or a range of length 0 when it lies beyond the end.
 std::optional<ByteRange> RangeOf(const std::string& header, std::uint64_t size) {
-  if (header.rfind("bytes=", 0) != 0 || header.find(',') != std::string::npos) return std::nullopt;
-  const std::string wanted = header.substr(6);
+  const std::string_view unit = "bytes=";
+  if (header.size() < unit.size() || !std::equal(unit.begin(), unit.end(), header.begin(), [](char a, char b) {
+        return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
+      })) {
+    return std::nullopt;
+  }
+  const std::string_view wanted = std::string_view(header).substr(unit.size());
   const std::size_t dash = wanted.find('-');
-  if (dash == std::string::npos) return std::nullopt;
-  const auto number = [](const std::string& text) -> std::optional<std::uint64_t> {
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    return std::stoull(text);
-  };
-  const auto from = number(wanted.substr(0, dash));
-  const auto to = number(wanted.substr(dash + 1));
+  if (dash == std::string_view::npos || wanted.find(',') != std::string_view::npos) return std::nullopt;
+  const std::string_view first = wanted.substr(0, dash);
+  const std::string_view last = wanted.substr(dash + 1);
+  const auto from = Position(first);
+  const auto to = Position(last);
+  if ((!first.empty() && !from) || (!last.empty() && !to) || (!from && !to)) return std::nullopt;
   if (!from) {
-    if (!to) return std::nullopt;
     const std::uint64_t length = std::min(*to, size);
     return ByteRange{size - length, length};
   }
-  if (!to && dash + 1 != wanted.size()) return std::nullopt;
   if (to && *to < *from) return std::nullopt;
   if (*from >= size) return ByteRange{size, 0};
-  const std::uint64_t last = to ? std::min(*to, size - 1) : size - 1;
-  return ByteRange{*from, last - *from + 1};
+  const std::uint64_t end = to ? std::min(*to, size - 1) : size - 1;
+  return ByteRange{*from, end - *from + 1};
 }
 
 // A verdict's word in ASCII ("unerfuellbar"): the page's name for its look.
@@ -462,8 +475,9 @@ void WebServer::MakeRun(const std::string& body, const RunOrder& order, const st
     reply(std::move(answer));
   }
   const ChildLimits limits{options_.timeout, ChildLimits{}.addressSpace, options_.maxDocument, ResultRoom(options_)};
-  ChildRequest request{options_.cli, folder.Path(), InputFile, order.name, order.pdf, pool_.StopFd(), cancel->Fd(),
-                       *order.mode};
+  // The file name checked, not the name typed: the command line reads a name's ".tex" its own way.
+  ChildRequest request{options_.cli, folder.Path(), InputFile, order.file.toStdString(), order.pdf, pool_.StopFd(),
+                       cancel->Fd(), *order.mode};
   ChildAnswer child = RunChild(
       request, limits, [&spool](const QJsonObject& set) { spool.Add(set); },
       [&spool](int pages) { spool.Note(QJsonObject{{QLatin1String("pages"), pages}}); });
@@ -487,9 +501,14 @@ QJsonObject WebServer::Publish(RunFolder& folder, ChildAnswer& child, const QStr
   // The run's writes stop at the file-size limit; the document is then cut short.
   const bool cut = !child.document.isEmpty() &&
                    child.error == STD::FileError(STD::FileAction::Write, child.document, EFBIG).message();
-  if (cut || bytes > options_.maxDocument || largest >= options_.maxDocument) {
+  if (child.tooLarge || cut || bytes > options_.maxDocument || largest >= options_.maxDocument) {
     files.clear();
-    child.error = DocumentTooLarge(options_.maxDocument);
+    const auto size = [&folder](const QString& file) {
+      struct stat info {};
+      const std::string path = InFolder(folder.Path(), file.toStdString());
+      return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+    };
+    child.error = DocumentTooLarge(options_.maxDocument, size(texFile), size(texFile.chopped(4) + QStringLiteral(".PDF")));
   }
   std::string tex;
   std::string pdf;

@@ -38,6 +38,7 @@ class WebServer final : public HttpRoutes {
   HeadVerdict Head(const Request& head) override;
   void Handle(Request request, std::function<void(Answer)> reply) override;
   Answer Failure(const Request& request, int status) const override;
+  void Stopping() override { pool_.Halt(); }
 
  private:
   struct RunOrder {

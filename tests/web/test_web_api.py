@@ -92,6 +92,7 @@ class Parameters(unittest.TestCase):
         ("?pdf=0", 200, "AUSGABE.TEX", False),
         ("?name=Blatt_3.loesung&pdf=1", 200, "BLATT_3.LOESUNG.TEX", True),
         ("?name=x.tex&pdf=0", 200, "X.TEX", False),
+        ("?name=x.tex.tex&pdf=1", 200, "X.TEX", True),
         ("?name=", 400, None, False),
         ("?name=../etc", 400, None, False),
         ("?name=a%2Fb", 400, None, False),
@@ -172,6 +173,16 @@ class Parallel(unittest.TestCase):
 
 
 class Limits(unittest.TestCase):
+    def test_the_document_limit_counts_the_files_together(self):
+        # The .TEX (57 KB) and the .PDF (99 KB) are each under 128 KiB, together over it.
+        with Server("--max-document", str(128 << 10), "--store-max", str(1 << 20)) as server:
+            status, _, answer = server.run("{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n" * 60)
+            self.assertEqual(status, 200)
+            self.assertRegex(answer["error"], r"^Die Dateien des Laufs wurden zu groß \(\.TEX \d+,\d KB und \.PDF "
+                                              r"\d+,\d KB, zusammen mehr als 128 KiB\) und werden nicht aufbewahrt\.")
+            self.assertEqual((answer["tex"], answer["pdf"], len(answer["sets"])), (None, None, 60))
+            self.assertEqual(server.run_folders(), [])
+
     def test_body_size(self):
         cases = [  # bytes, how it is sent, status
             (1000, "plain", 200),

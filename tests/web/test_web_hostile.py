@@ -9,6 +9,7 @@ figures themselves are measured by `make bench`.
 """
 
 import contextlib
+import http.client
 import json
 import os
 import pathlib
@@ -271,6 +272,41 @@ class Http(unittest.TestCase):
                 with self.subTest(request=request[:60]):
                     self.assertEqual(statuses(raw_exchange(server.port, request))[:1], [status])
 
+    def test_framing_a_proxy_could_read_otherwise(self):
+        # Each request is followed by a smuggled one: answered only where the first was framed soundly.
+        smuggled = b"GET /kalotrax.svg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+        run = b"POST /api/run?pdf=0 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+        chunks = b"5\r\n{x1}\n\r\n0\r\n\r\n"
+        cases = [  # request, the statuses of everything answered
+            (run + b"Transfer-Encoding: chunked\r\n\r\n" + chunks, [200, 200]),
+            (run + b"Transfer-Encoding: chunked, gzip\r\n\r\n" + chunks, [400]),
+            (run + b"Transfer-Encoding: gzip\r\n\r\n" + chunks, [400]),
+            (run + b"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks, [400]),
+            (run + b"Transfer-Encoding: gzip, chunked\r\n\r\n" + chunks, [501]),
+            (run + b"Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks, [501]),
+            (b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: attacker.example\r\n\r\n", [400]),
+            (b"GET / HTTP/1.1\r\n\r\n", [400]),
+            (b"GET /kalotrax.svg HTTP/1.0\r\n\r\n", [200]),
+        ]
+        with Server() as server:
+            for request, expected in cases:
+                with self.subTest(request=request[request.index(b"\r\n") + 2:][:90]):
+                    self.assertEqual(statuses(raw_exchange(server.port, request + smuggled, wait=3)), expected)
+
+    def test_a_stream_to_http_1_0_ends_with_the_connection(self):
+        with Server() as server:
+            sets = b"{x1}\n{x1}, {-x1}\n"
+            reply = raw_exchange(server.port, b"POST /api/run?pdf=0&stream=1 HTTP/1.0\r\nContent-Type: text/plain\r\n"
+                                              b"Content-Length: %d\r\n\r\n%s" % (len(sets), sets), wait=20)
+            head, _, body = reply.partition(b"\r\n\r\n")
+            self.assertIn(b"Connection: close", head)
+            self.assertNotIn(b"Transfer-Encoding", head)
+            self.assertNotIn(b"Content-Length", head)
+            lines = [json.loads(line) for line in body.decode().splitlines()]
+            self.assertIn("run", lines[0])
+            self.assertEqual([line["verdict"] for line in lines[1:-1]], ["erfüllbar", "unerfüllbar"])
+            self.assertIn("tex", lines[-1])
+
     def test_ranges(self):
         with Server() as server:
             _, _, answer = server.run("{x1}\n", "?pdf=0")
@@ -283,6 +319,19 @@ class Http(unittest.TestCase):
                 ("bytes=999999-", 416, b"", "bytes */%d" % size),
                 ("bytes=0-1,5-6", 200, whole, None),
                 ("Zeilen=1-2", 200, whole, None),
+                ("bytes= 0-1", 200, whole, None),
+                ("bytes=0 -1", 200, whole, None),
+                ("bytes=0x1-2", 200, whole, None),
+                ("bytes=+1-2", 200, whole, None),
+                ("bytes=1234567890123456789-5", 200, whole, None),
+                ("bytes=1-1234567890123456789", 200, whole, None),
+                ("bytes=-", 200, whole, None),
+                ("bytes=5-3", 200, whole, None),
+                ("BYTES=2-4", 206, whole[2:5], "bytes 2-4/%d" % size),
+                ("bytes=3-3", 206, whole[3:4], "bytes 3-3/%d" % size),
+                ("bytes=0-999999", 206, whole, "bytes 0-%d/%d" % (size - 1, size)),
+                ("bytes=-999999", 206, whole, "bytes 0-%d/%d" % (size - 1, size)),
+                ("bytes=%d-" % size, 416, b"", "bytes */%d" % size),
             ]
             for header, status, body, content_range in cases:
                 with self.subTest(range=header):
@@ -349,6 +398,23 @@ class Stopping(unittest.TestCase):
             finally:
                 crowd.close()
             heavy.join(timeout=30)
+        self.assertEqual(server.left, [])
+
+    def test_sigterm_gives_a_stream_its_last_line(self):
+        with Server("--timeout", "60") as server:
+            connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=30)
+            connection.request("POST", "/api/run?stream=1", HEAVY.encode(), {"Content-Type": "text/plain"})
+            response = connection.getresponse()
+            first = [json.loads(response.readline()) for _ in range(2)]
+            self.assertEqual(first[1]["number"], 1)
+            started = time.monotonic()
+            server.process.send_signal(signal.SIGTERM)
+            rest = [json.loads(line) for line in response.read().decode().splitlines()]
+            connection.close()
+            self.assertLess(time.monotonic() - started, 2)
+            self.assertIn("Der Server wurde beendet", rest[-1]["error"])
+            self.assertIsNone(rest[-1]["tex"])
+            self.assertEqual(server.stop(), 0)
         self.assertEqual(server.left, [])
 
     def test_sigkill_leaves_no_orphans_and_the_next_server_clears_up(self):
@@ -478,7 +544,7 @@ class DiskBudget(unittest.TestCase):
         with small_tmpfs(64) as disk, Server("--max-document", str(4 << 20), tmp_parent=disk) as server:
             status, _, answer = server.run(HEAVY)
             self.assertEqual(status, 200)
-            self.assertIn("größer als 4 MiB", answer["error"])
+            self.assertRegex(answer["error"], r"^Die Dateien des Laufs wurden zu groß \(\.TEX \d,\d MB, mehr als 4 MiB\)")
             self.assertIsNone(answer["tex"])
             self.assertIsNone(answer["pdf"])
             self.assertGreater(len(answer["sets"]), 0)
