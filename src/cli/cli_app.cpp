@@ -19,6 +19,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/cli_attempts.h"
 #include "cli/cli_exercises.h"
 #include "cli/cli_options.h"
 #include "cli/cli_window.h"
@@ -572,6 +573,7 @@ int Run(int argc, char** argv, const ClosedStreams& closed) {
     return 2;
   }
   if (options.practice.exercises > 0) return RunExercises(options);
+  if (options.practice.check) return RunAttempts(options);
 
   InstallSignalHandlers();
   // With -o - the document takes standard output, and the results standard error.

@@ -428,6 +428,7 @@ QString CheckWarnings(const QByteArray& bytes, const QString& text1, const QByte
 
 QString CheckRun(const QByteArray& bytes, const QString& outputBase) {
   if (QString bad = CheckFormulas(bytes, outputBase); !bad.isEmpty()) return bad;
+  if (QString bad = CheckAttemptRun(bytes); !bad.isEmpty()) return bad;
   const QString text1 = ClauseTextFromBytes(bytes);
   // A run that fails before it opens its document must not find the one before.
   QFile::remove(OutputFileName(outputBase));

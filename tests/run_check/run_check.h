@@ -18,4 +18,8 @@ namespace Kalotrax::Fuzz {
 // Returns what went wrong, or an empty text.
 QString CheckRun(const QByteArray& bytes, const QString& outputBase);
 
+// The bytes as a student's attempt, one set a line: every step reported,
+// a wrong one with its reason, the numbers in order, the JSON well formed.
+QString CheckAttemptRun(const QByteArray& bytes);
+
 }  // namespace Kalotrax::Fuzz

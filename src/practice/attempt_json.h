@@ -1,0 +1,17 @@
+// SPDX-FileCopyrightText: 2027 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A checked step as JSON, for the command line and the web server alike.
+
+#include "practice/attempt_check.h"
+#include "support/json_writer.h"
+
+namespace Kalotrax {
+
+// The members of a step's object (without its braces): "line", "steps",
+// "due", "right", "text", "feedback".
+void WriteStepCheck(JsonWriter& json, const StepCheck& step);
+// [[1, -2], [3]]
+void WriteClauses(JsonWriter& json, const ClauseValues& clauses);
+
+}  // namespace Kalotrax
