@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
   else if (kind == "many" && n > 0) w = ManySets(n);
   else if (kind == "long" && n > 0) w = LongLine(n);
   else if (kind == "mixed" && n > 0) w = Mixed(n);
+  else if (kind == "many-of" && n > 0 && argc == 4) w = ManySetsOf(n, std::atoi(argv[3]));
+  else if (kind == "wide" && n > 0 && argc == 4) w = WideClauses(n, std::atoi(argv[3]));
   else if (kind == "formula" && n > 0 && argc == 4) w = FormulaLarge(n, std::atoi(argv[3]));
   else if (kind == "formula-stop" && n > 0) w = FormulaStop(n);
   else if (kind == "reading" && n > 0 && argc == 4) w = ReadingBound(n, std::atoi(argv[3]));
@@ -31,7 +33,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: kalotrax-bench-gen blow-up-random N | blow-up-pigeonhole N | many N | long N | mixed N"
                  " | formula GROUPS PAIRS | formula-stop PAIRS"
-                 " | reading LINES CLAUSES | random3 SEED VARS CLAUSES\n");
+                 " | reading LINES CLAUSES | many-of LINES VARS | wide WIDTH CLAUSES | random3 SEED VARS CLAUSES\n");
     return 2;
   }
   std::fwrite(w.text.data(), 1, w.text.size(), stdout);

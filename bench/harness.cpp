@@ -30,8 +30,12 @@ using namespace KalotraxBench;
 
 namespace {
 
-constexpr double BlowUpDdRatio = 2.0;
+constexpr double BlowUpDdRatio = 1.5;
 constexpr double LinearDdRatio = 3.0;
+constexpr double ManyDdRatio = 2.0;
+constexpr double WiderPerByteRatio = 1.2;  // 13-literal over 12-literal clauses, per input byte
+constexpr double HugeLineDdRatio = 5.0;    // over dd of the input
+constexpr double HugeLineRssRatio = 1.5;   // peak RSS over the line's bytes
 constexpr double DoublingRatio = 2.2;
 constexpr long PeakRssKb = 64 * 1024;
 constexpr double SlowestCycleMs = 50.0;
@@ -92,13 +96,16 @@ double Median(std::vector<double> v) {
 
 // Formula: a formula converted and run (--formel); the step timer reads
 // clause sets only, so these have no slowest cycle.
-enum class Kind { BlowUp, Linear, Typical, Formula };
+// Many: many small sets. Reading: one line read and stopped at the limit, no slowest cycle.
+enum class Kind { BlowUp, Linear, Many, Typical, Formula, Reading };
 
 struct Case {
   Workload workload;
   Kind kind;
   int doubles = -1;  // index of the case with half the input
   double maxSeconds = 0;  // the run's time limit; 0 for none
+  bool perByte = false;   // the ratio to the case `doubles` names is per input byte
+  bool ddInput = false;   // dd copies the input, not the document
 };
 
 struct Figures {
@@ -196,7 +203,8 @@ Figures Measure(const Case& c, const Options& opt, const Case* half) {
   std::vector<std::string> cli = {opt.cli};
   cli.insert(cli.end(), c.workload.options.begin(), c.workload.options.end());
   cli.insert(cli.end(), {"-o", slug, input.string()});
-  const std::vector<std::string> dd = {"/bin/dd", "if=" + doc.string(), "of=" + copy.string(), "bs=1M"};
+  const std::vector<std::string> dd = {"/bin/dd", "if=" + (c.ddInput ? input : doc).string(), "of=" + copy.string(),
+                                       "bs=1M"};
 
   std::vector<std::string> halfCli;
   fs::path halfDoc;
@@ -251,7 +259,7 @@ Figures Measure(const Case& c, const Options& opt, const Case* half) {
   f.bytes = fs::file_size(doc);
   f.verdicts = CountVerdicts(ReadFile(printed));
 
-  if (c.kind == Kind::Formula) {
+  if (c.kind == Kind::Formula || c.kind == Kind::Reading) {
     fs::remove(copy, ignored);
     return f;
   }
@@ -369,14 +377,19 @@ int main(int argc, char** argv) {
   std::vector<Case> cases = {
       {BlowUpRandom(80), Kind::BlowUp},
       {BlowUpPigeonhole(30), Kind::BlowUp},
-      {ManySets(20000), Kind::Linear},
-      {ManySets(40000), Kind::Linear, 2},
+      {ManySets(20000), Kind::Many},
+      {ManySets(40000), Kind::Many, 2},
       {LongLine(15000), Kind::Linear},
       {LongLine(30000), Kind::Linear, 4},
       {Mixed(5000), Kind::Typical},
       {ReadingBound(20, 30000), Kind::Linear},
       {FormulaLarge(3, 12), Kind::Formula},
       {FormulaStop(20), Kind::Formula, -1, FormulaStopSeconds},
+      {ManySetsOf(20000, 2), Kind::Many},
+      {ManySetsOf(40000, 5), Kind::Many},
+      {WideClauses(12, 32000), Kind::Reading},
+      {WideClauses(13, 32000), Kind::Reading, 12, 0, true},
+      {WideClauses(5, 1900000), Kind::Reading, -1, 0, false, true},
   };
 
   std::vector<Figures> figures;
@@ -391,16 +404,27 @@ int main(int argc, char** argv) {
     const double ratio = f.ddRatio;
     std::string doubling = "-";
     if (f.failures.empty()) {
-      if (f.peakRssKb >= PeakRssKb) f.failures.push_back("peak RSS not under 64 MB");
+      if (!c.ddInput && f.peakRssKb >= PeakRssKb) f.failures.push_back("peak RSS not under 64 MB");
       if (c.kind == Kind::BlowUp) {
-        if (ratio > BlowUpDdRatio) f.failures.push_back("run above 2 x dd");
+        if (ratio > BlowUpDdRatio) f.failures.push_back("run above 1.5 x dd");
         if (f.slowestMs > SlowestCycleMs) f.failures.push_back("a step cycle above 50 ms");
         if (static_cast<double>(f.bytes) < BlowUpMinBytes) f.failures.push_back("document under 50 MB");
       }
       if (c.kind == Kind::Linear && ratio > LinearDdRatio) f.failures.push_back("run above 3 x dd");
+      if (c.kind == Kind::Many && ratio > ManyDdRatio) f.failures.push_back("run above 2 x dd");
+      if (c.ddInput && ratio > HugeLineDdRatio) f.failures.push_back("run above 5 x dd of the input");
+      const double rssPerByte = static_cast<double>(f.peakRssKb) * 1024 / static_cast<double>(c.workload.text.size());
+      if (c.ddInput && rssPerByte > HugeLineRssRatio)
+        f.failures.push_back("peak RSS " + Fixed(rssPerByte, 2) + " x the line's bytes, above 1.5");
       if (c.maxSeconds > 0 && f.runSeconds > c.maxSeconds)
         f.failures.push_back("the formula's stop above 0.1 s");
-      if (c.doubles >= 0) {
+      if (c.doubles >= 0 && c.perByte) {
+        // Per input byte, over the narrower clauses run in the same rounds.
+        const double d = f.doubling * static_cast<double>(cases[static_cast<std::size_t>(c.doubles)].workload.text.size()) /
+                         static_cast<double>(c.workload.text.size());
+        doubling = Fixed(d, 2);
+        if (d > WiderPerByteRatio) f.failures.push_back("per input byte above 1.2 x the narrower clauses");
+      } else if (c.doubles >= 0) {
         const double d = f.doubling;
         doubling = Fixed(d, 2);
         if (d > DoublingRatio) f.failures.push_back("doubled input above 2.2 x time");
@@ -411,7 +435,7 @@ int main(int argc, char** argv) {
                 Fixed(static_cast<double>(f.bytes) / 1e6, 1).c_str(), Fixed(f.runSeconds, 3).c_str(),
                 Fixed(f.runSeconds > 0 ? static_cast<double>(f.bytes) / 1e6 / f.runSeconds : 0, 0).c_str(),
                 Fixed(ratio, 2).c_str(), Fixed(static_cast<double>(f.peakRssKb) / 1024, 1).c_str(),
-                c.kind == Kind::Formula ? "-" : Fixed(f.slowestMs, 1).c_str(), doubling.c_str(), f.failures.empty() ? "PASS" : "FAIL");
+                c.kind == Kind::Formula || c.kind == Kind::Reading ? "-" : Fixed(f.slowestMs, 1).c_str(), doubling.c_str(), f.failures.empty() ? "PASS" : "FAIL");
     figures.push_back(f);
   }
   std::printf("\n");
@@ -427,8 +451,11 @@ int main(int argc, char** argv) {
   fs::permissions(opt->dir / "cache", fs::perms::owner_all);
   allPass = PdfRows(*opt) && allPass;
   std::printf("\nTargets: blow-up <= %.1f x dd, slowest step cycle <= %.0f ms, document >= 50 MB; "
-              "many sets and long line <= %.1f x dd, doubled input <= %.1f x time; the 2^20 formula stopped "
-              "<= %.1f s; peak RSS < 64 MB. %s\n",
-              BlowUpDdRatio, SlowestCycleMs, LinearDdRatio, DoublingRatio, FormulaStopSeconds, allPass ? "All met." : "NOT ALL MET.");
+              "many sets <= %.1f x dd on every shape; long line and reading <= %.1f x dd, doubled input <= %.1f x "
+              "time; wide 13 over wide 12 per input byte (x2 in column) <= %.1f; the 1.9 million clauses' line "
+              "<= %.0f x dd of the input, peak RSS <= %.1f x its bytes; the 2^20 formula stopped <= %.1f s; peak RSS "
+              "< 64 MB; small --pdf <= %.1f x pdflatex by hand, same text. %s\n",
+              BlowUpDdRatio, SlowestCycleMs, ManyDdRatio, LinearDdRatio, DoublingRatio, WiderPerByteRatio,
+              HugeLineDdRatio, HugeLineRssRatio, FormulaStopSeconds, PdfHandRatio, allPass ? "All met." : "NOT ALL MET.");
   return allPass ? 0 : 1;
 }

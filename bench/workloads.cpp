@@ -118,6 +118,25 @@ Workload ManySets(int lines) {
   return {"many sets " + std::to_string(lines), Lines(sets)};
 }
 
+Workload ManySetsOf(int lines, int vars) {
+  Rng rng(0x5e76 + static_cast<std::uint64_t>(lines) * 7 + static_cast<std::uint64_t>(vars));
+  std::vector<ClauseSet> sets;
+  for (int i = 0; i < lines; ++i) {
+    ClauseSet s;
+    const int clauses = rng.Between(2, 5);
+    for (int c = 0; c < clauses; ++c) s.push_back(RandomClause(rng, vars, rng.Between(1, std::min(3, vars))));
+    sets.push_back(s);
+  }
+  return {"many " + std::to_string(lines) + ", " + std::to_string(vars) + " vars", Lines(sets)};
+}
+
+Workload WideClauses(int width, int clauses) {
+  Rng rng(0x31de + static_cast<std::uint64_t>(width));
+  ClauseSet set;
+  for (int i = 0; i < clauses; ++i) set.push_back(RandomClause(rng, 98, width));
+  return {"wide " + std::to_string(width) + "x" + std::to_string(clauses), Lines({set})};
+}
+
 Workload LongLine(int clauses) {
   // Mostly positive literals, so most variables go as pure literals; every odd
   // variable also has one negated clause (-k, X99), whose resolvents keep the

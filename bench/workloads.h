@@ -50,6 +50,11 @@ Workload BlowUpPigeonhole(int sets);
 Workload ManySets(int lines);
 // One clause set of `clauses` short clauses.
 Workload LongLine(int clauses);
+// `lines` short sets over exactly `vars` variables: 2-5 clauses of 1-3 literals.
+Workload ManySetsOf(int lines, int vars);
+// One line of `clauses` clauses of `width` literals each over X1..X98: far
+// beyond the limit, so it is read and stopped: the speed of reading wide clauses.
+Workload WideClauses(int width, int clauses);
 // Exercise-sized sets: 3-10 variables, 3-20 clauses.
 Workload Mixed(int lines);
 // `lines` sets of `clauses` short clauses each, whose first step would take
