@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -233,6 +235,15 @@ QString TexFailure(const QString& errorLine, qint64 longest, qint64 bufSize) {
   return message;
 }
 
+// A TMPDIR full, or nearly: pdflatex could not finish its files there. Its
+// log may be missing or cut then, so the folder's free room tells it.
+bool NoRoomIn(const QDir& work) {
+  constexpr qint64 FullBelow = qint64{64} * 1024;
+  struct statvfs st {};
+  if (::statvfs(QFile::encodeName(work.path()).constData(), &st) != 0) return false;
+  return static_cast<qint64>(st.f_bavail) * static_cast<qint64>(st.f_frsize) < FullBelow || st.f_favail == 0;
+}
+
 // The document as pdflatex's input in the folder `work`: a link to it, or a
 // copy where the folder takes no link.
 void HandOver(const QString& texName, const QDir& work) {
@@ -290,7 +301,11 @@ RunError Failure(const QProcess& tex, const QString& texName, const QDir& work, 
   const QString log = work.filePath(Job + QStringLiteral(".log"));
   const QString errorLine = FirstErrorLine(log);
   QString message;
-  if (!errorLine.isEmpty()) {
+  if (NoRoomIn(work)) {
+    message = QStringLiteral("Kein Platz mehr in %1, dem temporären Ordner (TMPDIR), in dem pdflatex arbeitet. "
+                             "Ein TMPDIR mit mehr freiem Platz hilft.")
+                  .arg(STD::VisibleText(QDir::tempPath()));
+  } else if (!errorLine.isEmpty()) {
     message = TexFailure(errorLine, longest, bufSize);
   } else if (tex.exitStatus() != QProcess::NormalExit) {
     message = QStringLiteral("pdflatex wurde beendet, bevor das PDF fertig war.");

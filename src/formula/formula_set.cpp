@@ -101,6 +101,7 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : set_(set) {
   }
   heading();
   document.PutLine(Protocol::ReadOffSentence());
+  document.PutLine(Protocol::IntroductionSpacing);
   engine.ReadClauseSet(ClauseLine(conversion.clauses), set);
 }
 

@@ -53,6 +53,7 @@ class LatexOut {
   static constexpr std::size_t LinesPerParagraph = 64;
 
   void Literal(Kalotrax::Literal l) {
+    Piece();
     if (l < 0) line_ += "\\neg ";
     char digits[8];
     line_ += "X_{";
@@ -60,9 +61,16 @@ class LatexOut {
     line_ += "}";
     ++literals_;
   }
-  void Negation() { line_ += "\\neg "; }
-  void Text(const char* text) { line_ += text; }
+  void Negation() {
+    Piece();
+    line_ += "\\neg ";
+  }
+  void Text(const char* text) {
+    Piece();
+    line_ += text;
+  }
   void Operator(Kind kind) {
+    unbroken_ = 0;
     switch (kind) {
       case Kind::And:
         line_ += " \\wedge";
@@ -97,12 +105,23 @@ class LatexOut {
   }
 
  private:
+  // TeX breaks a formula only after an operator: a long run of negations and
+  // parentheses between two of them gets break points of its own, else it
+  // runs past the text width (70 negations are wider than a line).
+  static constexpr int PiecesBeforeBreak = 16;
+  void Piece() {
+    if (++unbroken_ <= PiecesBeforeBreak) return;
+    line_ += "\\allowbreak ";
+    unbroken_ = 1;
+  }
+
   std::vector<std::string> lines_;
   // Ragged right, with the operators' spacing fixed and a break after any
   // of them as good as another: else TeX shrinks that spacing to nothing to
   // save breaks.
   std::string line_ = "{\\raggedright\\medmuskip=4mu\\binoppenalty=0 $";
   int literals_ = 0;
+  int unbroken_ = 0;  // pieces since the last operator or break point
   std::size_t inParagraph_ = 0;
 };
 

@@ -17,7 +17,8 @@ namespace Kalotrax {
 // The formula in inline mathematics with \neg, \wedge, \vee, \rightarrow and
 // \leftrightarrow, set ragged right with fixed spacing: "{\raggedright... $...$\par}", a few
 // literals to a source line, each line but the last ending in an operator,
-// after which TeX may break. Every 64 lines the paragraph ends ("{}$\par",
+// after which TeX may break; a run of more than 16 negations, parentheses
+// and a literal without an operator between gets a break point after every 16. Every 64 lines the paragraph ends ("{}$\par",
 // then "$"), so that TeX never holds a huge one.
 std::vector<std::string> FormulaLatexLines(const Formula& formula);
 

@@ -35,6 +35,9 @@ inline constexpr std::array<std::string_view, 9> Preamble = {
 
 inline constexpr std::string_view Schritt = "\\schritt";
 inline constexpr std::string_view SetSpacing = "\\vspace{1cm}";
+// Between a formula's last conversion step and the set's introduction: the
+// space that sets a step apart, so that the introduction is no part of it.
+inline constexpr std::string_view IntroductionSpacing = "\\vspace{5mm}";
 inline constexpr std::string_view ClosingLine = "\\end{document}";
 
 // Two lines: the counter reset and the bold heading of set `set`.

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,7 +44,8 @@ const QByteArray FirstConversion = Crlf(
     "\\par\\vspace{5mm}$3$. Umformung\\par\\nopagebreak\n"
     "Jedes Glied der Konjunktion wird eine Klausel; ein Literal, das in einem Glied mehrfach vorkommt, steht in "
     "der Klausel nur einmal.\n"
-    "\n");
+    "\n"
+    "\\vspace{5mm}\n");
 
 // The document with every conversion taken out: from a conversion heading
 // up to the set's introduction.
@@ -188,6 +190,57 @@ class TestFormulaCli : public QObject {
                              "2. Klauselmenge", "Die konjunktive Normalform hätte 65536 Klauseln"}) {
       QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     }
+  }
+
+  // The conversion steps' formulas stay within the text width however long
+  // a run of negations or parentheses without an operator (pdflatex's log
+  // has no overfull line), and the set's introduction stands a step's space
+  // apart from the last conversion step (the PDF's word boxes).
+  void typesetWithinThePage_data() {
+    QTest::addColumn<QByteArray>("formula");
+    QTest::addColumn<bool>("tested");  // converted whole, so that the test's introduction follows
+    QByteArray opened = "x1";
+    for (int i = 2; i <= 400; ++i) opened += " <-> x" + QByteArray::number(1 + i % 99);
+    QByteArray closed;
+    for (int i = 1; i < 300; ++i) closed += "x" + QByteArray::number(1 + i % 99) + " <-> (";
+    closed += "x1 <-> x2" + QByteArray(299, ')');
+    QTest::newRow("an ordinary formula") << QByteArray("(x1 -> x2) & (x2 -> x3) & x1 & -x3") << true;
+    QTest::newRow("70 negations") << QByteArray(70, '-') + "x1 & x2" << true;
+    QTest::newRow("1000 negations") << QByteArray(1000, '-') + "x1" << true;
+    QTest::newRow("399 parentheses opened in a row") << opened << false;
+    QTest::newRow("299 parentheses closed in a row") << closed << false;
+  }
+  void typesetWithinThePage() {
+    QFETCH(QByteArray, formula);
+    QFETCH(bool, tested);
+    QTemporaryDir dir;
+    const CliResult r = RunCli(dir.path(), {"--formel", "-o", "f"}, formula + "\n");
+    QCOMPARE(r.exitCode, 0);
+    QProcess tex;
+    tex.setWorkingDirectory(dir.path());
+    tex.start(QStringLiteral("pdflatex"), {"-interaction=nonstopmode", "-halt-on-error", "F.TEX"});
+    QVERIFY(tex.waitForFinished(120000));
+    QCOMPARE(tex.exitCode(), 0);
+    const QByteArray log = ReadAll(dir.filePath("F.log"));
+    QVERIFY(log.contains("Output written on F.pdf"));
+    const qsizetype overfull = log.indexOf("Overfull \\hbox");
+    QVERIFY2(overfull < 0, log.mid(overfull, 200).constData());
+    if (!tested) return;
+    // The last conversion step ends in "einmal."; the introduction's "Die" begins the next line.
+    QProcess boxes;
+    boxes.start(QStringLiteral("pdftotext"), {"-bbox", dir.filePath("F.pdf"), "-"});
+    QVERIFY(boxes.waitForFinished(60000));
+    const QString words = QString::fromUtf8(boxes.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re"));
+    double end = -1;
+    double gap = -1;
+    for (auto it = word.globalMatch(words); it.hasNext() && gap < 0;) {
+      const QRegularExpressionMatch m = it.next();
+      if (m.captured(3) == QLatin1String("einmal.")) end = m.captured(2).toDouble();
+      else if (end >= 0 && m.captured(3) == QLatin1String("Die")) gap = m.captured(1).toDouble() - end;
+    }
+    // 5 mm are 14.2 pt; a paragraph's next line alone leaves about 3 pt.
+    QVERIFY2(gap > 14, qPrintable(QString::number(gap)));
   }
 };
 
