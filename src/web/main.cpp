@@ -59,7 +59,8 @@ Kalotrax::WebOptions FitDescriptors(Kalotrax::WebOptions options) {
   return options;
 }
 
-// The runs' preamble format, made before any thread starts; without it they
+// The runs' preamble format, made before the run starter and any thread
+// start (both take the environment that names it); without it the runs
 // compile with the stock format.
 std::optional<Kalotrax::RunFormats> MakeFormats() {
   try {
@@ -72,7 +73,6 @@ std::optional<Kalotrax::RunFormats> MakeFormats() {
 }
 
 int Serve(const Kalotrax::WebOptions& options, const sigset_t& stopSignals) {
-  const std::optional<Kalotrax::RunFormats> formats = MakeFormats();
   std::optional<Kalotrax::WebServer> server;
   try {
     server.emplace(options);
@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
     return command.exitStatus;
   }
   const sigset_t stopSignals = BlockStopSignals();
+  const std::optional<Kalotrax::RunFormats> formats = MakeFormats();
   try {
     Kalotrax::RunStarter::Begin();  // before the server's first thread
   } catch (const Kalotrax::RunError& error) {

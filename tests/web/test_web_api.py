@@ -6,11 +6,13 @@
 import concurrent.futures
 import json
 import os
+import pathlib
 import random
 import re
 import socket
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 
@@ -145,6 +147,43 @@ class WithoutPdflatex(unittest.TestCase):
             self.assertIsNone(answer["pdf"])
             self.assertIn("texlive-latex-base", answer["error"])
             self.assertEqual(server.request("GET", answer["tex"])[0], 200)
+
+
+class PreambleFormat(unittest.TestCase):
+    def test_runs_typeset_with_the_servers_format(self):
+        """The server makes the format in a folder of its own at start; a run's pdflatex is given it."""
+        with Server("--timeout", "60") as server:
+            formats = list(pathlib.Path(server.tmp.name).glob("kalotrax-formats-*"))
+            self.assertEqual(len(formats), 1)
+            self.assertEqual(len(list(formats[0].glob("*.fmt"))), 1)
+            answers = []
+            # About 3 MB of document: pdflatex works long enough to be seen.
+            some = "\n".join(HEAVY.splitlines()[:10]) + "\n"
+            heavy = threading.Thread(target=lambda: answers.append(server.run(some, timeout=60)))
+            heavy.start()
+            arguments, deadline = [], time.monotonic() + 60
+            while not arguments and time.monotonic() < deadline:
+                arguments = pdflatex_arguments(server.tmp.name)
+                time.sleep(0.05)
+            heavy.join()
+            fmt = [a for a in arguments if a.startswith("-fmt=")]
+            self.assertEqual(len(fmt), 1, arguments)
+            self.assertEqual(pathlib.Path(fmt[0][5:]).parent, formats[0])
+            status, _, answer = answers[0]
+            self.assertEqual((status, answer["error"]), (200, None))
+            self.assertTrue(server.request("GET", answer["pdf"])[2].startswith(b"%PDF"))
+
+
+def pdflatex_arguments(folder):
+    """The arguments of a pdflatex working below `folder`, or none."""
+    for proc in pathlib.Path("/proc").iterdir():
+        try:
+            if proc.name.isdigit() and (proc / "comm").read_text().strip() == "pdflatex" and \
+                    os.readlink(proc / "cwd").startswith(folder):
+                return (proc / "cmdline").read_bytes().decode().split("\0")
+        except OSError:
+            continue
+    return []
 
 
 class Parallel(unittest.TestCase):
