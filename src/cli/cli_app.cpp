@@ -262,15 +262,21 @@ class ReportingWindow : public CliWindow {
       if (text.empty() || verdict == Verdict::Stopped) {
         text = VerdictText(SetResult{set, verdict, outcome.reason, {}}).toStdString();
       }
+      // A question's answer follows its verdict: "unerfüllbar (folgt)".
+      std::string answered;
+      if (outcome.answer) {
+        answered = text + " (" + AnswerWord(outcome.question, *outcome.answer).toStdString() + ")";
+      }
+      const std::string& shown = outcome.answer ? answered : text;
       // Made in place: one line per set, tens of thousands of them.
       constexpr std::string_view head = "Klauselmenge ";
       const std::size_t at = lines_.size();
-      lines_.resize(at + head.size() + 12 + 2 + text.size() + 1);
+      lines_.resize(at + head.size() + 12 + 2 + shown.size() + 1);
       char* p = std::copy(head.begin(), head.end(), lines_.data() + at);
       p = std::to_chars(p, p + 12, set).ptr;
       *p++ = ':';
       *p++ = ' ';
-      p = std::copy(text.begin(), text.end(), p);
+      p = std::copy(shown.begin(), shown.end(), p);
       if (!outcome.model.empty()) {
         lines_.resize(static_cast<std::size_t>(p - lines_.data()));
         AppendModel(outcome.model);

@@ -39,6 +39,8 @@ void Describe(QCommandLineParser& parser) {
       "  Es bindet am stärksten die Negation, dann Konjunktion, Disjunktion, Implikation\n"
       "  (nach rechts: a -> b -> c ist a -> (b -> c)) und zuletzt die Äquivalenz (nach links).\n"
       "  Höchstens 1000 Ebenen tief verschachtelt (Klammern, Negationen, Implikationen, Äquivalenzen).\n"
+      "  F |= G (auch ⊨, Prämissen mit ; oder , getrennt) fragt, ob G aus F folgt, |= F, ob F\n"
+      "  allgemeingültig ist; die Antwort steht im Dokument und hinter dem Ergebnis: (folgt).\n"
       "\n"
       "Beispiele:\n"
       "  kalotrax-cli -o bericht mengen.txt        schreibt BERICHT.TEX, je Klauselmenge eine Zeile\n"

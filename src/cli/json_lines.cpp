@@ -78,6 +78,10 @@ QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, bool 
   json.BeginObject().Key("set").Int(set).Key("verdict").String(VerdictWord(outcome.verdict));
   if (!outcome.reason.isEmpty()) json.Key("reason").String(ReasonText(outcome));
   if (!outcome.formula.isEmpty()) json.Key("formula").String(outcome.formula);
+  if (outcome.question != Question::None) {
+    json.Key("question").String(QuestionName(outcome.question)).Key("answer");
+    outcome.answer ? json.Bool(*outcome.answer) : json.Null();
+  }
   if (outcome.verdict == Verdict::Satisfiable && withModel) {
     json.Key("model").BeginObject();
     for (const Assignment& a : outcome.model) json.Key(std::to_string(a.variable)).Int(a.value ? 1 : 0);

@@ -56,6 +56,7 @@ class Engine {
   void Stop(const QString& reason);
   // With models on, a Satisfiable outcome carries a satisfying assignment.
   void RecordModels(bool on) { trail_.SetOn(on); }
+  bool RecordsModels() const { return trail_.On(); }
   // With it on, every outcome carries the set as read.
   void RecordSetsAsRead(bool on) { setsAsRead_ = on; }
 

@@ -44,7 +44,7 @@ namespace {
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-enum class Token : std::uint8_t { End, Variable, Not, And, Or, Implies, Equivalent, Open, Close };
+enum class Token : std::uint8_t { End, Variable, Not, And, Or, Implies, Equivalent, Open, Close, Entails, Separator };
 
 // The operators and brackets written with one character that stands for nothing else.
 struct OneSign {
@@ -53,7 +53,8 @@ struct OneSign {
 };
 constexpr OneSign OneSigns[] = {{u'\u00AC', Token::Not},     {u'!', Token::Not},      {u'~', Token::Not},
                                 {u'\u2227', Token::And},     {u'\u2228', Token::Or},  {u'\u2192', Token::Implies},
-                                {u'\u2194', Token::Equivalent}, {u'(', Token::Open},  {u')', Token::Close}};
+                                {u'\u2194', Token::Equivalent}, {u'(', Token::Open},  {u')', Token::Close},
+                                {u'\u22A8', Token::Entails},  {u';', Token::Separator}, {u',', Token::Separator}};
 
 // A character as a message quotes it.
 QString Quoted(char32_t c) { return QStringLiteral("„%1“").arg(STD::VisibleText(QString::fromUcs4(&c, 1))); }
@@ -66,14 +67,54 @@ class Parser {
   bool Built() const { return literals_ <= most_; }
   std::uint64_t Literals() const { return literals_; }
 
-  Formula Whole() {
+  // The whole line: a formula, or a question with its premises and conclusion.
+  void Line(ReadFormula& read) {
     Skip();
     if (Peek() == Token::End) throw Error(QStringLiteral("Die Formel ist leer."));
+    if (Peek() == Token::Entails) {
+      Take();
+      read.question = Question::Valid;
+      read.conclusion = Whole(false);
+      return;
+    }
+    std::vector<Formula> formulas;
+    qsizetype separator = 0;  // the column of the first one
+    for (;;) {
+      formulas.push_back(Whole(true));
+      if (Peek() != Token::Separator) break;
+      if (separator == 0) separator = column_;
+      Take();
+    }
+    if (Peek() != Token::Entails) {
+      if (formulas.size() > 1) {
+        throw FormulaSyntaxError(separator, QStringLiteral("„;“ und „,“ trennen nur die Prämissen vor „|=“."));
+      }
+      read.conclusion = std::move(formulas.front());
+      return;
+    }
+    Take();
+    read.question = Question::Follows;
+    read.premises = std::move(formulas);
+    read.conclusion = Whole(false);
+  }
+
+ private:
+  // One formula, up to the end of the line, or with `premise` up to a
+  // separator or "|=" after it.
+  Formula Whole(bool premise) {
+    if (Peek() == Token::End || Peek() == Token::Entails || Peek() == Token::Separator) {
+      throw Error(QStringLiteral("Hier fehlt eine Formel."));
+    }
     int depth = 0;
     Formula formula = ReadEquivalence(depth);
     switch (Peek()) {
       case Token::End:
         return formula;
+      case Token::Separator:
+      case Token::Entails:
+        if (premise) return formula;
+        throw Error(Peek() == Token::Entails ? QStringLiteral("„|=“ steht nur einmal in einer Zeile.")
+                                             : QStringLiteral("„;“ und „,“ trennen nur die Prämissen vor „|=“."));
       case Token::Close:
         throw Error(QStringLiteral("Zu dieser Klammer „)“ gibt es keine öffnende."));
       default:
@@ -81,7 +122,6 @@ class Parser {
     }
   }
 
- private:
   // Equivalence: the loosest level, grouped to the left.
   Formula ReadEquivalence(int& depth) {
     Formula left = ReadImplication(depth);
@@ -279,6 +319,10 @@ class Parser {
         }
         return Token::And;
       case u'|':
+        if (next == u'=') {
+          length_ = 2;
+          return Token::Entails;
+        }
         if (next == u'|') {
           throw NotAnOperator(QStringLiteral("||"), QStringLiteral("Disjunktion wird mit einem | oder ∨"));
         }
@@ -340,15 +384,39 @@ class Parser {
   std::uint64_t literals_ = 0;
 };
 
+// The formula whose unsatisfiability answers the line's question.
+Formula Tested(const ReadFormula& read) {
+  switch (read.question) {
+    case Question::None:
+      break;
+    case Question::Follows: {
+      std::vector<Formula> args = read.premises;
+      args.push_back(Formula::Negation(*read.conclusion));
+      return Formula::Of(Formula::Kind::And, std::move(args));
+    }
+    case Question::Valid:
+      return Formula::Negation(*read.conclusion);
+  }
+  return *read.conclusion;
+}
+
 }  // namespace
 
-Formula ParseFormula(QStringView line) { return Parser(line, std::numeric_limits<std::uint64_t>::max()).Whole(); }
+Formula ParseFormula(QStringView line) {
+  return *CheckFormula(line, std::numeric_limits<std::uint64_t>::max()).formula;
+}
 
 ReadFormula CheckFormula(QStringView line, std::uint64_t mostLiterals) {
   Parser parser(line, mostLiterals);
-  Formula formula = parser.Whole();
-  ReadFormula read{std::nullopt, parser.Literals()};
-  if (parser.Built()) read.formula = std::move(formula);
+  ReadFormula read;
+  parser.Line(read);
+  read.literals = parser.Literals();
+  if (parser.Built()) {
+    read.formula = Tested(read);
+  } else {
+    read.premises.clear();
+    read.conclusion.reset();
+  }
   return read;
 }
 

@@ -5,7 +5,7 @@
 //
 // Syntax: variables x1 to x99 (x or X); negation - ¬ ! ~; conjunction & ∧;
 // disjunction | ∨; implication -> →; equivalence <-> ↔; parentheses; blanks
-// between tokens. Binding from strongest: negation, conjunction,
+// between tokens; a line may ask a question with "|=" or "⊨" (Question). Binding from strongest: negation, conjunction,
 // disjunction, implication (to the right), equivalence (to the left).
 // Conjunction and disjunction are flat: a child never has its parent's kind.
 
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "model/klausel.h"
+#include "window/run_state.h"  // Question
 
 namespace Kalotrax {
 
@@ -54,12 +55,20 @@ class FormulaSyntaxError : public std::exception {
   QString message_;
 };
 
-// Reads one formula from `line`; throws FormulaSyntaxError.
+// What a line asks (Question). Without "|=" (or "⊨"): whether its formula
+// is satisfiable. "F1; F2 |= G" (or with ","): whether G follows from the
+// premises, tested as F1 ∧ F2 ∧ ¬G. "|= F": whether F is valid, tested as ¬F.
+
+// Reads one line as ReadFormulaLine does, and returns the formula it tests;
+// throws FormulaSyntaxError.
 Formula ParseFormula(QStringView line);
 
 struct ReadFormula {
-  std::optional<Formula> formula;  // none when it has more literals than it may
-  std::uint64_t literals = 0;      // how many it has
+  std::optional<Formula> formula;  // the one tested; none when it has more literals than it may
+  std::uint64_t literals = 0;      // how many the line has
+  Question question = Question::None;
+  std::vector<Formula> premises;     // of Follows, as read, when `formula` is built
+  std::optional<Formula> conclusion;  // G, or F of "|= F", or the line's formula, when `formula` is built
 };
 // Reads one formula as ParseFormula does, but builds it only while it holds
 // at most `mostLiterals` literals: beyond, the rest is checked in memory

@@ -61,7 +61,7 @@ QString ClauseLine(const std::vector<std::vector<Literal>>& clauses) {
 
 }  // namespace
 
-FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : set_(set) {
+FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : engine_(engine), set_(set) {
   ReadFormula read;
   try {
     read = CheckFormula(line, MaxFormulaLiterals);
@@ -81,6 +81,7 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : set_(set) {
     engine.Stop(why.clauses ? TooManyClauses().reason()
                             : QStringLiteral("mehr als %1 Literale in der Formel").arg(MaxFormulaLiterals));
   };
+  question_ = read.question;
   if (!read.formula) {
     // Too long to be built: the run names it by its beginning.
     shown_ = STD::VisibleText(line.trimmed(), ShownCharacters);
@@ -88,6 +89,15 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : set_(set) {
     return;
   }
   formula_ = std::move(*read.formula);
+  premises_ = std::move(read.premises);
+  conclusion_ = std::move(read.conclusion);
+  if (question_ != Question::None) {
+    heading();
+    PutQuestion(document);
+    // The answer no names its counterexample.
+    modelsAsked_ = engine.RecordsModels();
+    engine.RecordModels(true);
+  }
   const Conversion conversion = ConvertFormula(formula_, [&](ConversionRule rule, const Formula& formula) {
     heading();
     document.PutLine(Sentence(rule));
@@ -105,8 +115,68 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : set_(set) {
   engine.ReadClauseSet(ClauseLine(conversion.clauses), set);
 }
 
-void FormulaSet::Finish(SetOutcome& outcome) const {
-  outcome.formula = shown_.isEmpty() ? FormulaPlainText(formula_) : shown_;
+void FormulaSet::PutQuestion(Document& document) const {
+  const int premises = static_cast<int>(premises_.size());
+  const auto put = [&document](const Formula& formula) {
+    std::vector<std::string> lines = FormulaLatexLines(formula);
+    lines.back() += "\r\n";
+    for (const std::string& l : lines) document.PutLine(l);
+  };
+  document.PutLine(Protocol::QuestionSentence(premises));
+  for (int i = 0; i < premises; ++i) {
+    if (i > 0) document.PutLine(Protocol::QuestionFormulaSentence(premises, i + 1));
+    put(premises_[static_cast<std::size_t>(i)]);
+  }
+  if (premises > 0) document.PutLine(Protocol::QuestionFormulaSentence(premises, 0));
+  put(*conclusion_);
+}
+
+void FormulaSet::Answer(SetOutcome& outcome) const {
+  const bool yes = outcome.verdict == Verdict::Unsatisfiable;
+  outcome.answer = yes;
+  std::string assignment;
+  if (!yes) {
+    // The counterexample makes every premise true and the conclusion false.
+    const auto value = [&outcome](int variable) {
+      const auto at = std::lower_bound(outcome.model.begin(), outcome.model.end(), variable,
+                                       [](const Assignment& a, int v) { return a.variable < v; });
+      return at != outcome.model.end() && at->variable == variable && at->value;
+    };
+    const bool premisesTrue =
+        std::all_of(premises_.begin(), premises_.end(), [&value](const Formula& f) { return Evaluate(f, value); });
+    if (!premisesTrue || Evaluate(*conclusion_, value)) {
+      throw RunError(InvalidArgument, QStringLiteral("Interner Fehler: Das Gegenbeispiel der Formel %1 widerlegt die "
+                                                     "Frage nicht; es wird nicht ausgegeben.")
+                                          .arg(set_));
+    }
+    for (const Assignment& a : outcome.model) {
+      if (!assignment.empty()) assignment += ", ";
+      assignment += "$" + Protocol::VariableLatex(a.variable) + " = " + (a.value ? "1" : "0") + "$";
+    }
+  }
+  engine_.Output().PutLine(Protocol::AnswerParagraph(static_cast<int>(premises_.size()), yes, assignment));
+}
+
+QString FormulaSet::PlainText() const {
+  if (question_ == Question::None) return FormulaPlainText(formula_);
+  QStringList premises;
+  for (const Formula& f : premises_) premises << FormulaPlainText(f);
+  return premises.join(QLatin1String("; ")) + (premises.isEmpty() ? QStringLiteral("⊨ ") : QStringLiteral(" ⊨ ")) +
+         FormulaPlainText(*conclusion_);
+}
+
+void FormulaSet::Finish(SetOutcome& outcome) {
+  outcome.formula = shown_.isEmpty() ? PlainText() : shown_;
+  outcome.question = question_;
+  CheckModel(outcome);
+  // A formula too long to be built was never tested: it has no answer.
+  if (question_ == Question::None || !shown_.isEmpty()) return;
+  if (Decided(outcome.verdict)) Answer(outcome);
+  engine_.RecordModels(modelsAsked_);
+  if (!modelsAsked_) outcome.model.clear();
+}
+
+void FormulaSet::CheckModel(const SetOutcome& outcome) const {
   if (outcome.model.empty()) return;
   const auto value = [&outcome, this](int variable) {
     const auto at = std::lower_bound(outcome.model.begin(), outcome.model.end(), variable,

@@ -7,12 +7,15 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
+#include <vector>
 
 #include "formula/formula.h"
 #include "window/run_state.h"
 
 namespace Kalotrax {
 
+class Document;
 class Engine;
 
 class FormulaSet {
@@ -24,14 +27,30 @@ class FormulaSet {
   FormulaSet(Engine& engine, QStringView line, int set);
 
   // After the test: notes the formula in `outcome` and checks its model
-  // against the formula itself (a failed check is an internal error).
-  void Finish(SetOutcome& outcome) const;
+  // against the formula itself (a failed check is an internal error). A
+  // question gets its answer, in `outcome` and, after the closing step, in
+  // the document.
+  void Finish(SetOutcome& outcome);
 
  private:
   // How much of a formula too long to be built the results show.
   static constexpr qsizetype ShownCharacters = 200;
 
-  Formula formula_;
+  // The first conversion step of a question: what is tested, and why.
+  void PutQuestion(Document& document) const;
+  // The answer of a decided question, its counterexample checked.
+  void Answer(SetOutcome& outcome) const;
+  // A model must make the formula tested true.
+  void CheckModel(const SetOutcome& outcome) const;
+  // The line as read in plain text: "X1; X2 ⊨ X3".
+  QString PlainText() const;
+
+  Engine& engine_;
+  Formula formula_;  // the formula tested
+  Question question_ = Question::None;
+  std::vector<Formula> premises_;
+  std::optional<Formula> conclusion_;
+  bool modelsAsked_ = false;  // the run wants models; a question records them anyway
   QString shown_;  // of a formula too long to be built: its beginning as typed
   int set_;
 };

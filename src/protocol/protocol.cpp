@@ -32,6 +32,8 @@ void PutSetHeading(Document& document, int set) {
   document.Commit(static_cast<std::size_t>(p - room.data()));
 }
 
+std::string VariableLatex(int variable) { return "X_{" + Num(variable) + "}"; }
+
 std::string IntroductionHead() { return "Die Klauselmenge" + CrLf; }
 
 std::string IntroductionTail() { return "wird mit Hilfe des Kalotrax' auf Erf" + Q + "ullbarkeit getestet." + CrLf; }
@@ -112,6 +114,53 @@ std::string ConversionStopSentence(std::string_view subject, std::uint64_t count
   text += count == 0 ? " mehr als " + number(limit) + " " + std::string(what)
                      : " " + number(count) + " " + std::string(what) + ", mehr als " + number(limit);
   return text + ". Daher wird die Umformung hier abgebrochen, und die Formel wird nicht getestet.";
+}
+
+namespace {
+
+// F, or F_{i} of several premises.
+std::string Premise(int premises, int i) { return premises == 1 ? "F" : "F_{" + Num(i) + "}"; }
+
+// "$F$", or "$F_{1}$, $F_{2}$ und $F_{3}$".
+std::string Premises(int premises) {
+  std::string text;
+  for (int i = 1; i <= premises; ++i) {
+    if (i > 1) text += i == premises ? " und " : ", ";
+    text += "$" + Premise(premises, i) + "$";
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string QuestionSentence(int premises) {
+  if (premises == 0) {
+    return "Ob $F$ allgemeing" + Q + "ultig ist, wird gepr" + Q + "uft, indem $\\neg F$ auf Unerf" + Q +
+           "ullbarkeit getestet wird. Dabei ist $F$ die Formel" + CrLf;
+  }
+  std::string tested;
+  for (int i = 1; i <= premises; ++i) tested += Premise(premises, i) + " \\wedge ";
+  return "Ob $G$ aus " + Premises(premises) + " folgt, wird gepr" + Q + "uft, indem $" + tested +
+         "\\neg G$ auf Unerf" + Q + "ullbarkeit getestet wird. Dabei ist $" + Premise(premises, 1) +
+         "$ die Formel" + CrLf;
+}
+
+std::string QuestionFormulaSentence(int premises, int premise) {
+  if (premise == 0) return "und $G$ die Formel" + CrLf;
+  return "$" + Premise(premises, premise) + "$ die Formel" + CrLf;
+}
+
+std::string AnswerParagraph(int premises, bool yes, std::string_view assignment) {
+  const std::string a(assignment);
+  std::string answer;
+  if (premises == 0) {
+    answer = yes ? "Daher ist $F$ allgemeing" + Q + "ultig."
+                 : "$F$ ist nicht allgemeing" + Q + "ultig; sie ist falsch f" + Q + "ur " + a + ".";
+  } else {
+    answer = yes ? "Daher folgt $G$ aus " + Premises(premises) + "."
+                 : "$G$ folgt nicht aus " + Premises(premises) + ". Ein Gegenbeispiel ist " + a + ".";
+  }
+  return "\\par\\vspace{5mm}" + answer;
 }
 
 std::string UndecidedSentence() {

@@ -43,6 +43,9 @@ inline constexpr std::string_view ClosingLine = "\\end{document}";
 // Two lines: the counter reset and the bold heading of set `set`.
 void PutSetHeading(Document& document, int set);
 
+// Variable `variable` as the document writes it: "X_{3}".
+std::string VariableLatex(int variable);
+
 std::string IntroductionHead();
 std::string IntroductionTail();
 std::string TautologySentence();
@@ -73,6 +76,21 @@ std::string ConversionStopSentence(std::string_view subject, std::uint64_t count
 std::string FormulaSubject();
 std::string RewrittenSubject();
 std::string NormalFormSubject();
+
+// The questions of formula lines: the first conversion step says what is
+// tested and why, and names the formulas; the answer follows the test.
+// `premises` counts the premises of "F |= G" (F, or F_{1} to F_{n}); 0 asks
+// whether F is valid.
+
+// "Ob $G$ aus $F$ folgt, wird gepr"uft, indem $F \wedge \neg G$ auf
+// Unerf"ullbarkeit getestet wird. Dabei ist $F$ die Formel", then an empty line.
+std::string QuestionSentence(int premises);
+// "$F_{2}$ die Formel" for the premise `premise` (from 1) after the first,
+// and "und $G$ die Formel" (`premise` 0) for the conclusion; then an empty line.
+std::string QuestionFormulaSentence(int premises, int premise);
+// "\par\vspace{5mm}" and the answer: yes, or no with the counterexample
+// (`assignment`, "$X_{1} = 1$, $X_{2} = 0$").
+std::string AnswerParagraph(int premises, bool yes, std::string_view assignment);
 
 // The closing steps of a set that no verdict paragraph ends: left undecided,
 // or stopped at a limit of the clause model while reading or while

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Kalotrax {
@@ -44,6 +45,23 @@ inline QString VerdictWord(Verdict verdict) {
       break;
   }
   return QStringLiteral("abgebrochen");
+}
+
+// What a formula line asks: whether it is satisfiable, whether its
+// conclusion follows from its premises ("F |= G"), whether it is valid
+// ("|= F"). A question is answered yes when the formula tested is unsatisfiable.
+enum class Question : std::uint8_t { None, Follows, Valid };
+
+// The answer in fixed words: "folgt", "folgt nicht", "allgemeingültig",
+// "nicht allgemeingültig".
+inline QString AnswerWord(Question question, bool yes) {
+  if (question == Question::Follows) return yes ? QStringLiteral("folgt") : QStringLiteral("folgt nicht");
+  return yes ? QStringLiteral("allgemeingültig") : QStringLiteral("nicht allgemeingültig");
+}
+
+// The name of the question in the JSON: "folgt", "allgemeingültig".
+inline QString QuestionName(Question question) {
+  return question == Question::Follows ? QStringLiteral("folgt") : QStringLiteral("allgemeingültig");
 }
 
 // One variable of a satisfying assignment and its value.
@@ -99,6 +117,9 @@ struct SetOutcome {
   // increasing order; only for a Satisfiable set of a window that wants models.
   std::vector<Assignment> model = {};
   QString formula = {};  // for a set read off a formula: the formula as read
+  // The question of a formula line and, for a decided set, its answer.
+  Question question = Question::None;
+  std::optional<bool> answer = {};
 };
 
 // The reason of an outcome with the variable whose resolution stopped the

@@ -229,6 +229,43 @@ class TestFormula : public QObject {
     }
   }
 
+  // A question's premises and conclusion as read, and the formula it tests.
+  void questions_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("question");
+    QTest::addColumn<QStringList>("premises");
+    QTest::addColumn<QString>("conclusion");
+    QTest::addColumn<QString>("tested");
+    const int none = int(Question::None), follows = int(Question::Follows), valid = int(Question::Valid);
+    QTest::newRow("no question") << "x1 & x2" << none << QStringList() << "X1 ∧ X2" << "X1 ∧ X2";
+    QTest::newRow("one premise") << "x1 -> x2 |= -x2 -> -x1" << follows << QStringList{"X1 → X2"} << "¬X2 → ¬X1"
+                                 << "(X1 → X2) ∧ ¬(¬X2 → ¬X1)";
+    QTest::newRow("premises with ;") << "x1 -> x2; x1 |= x2" << follows << QStringList{"X1 → X2", "X1"} << "X2"
+                                     << "(X1 → X2) ∧ X1 ∧ ¬X2";
+    QTest::newRow("premises with , and ⊨") << "x1 | x2, ¬x1⊨x2" << follows << QStringList{"X1 ∨ X2", "¬X1"} << "X2"
+                                           << "(X1 ∨ X2) ∧ ¬X1 ∧ ¬X2";
+    QTest::newRow("a premise that is a conjunction") << "x1 & x2 |= x1" << follows << QStringList{"X1 ∧ X2"} << "X1"
+                                                     << "X1 ∧ X2 ∧ ¬X1";
+    QTest::newRow("validity") << "|= x1 | -x1" << valid << QStringList() << "X1 ∨ ¬X1" << "¬(X1 ∨ ¬X1)";
+    QTest::newRow("validity with ⊨") << "  ⊨ -x3" << valid << QStringList() << "¬X3" << "¬¬X3";
+  }
+  void questions() {
+    QFETCH(QString, line);
+    QFETCH(int, question);
+    QFETCH(QStringList, premises);
+    QFETCH(QString, conclusion);
+    QFETCH(QString, tested);
+    const ReadFormula read = CheckFormula(line, MaxFormulaLiterals);
+    QCOMPARE(int(read.question), question);
+    QStringList shown;
+    for (const Formula& f : read.premises) shown << FormulaPlainText(f);
+    QCOMPARE(shown, premises);
+    QVERIFY(read.conclusion.has_value());
+    QCOMPARE(FormulaPlainText(*read.conclusion), conclusion);
+    QCOMPARE(FormulaPlainText(*read.formula), tested);
+    QCOMPARE(ParseFormula(line), *read.formula);
+  }
+
   void syntaxError_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("column");
@@ -260,6 +297,13 @@ class TestFormula : public QObject {
     QTest::newRow("columns count characters") << "¬x1 ∧ ¬x2 ∧ y" << 13 << "„y“ ist keine Variable";
     QTest::newRow("beyond the basic plane") << "x1 & 😀" << 6 << "Das Zeichen „😀“";
     QTest::newRow("empty") << "" << 1 << "Die Formel ist leer.";
+    QTest::newRow("|= twice") << "x1 |= x2 |= x3" << 10 << "„|=“ steht nur einmal in einer Zeile.";
+    QTest::newRow("⊨ after |=") << "|= x1 ⊨ x2" << 7 << "„|=“ steht nur einmal in einer Zeile.";
+    QTest::newRow("premises without |=") << "x1; x2" << 3 << "„;“ und „,“ trennen nur die Prämissen vor „|=“.";
+    QTest::newRow("a separator after |=") << "x1 |= x2, x3" << 9 << "„;“ und „,“ trennen nur die Prämissen vor „|=“.";
+    QTest::newRow("no conclusion") << "x1 |= " << 7 << "Hier fehlt eine Formel.";
+    QTest::newRow("an empty premise") << "x1; ; x2 |= x3" << 5 << "Hier fehlt eine Formel.";
+    QTest::newRow("| and = apart") << "x1 | = x2" << 6 << "„=“ ist kein Operator";
   }
   void syntaxError() {
     QFETCH(QString, line);

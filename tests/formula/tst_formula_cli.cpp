@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -58,6 +59,58 @@ QByteArray WithoutConversions(QByteArray document) {
     // A stopped formula has no introduction: its conversion runs to the set's end.
     document.remove(from, (intro < 0 || (end >= 0 && end < intro) ? end : intro) - from);
   }
+}
+
+// A formula as the formula display writes it.
+QByteArray Shown(const QByteArray& latex) {
+  return "{\\raggedright\\medmuskip=4mu\\binoppenalty=0 $" + latex + "$\\par}\n";
+}
+
+// A random formula over X1 to X4 as a tree of this test's own, with its text
+// and its value.
+struct Tree {
+  enum Kind { Variable, Not, And, Or, Implies, Equivalent } kind = Variable;
+  int variable = 0;
+  std::vector<Tree> args;
+  QString text;
+
+  template <class Values>
+  bool Value(const Values& value) const {
+    switch (kind) {
+      case Variable:
+        return value(variable);
+      case Not:
+        return !args[0].Value(value);
+      case And:
+        return args[0].Value(value) && args[1].Value(value);
+      case Or:
+        return args[0].Value(value) || args[1].Value(value);
+      case Implies:
+        return !args[0].Value(value) || args[1].Value(value);
+      case Equivalent:
+        break;
+    }
+    return args[0].Value(value) == args[1].Value(value);
+  }
+};
+
+Tree RandomTree(QRandomGenerator& random, int variables, int depth) {
+  Tree t;
+  if (depth == 0 || random.bounded(3) == 0) {
+    t.variable = 1 + random.bounded(variables);
+    t.text = QStringLiteral("x%1").arg(t.variable);
+    return t;
+  }
+  t.kind = static_cast<Tree::Kind>(1 + random.bounded(5));
+  t.args.push_back(RandomTree(random, variables, depth - 1));
+  if (t.kind == Tree::Not) {
+    t.text = QStringLiteral("¬") + t.args[0].text;
+    return t;
+  }
+  t.args.push_back(RandomTree(random, variables, depth - 1));
+  const char* const ops[] = {"", "", " & ", " | ", " -> ", " <-> "};
+  t.text = QLatin1Char('(') + t.args[0].text + QLatin1String(ops[t.kind]) + t.args[1].text + QLatin1Char(')');
+  return t;
 }
 
 }  // namespace
@@ -157,6 +210,111 @@ class TestFormulaCli : public QObject {
     const CliResult lines = RunCli(dir.path(), {"--formel", "--modell"}, input);
     QCOMPARE(lines.out, QByteArray("Klauselmenge 1: erfüllbar mit X1=0, X2=1, X3=0\n"
                                    "Klauselmenge 2: abgebrochen (mehr als 32767 Klauseln)\n"));
+  }
+
+  // A question: the conversion begins with what is tested and why, the
+  // answer follows the closing step, and the verdict line adds it.
+  void questions_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("verdict");
+    QTest::addColumn<QByteArray>("first");   // the text of the first conversion step
+    QTest::addColumn<QByteArray>("answer");  // the paragraph after the closing step
+    QTest::newRow("follows") << QByteArray("x1 -> x2; x1 |= x2") << QByteArray("unerfüllbar (folgt)")
+                             << QByteArray("Ob $G$ aus $F_{1}$ und $F_{2}$ folgt, wird gepr\"uft, indem $F_{1} \\wedge "
+                                           "F_{2} \\wedge \\neg G$ auf Unerf\"ullbarkeit getestet wird. Dabei ist "
+                                           "$F_{1}$ die Formel\n\n" + Shown("X_{1} \\rightarrow X_{2}") +
+                                           "\n$F_{2}$ die Formel\n\n" + Shown("X_{1}") + "\nund $G$ die Formel\n\n" +
+                                           Shown("X_{2}") + "\n")
+                             << QByteArray("Daher folgt $G$ aus $F_{1}$ und $F_{2}$.");
+    QTest::newRow("does not follow") << QByteArray("x1 | x2 ⊨ x1") << QByteArray("erfüllbar (folgt nicht)")
+                                     << QByteArray("Ob $G$ aus $F$ folgt, wird gepr\"uft, indem $F \\wedge \\neg G$ "
+                                                   "auf Unerf\"ullbarkeit getestet wird. Dabei ist $F$ die Formel\n\n" +
+                                                   Shown("X_{1} \\vee X_{2}") + "\nund $G$ die Formel\n\n" +
+                                                   Shown("X_{1}") + "\n")
+                                     << QByteArray("$G$ folgt nicht aus $F$. Ein Gegenbeispiel ist $X_{1} = 0$, "
+                                                   "$X_{2} = 1$.");
+    QTest::newRow("valid") << QByteArray("|= x1 | -x1") << QByteArray("unerfüllbar (allgemeingültig)")
+                           << QByteArray("Ob $F$ allgemeing\"ultig ist, wird gepr\"uft, indem $\\neg F$ auf "
+                                         "Unerf\"ullbarkeit getestet wird. Dabei ist $F$ die Formel\n\n" +
+                                         Shown("X_{1} \\vee \\neg X_{1}") + "\n")
+                           << QByteArray("Daher ist $F$ allgemeing\"ultig.");
+    QTest::newRow("not valid") << QByteArray("|= x2 -> x1") << QByteArray("erfüllbar (nicht allgemeingültig)")
+                               << QByteArray("Ob $F$ allgemeing\"ultig ist, wird gepr\"uft, indem $\\neg F$ auf "
+                                             "Unerf\"ullbarkeit getestet wird. Dabei ist $F$ die Formel\n\n" +
+                                             Shown("X_{2} \\rightarrow X_{1}") + "\n")
+                               << QByteArray("$F$ ist nicht allgemeing\"ultig; sie ist falsch f\"ur $X_{1} = 0$, "
+                                             "$X_{2} = 1$.");
+  }
+  void questions() {
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, verdict);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, answer);
+    QTemporaryDir dir;
+    const CliResult r = RunCli(dir.path(), {"--formel"}, line + "\n");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, "Klauselmenge 1: " + verdict + "\n");
+    const QByteArray document = ReadAll(dir.filePath("AUSGABE.TEX"));
+    const QByteArray head = Crlf("\\par\\vspace{5mm}$1$. Umformung\\par\\nopagebreak\n" + first +
+                                 "\\par\\vspace{5mm}$2$. Umformung\\par\\nopagebreak\n"
+                                 "Die Formel wird zuerst in eine Klauselmenge umgeformt. Sie lautet:\n");
+    QVERIFY2(document.contains(head), document.constData());
+    QVERIFY2(document.contains(Crlf("erf\"ullbar.\n\\par\\vspace{5mm}" + answer + "\n\\end{document}\n")),
+             document.constData());
+  }
+
+  // Questions of random formulas answered as their truth tables answer them,
+  // each counterexample making the premises true and the conclusion false:
+  // formulas built, written and evaluated here, apart from the program.
+  void questionsAgainstTruthTables() {
+    QRandomGenerator random(20270102);
+    QByteArray input;
+    std::vector<std::vector<Tree>> premises;
+    std::vector<Tree> conclusions;
+    for (int n = 0; n < 150; ++n) {
+      const int variables = 1 + random.bounded(4);
+      const int count = random.bounded(4);  // 0: is the conclusion valid?
+      std::vector<Tree> p;
+      QStringList texts;
+      for (int i = 0; i < count; ++i) {
+        p.push_back(RandomTree(random, variables, 3));
+        texts << p.back().text;
+      }
+      conclusions.push_back(RandomTree(random, variables, 3));
+      premises.push_back(p);
+      const QByteArray entails = random.bounded(2) == 0 ? " |= " : "⊨";
+      input += texts.join(QLatin1String(random.bounded(2) == 0 ? "; " : ", ")).toUtf8() +
+               (count == 0 ? entails.trimmed() + " " : entails) + conclusions.back().text.toUtf8() + "\n";
+    }
+    QTemporaryDir dir;
+    const CliResult r = RunCli(dir.path(), {"--formel", "--json", "--modell"}, input);
+    QCOMPARE(r.exitCode, 0);
+    const QList<QJsonObject> objects = JsonLines(r.out);
+    QCOMPARE(objects.size(), qsizetype(conclusions.size()) + 1);
+    int counterexamples = 0;
+    for (std::size_t i = 0; i < conclusions.size(); ++i) {
+      const QJsonObject& o = objects[qsizetype(i)];
+      const std::vector<Tree>& p = premises[i];
+      QCOMPARE(o.value("question").toString(), p.empty() ? QStringLiteral("allgemeingültig") : QStringLiteral("folgt"));
+      // Yes, when no assignment makes the premises true and the conclusion false.
+      bool yes = true;
+      for (unsigned values = 0; values < 16; ++values) {
+        const auto value = [values](int v) { return ((values >> (v - 1)) & 1U) != 0; };
+        if (std::all_of(p.begin(), p.end(), [&](const Tree& t) { return t.Value(value); }) &&
+            !conclusions[i].Value(value)) {
+          yes = false;
+        }
+      }
+      QCOMPARE(o.value("answer").toBool(), yes);
+      QCOMPARE(o.value("verdict").toString(), yes ? QStringLiteral("unerfüllbar") : QStringLiteral("erfüllbar"));
+      if (yes) continue;
+      ++counterexamples;
+      const QJsonObject model = o.value("model").toObject();
+      const auto value = [&model](int v) { return model.value(QString::number(v)).toInt() == 1; };
+      QVERIFY(std::all_of(p.begin(), p.end(), [&](const Tree& t) { return t.Value(value); }));
+      QVERIFY(!conclusions[i].Value(value));
+    }
+    QVERIFY(counterexamples > 20 && counterexamples < 130);
   }
 
   void usage() {
