@@ -60,6 +60,32 @@ std::optional<std::string> Request::Param(std::string_view name) const {
   return std::nullopt;
 }
 
+void ClientPresence::OnLeave(std::function<void()> left) {
+  std::unique_lock lock(mutex_);
+  if (!gone_) {
+    left_ = std::move(left);
+    return;
+  }
+  lock.unlock();
+  left();
+}
+
+bool ClientPresence::Gone() const {
+  const std::lock_guard lock(mutex_);
+  return gone_;
+}
+
+void ClientPresence::Leave() {
+  std::function<void()> left;
+  {
+    const std::lock_guard lock(mutex_);
+    if (gone_) return;
+    gone_ = true;
+    left = std::move(left_);
+  }
+  if (left) left();
+}
+
 void GrowingBody::Grew(std::uint64_t size) {
   std::function<void()> wake;
   {

@@ -33,6 +33,23 @@ class OpenFile {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// Whether the client of a request is still there: the HTTP layer says when
+// it leaves (its connection ends) before its answer begins.
+class ClientPresence {
+ public:
+  // `left` runs once: when the client leaves, or at once when it has left.
+  // From any thread.
+  void OnLeave(std::function<void()> left);
+  bool Gone() const;
+  // For the HTTP layer.
+  void Leave();
+
+ private:
+  mutable std::mutex mutex_;
+  bool gone_ = false;
+  std::function<void()> left_;
+};
+
 struct Request {
   std::string method;
   std::string target;  // as sent, with the query
@@ -42,6 +59,8 @@ struct Request {
   std::string body;
   std::string localAddress;  // the address the connection came in on
   int localPort = 0;
+  std::string client;  // who sent it, for the client's share (request_checks.h); opaque
+  std::shared_ptr<ClientPresence> presence;  // set for a request whose whole body is in
 
   // The first header of that name (lower case), empty when there is none.
   std::string Header(std::string_view name) const;

@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <limits>
 #include <list>
+#include <map>
 #include <mutex>
 
 #include "support/run_error.h"
 #include "support/visible_text.h"
+#include "web/request_checks.h"
 
 namespace Kalotrax {
 namespace {
@@ -151,7 +153,7 @@ std::string Printable(std::string_view text) {
 class Connection;
 
 struct HttpServerCore {
-  HttpServerCore(HttpRoutes& routes, HttpLimits limits) : routes(routes), limits(limits) {}
+  HttpServerCore(HttpRoutes& routes, HttpLimits limits) : routes(routes), limits(std::move(limits)) {}
   void Accept();
   void Accepted(tcp::socket socket);
   void MakeRoom();
@@ -166,7 +168,8 @@ struct HttpServerCore {
   asio::steady_timer acceptPause{io};
   asio::steady_timer stopGrace{io};
   std::list<std::shared_ptr<Connection>> connections;
-  std::atomic<std::uint64_t> bodyBytes{0};
+  std::uint64_t bodyBytes = 0;
+  std::map<std::string, std::uint64_t> clientBodies;  // of bodyBytes, by client
   int port = 0;
   bool stopping = false;
 };
@@ -203,7 +206,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void WaitForGrowth();
   void Sent();
   void Linger();
-  bool Hold(std::uint64_t bytes);
+  int Hold(std::uint64_t bytes);
   void Release();
   void Log() const;
 
@@ -219,6 +222,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Request request_;  // the head as the routes saw it, for the log
   bool bodyPending_ = false;
   std::uint64_t reserved_ = 0;
+  std::string heldFor_;  // the client whose share `reserved_` is counted in
+  bool reading_ = false;
+  std::shared_ptr<ClientPresence> presence_;  // of the request being handled
   std::size_t lingered_ = 0;
   Answer answer_;
   bool close_ = false;
@@ -241,6 +247,7 @@ void Connection::Close() {
   if (state_ == State::Closed) return;
   state_ = State::Closed;
   Release();
+  if (presence_) presence_->Leave();
   if (answer_.growing) answer_.growing->Abandon();
   beast::error_code ignored;
   socket_.shutdown(tcp::socket::shutdown_both, ignored);
@@ -260,11 +267,16 @@ void Connection::NextRequest() {
   Feed();
 }
 
+// Also while a request is handled: so the server learns when its client
+// leaves (what comes meanwhile is the next request, kept for later).
 void Connection::Read() {
+  if (reading_) return;  // the read under way goes on with what it gets
   const std::size_t room = std::min(ReadSize, buffer_.max_size() - buffer_.size());
-  if (room == 0) return Fail(431);
+  if (room == 0) return state_ == State::Handling ? void() : Fail(431);
+  reading_ = true;
   socket_.async_read_some(buffer_.prepare(room), [self = shared_from_this()](beast::error_code error,
                                                                                  std::size_t got) {
+    self->reading_ = false;
     if (self->state_ == State::Closed) return;
     if (error) return self->Close();
     self->buffer_.commit(got);
@@ -274,6 +286,7 @@ void Connection::Read() {
       self->buffer_.consume(self->buffer_.size());
       return self->lingered_ < LingerBytes ? self->Read() : self->Close();
     }
+    if (self->state_ == State::Handling) return self->Read();
     self->Feed();
   });
 }
@@ -284,7 +297,9 @@ void Connection::Feed() {
     beast::error_code error;
     const std::size_t used = parser_->put(buffer_.data(), error);
     buffer_.consume(used);
-    if (state_ == State::Body && !Hold(parser_->get().body().size())) return Fail(503);
+    if (const int refused = state_ == State::Body ? Hold(parser_->get().body().size()) : 0; refused != 0) {
+      return Fail(refused);
+    }
     if (error == http::error::need_more) {
       if (buffer_.size() >= buffer_.max_size()) return Fail(431);
       return Read();
@@ -307,6 +322,7 @@ bool Connection::HeadDone() {
   const tcp::endpoint local = socket_.local_endpoint(ignored);
   request_.localAddress = local.address().to_string();
   request_.localPort = local.port();
+  const tcp::endpoint peer = socket_.remote_endpoint(ignored);
   for (const auto& field : head) {
     if (static_cast<int>(request_.headers.size()) >= server_.limits.headLines) {
       Fail(431);
@@ -317,6 +333,7 @@ bool Connection::HeadDone() {
   const std::uint64_t declared = parser_->content_length().value_or(0);
   bodyPending_ = parser_->chunked() || declared > 0;
   version_ = head.version();
+  request_.client = ClientOf(peer.address().to_string(), request_, server_.limits.trustedProxies);
   if (const int status = FramingStatus(request_, version_); status != 0) {
     Fail(status);
     return false;
@@ -359,6 +376,8 @@ void Connection::RequestDone() {
   close_ = !parser_->get().keep_alive();
   Request request = request_;
   request.body = std::move(parser_->get().body());
+  presence_ = std::make_shared<ClientPresence>();
+  request.presence = presence_;
   std::weak_ptr<Connection> weak = weak_from_this();
   auto reply = [weak, &io = server_.io](Answer answer) {
     asio::post(io, [weak, answer = std::move(answer)]() mutable {
@@ -372,6 +391,7 @@ void Connection::RequestDone() {
             ": " + Printable(error.what()));
     Reply(server_.routes.Failure(request_, 500));
   }
+  if (state_ == State::Handling) Read();
 }
 
 void Connection::Fail(int status) {
@@ -382,6 +402,7 @@ void Connection::Fail(int status) {
 
 void Connection::Reply(Answer answer) {
   Release();
+  presence_.reset();  // its answer has begun: a stream's departure is the stream's own
   answer_ = std::move(answer);
   delimited_ = answer_.growing && version_ < 11 && request_.method != "HEAD";
   close_ = close_ || answer_.close || bodyPending_ || server_.stopping || delimited_;
@@ -491,19 +512,30 @@ void Connection::Linger() {
 
 // Counts what the body holds so far against the bodies' memory; false
 // when that would pass it.
-bool Connection::Hold(std::uint64_t bytes) {
-  if (bytes <= reserved_) return true;
+// Counts what the body holds so far against the bodies' memory and the
+// client's share of it; the status of a refusal (503 for the server's
+// memory, 429 for the client's share), 0 when it fits.
+int Connection::Hold(std::uint64_t bytes) {
+  if (bytes <= reserved_) return 0;
   const std::uint64_t more = bytes - reserved_;
-  if (server_.bodyBytes.fetch_add(more) + more > server_.limits.bodyMemory) {
-    server_.bodyBytes.fetch_sub(more);
-    return false;
+  if (server_.bodyBytes + more > server_.limits.bodyMemory) return 503;
+  std::uint64_t& client = server_.clientBodies[request_.client];
+  if (client + more > server_.limits.clientBody) {
+    if (client == 0) server_.clientBodies.erase(request_.client);
+    return 429;
   }
+  client += more;
+  server_.bodyBytes += more;
   reserved_ = bytes;
-  return true;
+  heldFor_ = request_.client;
+  return 0;
 }
 
 void Connection::Release() {
-  server_.bodyBytes.fetch_sub(reserved_);
+  if (reserved_ == 0) return;
+  server_.bodyBytes -= reserved_;
+  const auto client = server_.clientBodies.find(heldFor_);
+  if (client != server_.clientBodies.end() && (client->second -= reserved_) == 0) server_.clientBodies.erase(client);
   reserved_ = 0;
 }
 
@@ -594,7 +626,7 @@ void HttpServerCore::Shutdown() {
   });
 }
 
-HttpServer::HttpServer(HttpRoutes& routes, HttpLimits limits) : impl_(std::make_unique<HttpServerCore>(routes, limits)) {}
+HttpServer::HttpServer(HttpRoutes& routes, HttpLimits limits) : impl_(std::make_unique<HttpServerCore>(routes, std::move(limits))) {}
 
 HttpServer::~HttpServer() = default;
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "web/http_message.h"
 
@@ -34,6 +35,10 @@ struct HttpLimits {
   std::chrono::milliseconds writeTime{10'000};
   // Bodies held in memory at once, as far as they have come, until their answer.
   std::uint64_t bodyMemory = std::uint64_t{64} << 20;
+  // The part of bodyMemory one client may hold (request_checks.h: ClientOf).
+  std::uint64_t clientBody = std::uint64_t{8} << 20;
+  // Proxies whose X-Forwarded-For names the client.
+  std::vector<std::string> trustedProxies;
 };
 
 // What the routes decide once a request's head is in.
@@ -51,7 +56,7 @@ class HttpRoutes {
   virtual HeadVerdict Head(const Request& head) = 0;
   // Answers through `reply`, at once or later from any thread.
   virtual void Handle(Request request, std::function<void(Answer)> reply) = 0;
-  // The answer for a status the layer decides itself (400, 413, 431, 500, 501, 503).
+  // The answer for a status the layer decides itself (400, 413, 429, 431, 500, 501, 503).
   virtual Answer Failure(const Request& request, int status) const = 0;
   // On the server's thread as it begins to stop: the work under way is to
   // end now, so that its answers (a stream's last line) still go out.

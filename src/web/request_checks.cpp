@@ -117,4 +117,30 @@ bool FormBody(std::string_view contentType) {
   return trimmed == "application/x-www-form-urlencoded" || trimmed == "multipart/form-data";
 }
 
+std::string ClientOf(const std::string& peer, const Request& request, const std::vector<std::string>& proxies) {
+  auto address = Address(peer);
+  const bool proxied = address && std::any_of(proxies.begin(), proxies.end(), [&address](const std::string& proxy) {
+    return Address(proxy) == address;
+  });
+  if (proxied) {
+    std::string forwarded;
+    for (const auto& [name, value] : request.headers) {
+      if (name == "x-forwarded-for") forwarded = value;
+    }
+    std::string_view last = forwarded;
+    last = last.substr(last.rfind(',') == std::string_view::npos ? 0 : last.rfind(',') + 1);
+    while (!last.empty() && (last.front() == ' ' || last.front() == '\t')) last.remove_prefix(1);
+    while (!last.empty() && (last.back() == ' ' || last.back() == '\t')) last.remove_suffix(1);
+    if (last.size() > 2 && last.front() == '[' && last.back() == ']') last = last.substr(1, last.size() - 2);
+    if (const auto sent = Address(std::string(last))) address = sent;  // else the proxy's own share
+  }
+  if (!address) return peer;
+  const bool mapped = std::all_of(address->begin(), address->begin() + 10, [](unsigned char b) { return b == 0; }) &&
+                      (*address)[10] == 0xff && (*address)[11] == 0xff;
+  if (!mapped) std::fill(address->begin() + 8, address->end(), 0);
+  return std::string(address->begin(), address->end());
+}
+
+bool IsAddress(const std::string& text) { return Address(text).has_value(); }
+
 }  // namespace Kalotrax

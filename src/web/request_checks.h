@@ -28,4 +28,12 @@ bool FromOwnPage(const Request& request, const OwnNames& names);
 // A body a browser sends from a form of any site, without asking first.
 bool FormBody(std::string_view contentType);
 
+// Who sent a request, for its share of the server: the peer's address, of
+// IPv6 its /64 network (one household or host has the whole of it); when the
+// peer is one of `proxies`, the address it added last to X-Forwarded-For.
+// Opaque bytes, equal for requests of one client.
+std::string ClientOf(const std::string& peer, const Request& request, const std::vector<std::string>& proxies);
+// Whether `text` is an IP address (IPv4 or IPv6).
+bool IsAddress(const std::string& text);
+
 }  // namespace Kalotrax

@@ -3,26 +3,42 @@
 #pragma once
 // `jobs` threads that make the runs, and at most `queue` runs waiting for
 // one; a run beyond both is refused at once, so that a crowd gets 503 and
-// not a hang. The threads live as long as the pool.
+// not a hang. Each client has a share: at most `clientRuns` of its runs at
+// once (the next waits, though a thread is free) and `clientQueue` more
+// waiting; so one client cannot take everyone's. The threads live as long
+// as the pool.
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <limits>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace Kalotrax {
 
+struct ClientShare {
+  int runs = std::numeric_limits<int>::max();
+  int queue = std::numeric_limits<int>::max();
+};
+
 class RunPool {
  public:
-  RunPool(int jobs, int queue);
+  enum class Admission { Accepted, Busy, ClientBusy };
+
+  RunPool(int jobs, int queue, ClientShare share = {});
   RunPool(const RunPool&) = delete;
   RunPool& operator=(const RunPool&) = delete;
   ~RunPool();
 
   // False, at once, when every thread is busy and the queue is full.
-  bool Submit(std::function<void()> job);
+  bool Submit(std::function<void()> job) { return Submit(std::move(job), {}) == Admission::Accepted; }
+  // Busy when the server's threads and queue are full, ClientBusy when the
+  // client's share is; an empty client has none.
+  Admission Submit(std::function<void()> job, const std::string& client);
   // Readable once Stop() has begun: runs under way end as at their time limit.
   int StopFd() const { return stopFd_; }
   // Drops the waiting runs and ends those under way, without waiting.
@@ -31,14 +47,26 @@ class RunPool {
   void Stop();
 
  private:
+  struct Waiting {
+    std::function<void()> job;
+    std::string client;
+  };
+  struct Counts {
+    int running = 0;
+    int waiting = 0;
+  };
   void Work(const std::stop_token& stop);
+  std::deque<Waiting>::iterator NextRunnable();
+  void Count(const std::string& client, int Counts::*field, int change);
 
   const int jobs_;
   const int queue_;
+  const ClientShare share_;
   int stopFd_ = -1;
   std::mutex mutex_;
   std::condition_variable_any ready_;
-  std::deque<std::function<void()>> waiting_;
+  std::deque<Waiting> waiting_;
+  std::map<std::string, Counts> clients_;  // of the clients with runs under way or waiting
   int busy_ = 0;
   std::vector<std::jthread> threads_;  // last: they use the members above
 };

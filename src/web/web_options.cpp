@@ -13,6 +13,7 @@
 
 #include "programs/console.h"
 #include "support/visible_text.h"
+#include "web/request_checks.h"
 
 namespace Kalotrax {
 namespace {
@@ -125,7 +126,41 @@ void AddOptions(QCommandLineParser& parser) {
                                 .arg(BytesText(defaults.storeMax)));
   add("keep", "MINUTEN", QStringLiteral("So viele Minuten bleiben die Dokumente eines Laufs höchstens abrufbar "
                                         "(Vorgabe: %1).").arg(NumberOf(defaults.keep, 60'000.0)));
+  add("client-runs", "N", QStringLiteral("So viele Läufe eines Clients gleichzeitig; weitere warten (Vorgabe: die "
+                                         "Hälfte von --jobs, mindestens 1). Ein Client ist seine Adresse (IPv6: ihr "
+                                         "/64-Netz), hinter --trusted-proxy die Adresse aus X-Forwarded-For."));
+  add("client-queue", "N", QStringLiteral("So viele Läufe eines Clients dürfen darüber hinaus warten; weitere werden "
+                                          "mit 429 abgewiesen (Vorgabe: ein Viertel von --queue, mindestens 1)."));
+  add("client-body", "BYTES", QStringLiteral("So viele Bytes an Eingaben eines Clients hält der Server zugleich; "
+                                             "darüber hinaus 429 (Vorgabe: ein Achtel des Speichers für Eingaben, "
+                                             "mindestens --max-body)."));
+  add("trusted-proxy", "ADRESSE", QStringLiteral("Ein Reverse Proxy, dessen X-Forwarded-For den Client nennt (mehrfach "
+                                                 "möglich); ohne diese Angabe ist jeder Proxy ein einziger Client."));
   add("cli", "PFAD", QStringLiteral("Pfad von kalotrax-cli (Vorgabe: neben diesem Programm, sonst aus PATH)."));
+}
+
+// One client's share, by default a part of the whole.
+void ReadShares(const QCommandLineParser& parser, WebOptions& options) {
+  options.clientRuns = std::max(1, options.jobs / 2);
+  if (parser.isSet(QStringLiteral("client-runs"))) {
+    options.clientRuns = static_cast<int>(WholeNumber(parser, QStringLiteral("client-runs"), 1, options.jobs));
+  }
+  options.clientQueue = std::max(1, options.queue / 4);
+  if (parser.isSet(QStringLiteral("client-queue"))) {
+    options.clientQueue = static_cast<int>(WholeNumber(parser, QStringLiteral("client-queue"), 0, 4096));
+  }
+  options.clientBody = std::max<std::uint64_t>(options.maxBody, BodyMemory(options) / 8);
+  if (parser.isSet(QStringLiteral("client-body"))) {
+    options.clientBody = static_cast<std::uint64_t>(WholeNumber(parser, QStringLiteral("client-body"),
+                                                                static_cast<long long>(options.maxBody),
+                                                                static_cast<long long>(BodyMemory(options))));
+  }
+  for (const QString& proxy : parser.values(QStringLiteral("trusted-proxy"))) {
+    if (!IsAddress(proxy.toStdString())) {
+      throw UsageError{QStringLiteral("--trusted-proxy: \u201E%1\u201C ist keine IP-Adresse.").arg(STD::VisibleText(proxy))};
+    }
+    options.trustedProxies.push_back(proxy.toStdString());
+  }
 }
 
 WebOptions ReadOptions(const QCommandLineParser& parser, const QString& ownFolder) {
@@ -156,11 +191,16 @@ WebOptions ReadOptions(const QCommandLineParser& parser, const QString& ownFolde
                                     "laufender Lauf hält Platz für seine Dokumente und seine Ergebnisse).")};
   }
   if (set("keep")) options.keep = Duration(parser, QStringLiteral("keep"), 60'000.0, 7.0 * 24 * 60, QStringLiteral("Minuten"));
+  ReadShares(parser, options);
   options.cli = CliPath(parser, ownFolder);
   return options;
 }
 
 }  // namespace
+
+std::uint64_t BodyMemory(const WebOptions& options) {
+  return std::max<std::uint64_t>(std::uint64_t{64} << 20, 2 * static_cast<std::uint64_t>(options.maxBody));
+}
 
 WebCommandLine ParseWebCommandLine(const QStringList& arguments, const QString& ownFolder) {
   const auto usage = [](const QString& message) {

@@ -28,7 +28,15 @@ struct WebOptions {
   std::uint64_t storeMax = std::uint64_t{1} << 30;      // every run kept or under way
   std::chrono::milliseconds keep{30 * 60'000};          // how long documents stay at most
   std::string cli;                            // absolute path of kalotrax-cli
+  // One client's share (the command line: see ReadOptions).
+  int clientRuns = 1;                         // of its runs at once
+  int clientQueue = QueuePerJob;              // of its runs waiting beyond those
+  std::uint64_t clientBody = std::uint64_t{8} << 20;  // of the bodies' memory
+  std::vector<std::string> trustedProxies;    // whose X-Forwarded-For names the client
 };
+
+// The memory all bodies may take at once, as far as they have come.
+std::uint64_t BodyMemory(const WebOptions& options);
 
 // What the command line asked for: settings to serve with, or a text to
 // print and an exit status (help, version, wrong usage).

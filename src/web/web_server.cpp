@@ -123,6 +123,9 @@ QString StatusText(int status, std::size_t maxBody) {
     case 404: return QStringLiteral("Nicht gefunden.");
     case 413:
       return QStringLiteral("Die Eingabe ist zu groß: Dieser Server nimmt höchstens %1 an.").arg(Size(maxBody));
+    case 429:
+      return QStringLiteral("Von dieser Adresse laufen oder warten schon so viele Anfragen, wie einem Nutzer "
+                            "zustehen. Bitte warten, bis eine beantwortet ist.");
     case 431: return QStringLiteral("Die Kopfzeilen der Anfrage sind zu lang oder zu viele.");
     case 501: return QStringLiteral("Diese Übertragungskodierung (Transfer-Encoding) kennt der Server nicht.");
     case 503: return QStringLiteral("Der Server ist ausgelastet. Bitte gleich noch einmal versuchen.");
@@ -283,8 +286,10 @@ WebServer::WebServer(WebOptions options)
       store_(QDir::tempPath().toStdString(),
              StoreLimits{options_.keep, options_.storeMax, options_.maxDocument + ResultRoom(options_), 10'000}),
       http_(*this, HttpLimits{.connections = options_.connections,
-                              .bodyMemory = std::max<std::uint64_t>(HttpLimits{}.bodyMemory, 2 * options_.maxBody)}),
-      pool_(options_.jobs, options_.queue) {
+                              .bodyMemory = BodyMemory(options_),
+                              .clientBody = options_.clientBody,
+                              .trustedProxies = options_.trustedProxies}),
+      pool_(options_.jobs, options_.queue, ClientShare{options_.clientRuns, options_.clientQueue}) {
   for (QDirIterator it(QStringLiteral(":/page/katex"), QDirIterator::Subdirectories); it.hasNext();) {
     const QString path = it.next();
     if (it.fileInfo().isFile()) katex_[path.mid(13).toStdString()] = ResourceText(path.mid(7));
@@ -335,7 +340,7 @@ Answer WebServer::Failure(const Request& request, int status) const {
   const QString text = StatusText(status, options_.maxBody);
   Answer answer = request.path.rfind("/api/", 0) == 0 ? RunRefusal(status, text)
                                                       : Plain(status, TextType, text.toStdString() + "\n");
-  if (status == 503) answer.Set("Retry-After", RetryAfter(options_.timeout));
+  if (status == 503 || status == 429) answer.Set("Retry-After", RetryAfter(options_.timeout));
   return answer;
 }
 
@@ -410,7 +415,8 @@ void WebServer::Leave(const std::string& id) {
 }
 
 void WebServer::StartRun(Request request, const std::function<void(Answer)>& reply) {
-  RunOrder order{request.Param("name").value_or("AUSGABE"), {}, true};
+  RunOrder order;
+  order.name = request.Param("name").value_or("AUSGABE");
   const DocumentName name = CheckDocumentName(QString::fromStdString(order.name));
   if (!name.error.isEmpty()) return reply(RunRefusal(400, name.error));
   order.file = name.file;
@@ -432,7 +438,9 @@ void WebServer::StartRun(Request request, const std::function<void(Answer)>& rep
   const auto once = [reply, replied = std::make_shared<std::atomic<bool>>(false)](Answer answer) {
     if (!replied->exchange(true)) reply(std::move(answer));
   };
+  order.presence = request.presence;
   auto job = [this, body = std::move(request.body), order, reply = once] {
+    if (order.presence && order.presence->Gone()) return;  // its client left while it waited
     try {
       MakeRun(body, order, reply);
     } catch (const RunError& error) {
@@ -444,7 +452,10 @@ void WebServer::StartRun(Request request, const std::function<void(Answer)>& rep
       reply(RunRefusal(500, StatusText(500, 0)));
     }
   };
-  if (!pool_.Submit(std::move(job))) reply(Failure(request, 503));
+  const RunPool::Admission admission = pool_.Submit(std::move(job), request.client);
+  if (admission != RunPool::Admission::Accepted) {
+    reply(Failure(request, admission == RunPool::Admission::Busy ? 503 : 429));
+  }
 }
 
 void WebServer::MakeRun(const std::string& body, const RunOrder& order, const std::function<void(Answer)>& reply) {
@@ -463,6 +474,8 @@ void WebServer::MakeRun(const std::string& body, const RunOrder& order, const st
       if (!id.empty()) server.Leave(id);
     }
   } enrolment{*this, {}};
+  // A client that leaves before its answer, or during its stream, ends its run.
+  if (order.presence) order.presence->OnLeave([cancel] { cancel->Raise(); });
   if (order.stream) {
     spool.Growing()->OnAbandon([cancel] { cancel->Raise(); });
     enrolment.id = Enrol([cancel] { cancel->Raise(); });

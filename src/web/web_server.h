@@ -47,6 +47,7 @@ class WebServer final : public HttpRoutes {
     bool pdf = true;
     bool stream = false;  // NDJSON: each set as it ends, then the rest of the answer
     const std::vector<std::string>* mode = nullptr;  // the child's options of the input mode
+    std::shared_ptr<ClientPresence> presence;  // of the run's client
   };
   void StartRun(Request request, const std::function<void(Answer)>& reply);
   void MakeRun(const std::string& body, const RunOrder& order, const std::function<void(Answer)>& reply);

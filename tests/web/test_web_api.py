@@ -190,7 +190,8 @@ class Parallel(unittest.TestCase):
     def test_64_requests_each_right(self):
         rng = random.Random(14)
         inputs = [random_sets(rng) for _ in range(64)]
-        with Server("--jobs", "4", "--queue", "64") as server, tempfile.TemporaryDirectory() as folder:
+        with Server("--jobs", "4", "--queue", "64", "--client-runs", "4", "--client-queue", "64") as server, \
+                tempfile.TemporaryDirectory() as folder:
             expected = [cli_run(text, "lauf", folder) for text in inputs]
             with concurrent.futures.ThreadPoolExecutor(64) as pool:
                 answers = list(pool.map(lambda i: server.run(inputs[i], "?name=lauf&pdf=%d" % (i % 2)),

@@ -211,6 +211,90 @@ class HostileClients(unittest.TestCase):
                 crowd.close()
 
 
+def run_from(port, source, forwarded=None, text=b"{x1}, {-x1}\n", query="?pdf=0", timeout=ANSWER_WITHIN + 50):
+    """POST /api/run from the address `source`, optionally with X-Forwarded-For; (status, JSON, seconds)."""
+    started = time.monotonic()
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout, source_address=(source, 0))
+    headers = {"Content-Type": "text/plain", **({"X-Forwarded-For": forwarded} if forwarded else {})}
+    try:
+        connection.request("POST", "/api/run" + query, text, headers)
+        response = connection.getresponse()
+        return response.status, json.loads(response.read()), time.monotonic() - started
+    finally:
+        connection.close()
+
+
+class Shares(unittest.TestCase):
+    """One client cannot take everyone's runs, queue places or body memory."""
+
+    TRUSTED = ("--trusted-proxy", "127.0.0.1")
+    CASES = [  # name, options, (source, X-Forwarded-For) of the greedy client and of the other, one client?
+        ("two peers", (), ("127.0.0.1", None), ("127.0.0.2", None), False),
+        ("two clients behind a trusted proxy", TRUSTED, ("127.0.0.1", "203.0.113.5"),
+         ("127.0.0.1", "198.51.100.7, 203.0.113.6"), False),
+        ("X-Forwarded-For from a proxy not trusted", (), ("127.0.0.1", "203.0.113.5"), ("127.0.0.1", "203.0.113.6"),
+         True),
+        ("IPv6 in one /64", TRUSTED, ("127.0.0.1", "2001:db8:1:2::5"), ("127.0.0.1", "2001:db8:1:2:ffff::6"), True),
+        ("IPv6 in two /64", TRUSTED, ("127.0.0.1", "2001:db8:1:2::5"), ("127.0.0.1", "[2001:db8:1:3::5]"), False),
+    ]
+
+    def test_runs_and_queue_places(self):
+        for name, options, greedy, other, one_client in self.CASES:
+            with self.subTest(case=name), \
+                    Server("--jobs", "2", "--client-runs", "1", "--client-queue", "1", "--timeout", "60", *options) as server:
+                # The greedy client's share: one run under way, one waiting.
+                for _ in range(2):
+                    threading.Thread(target=with_suppressed, daemon=True,
+                                     args=(lambda: run_from(server.port, *greedy, text=HEAVY.encode(), query=""),)).start()
+                    time.sleep(0.3)
+                status, answer, _ = run_from(server.port, *greedy)
+                self.assertEqual(status, 429)
+                self.assertIn("so viele Anfragen, wie einem Nutzer zustehen", answer["error"])
+                status, answer, took = run_from(server.port, *other)
+                self.assertEqual(status, 429 if one_client else 200, answer["error"])
+                if not one_client:
+                    self.assertLess(took, ANSWER_WITHIN)
+
+    def test_body_memory(self):
+        head = (b"POST /api/run?pdf=0 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+                b"Content-Length: 100000\r\n\r\n")
+        with Server("--max-body", "100000", "--client-body", "200000") as server:
+            held = []
+            try:
+                for _ in range(2):  # held one byte short: the greedy client's whole share
+                    s = socket.create_connection(("127.0.0.1", server.port), timeout=10, source_address=("127.0.0.1", 0))
+                    s.sendall(head + b"x" * 99_999)
+                    held.append(s)
+                time.sleep(0.5)
+                third = socket.create_connection(("127.0.0.1", server.port), timeout=10, source_address=("127.0.0.1", 0))
+                held.append(third)
+                with contextlib.suppress(OSError):
+                    third.sendall(head + b"x" * 99_999)
+                self.assertEqual(third.recv(65536).split(b"\r\n", 1)[0], b"HTTP/1.1 429 Too Many Requests")
+                status, answer, took = run_from(server.port, "127.0.0.2")
+                self.assertEqual(status, 200)
+                self.assertLess(took, ANSWER_WITHIN)
+            finally:
+                for s in held:
+                    s.close()
+
+    def test_a_client_that_leaves_cancels_its_run_without_a_stream(self):
+        with Server("--timeout", "60") as server:
+            s = socket.create_connection(("127.0.0.1", server.port), timeout=10)
+            body = HEAVY.encode()
+            s.sendall(b"POST /api/run HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+                      b"Content-Length: %d\r\n\r\n%s" % (len(body), body))
+            deadline = time.monotonic() + 30
+            while not running_below(server.tmp.name, "pdflatex") and time.monotonic() < deadline:
+                time.sleep(0.1)
+            self.assertTrue(running_below(server.tmp.name, "pdflatex"))
+            s.close()
+            deadline = time.monotonic() + 10
+            while (server.runs() or server.run_folders()) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            self.assertEqual((server.runs(), server.run_folders()), ([], []))
+
+
 class ThreadsOf:
     """Runs `work` on `count` threads while the block runs; the results after it."""
 
@@ -471,7 +555,7 @@ def limits_of(pid):
 class Runs(unittest.TestCase):
     def test_one_starter_starts_every_run_with_its_limits(self):
         # Not the threaded server forks the runs, nor a watcher per run: one small starter does.
-        with Server("--jobs", "2", "--timeout", "60") as server:
+        with Server("--jobs", "2", "--client-runs", "2", "--timeout", "60") as server:
             for _ in range(2):
                 threading.Thread(target=lambda: with_suppressed(lambda: server.run(HEAVY, timeout=90)),
                                  daemon=True).start()
