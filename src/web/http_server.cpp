@@ -31,7 +31,11 @@ using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t ReadSize = 16384;
+// At most one chunk per connection is read from disk and handed to the
+// kernel in one turn of the loop, and the kernel holds at most about twice
+// SendBuffer of it: a thousand slow readers cost little and stall no one.
 constexpr std::size_t WriteChunk = 65536;
+constexpr int SendBuffer = 65536;
 // After an answer that closes the connection while a body was still coming:
 // how long what the client still sends is read and dropped, so that the
 // kernel does not reset the connection before the answer is read.
@@ -572,6 +576,7 @@ void HttpServerCore::Accepted(tcp::socket socket) {
   if (static_cast<int>(connections.size()) >= limits.connections) return;  // every one waits for its run
   beast::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
+  socket.set_option(asio::socket_base::send_buffer_size(SendBuffer), ignored);
   auto connection = std::make_shared<Connection>(*this, std::move(socket));
   connections.push_front(connection);
   connection->Start(connections.begin());

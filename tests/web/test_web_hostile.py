@@ -43,6 +43,17 @@ def peak_memory_mb(pid):
     return 0.0
 
 
+def send_queues(port):
+    """The bytes each connection of the server on `port` has in the kernel's send queue."""
+    queued = []
+    for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+        for line in pathlib.Path(table).read_text().splitlines()[1:]:
+            fields = line.split()
+            if int(fields[1].rsplit(":", 1)[1], 16) == port and fields[3] == "01":  # established
+                queued.append(int(fields[4].split(":")[0], 16))
+    return queued
+
+
 class Crowd:
     """`count` connections that send `opening`, then one byte of `drip` every `every` seconds."""
 
@@ -165,6 +176,29 @@ class HostileClients(unittest.TestCase):
                         crowd.close()
                     self.assertLess(peak_memory_mb(server.process.pid), MEMORY_MB)
             self.assertTrue(server.alive())
+
+    def test_slow_readers_of_a_large_document(self):
+        # Each asks for a 30 MB document and reads nothing: what the server has in flight for it stays small.
+        with Server("--jobs", "2") as server:
+            _, _, answer = server.run(HEAVY, "?pdf=0")
+            request = b"GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % answer["tex"].encode()
+            readers = []
+            try:
+                for _ in range(900):
+                    s = socket.socket()
+                    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+                    s.connect(("127.0.0.1", server.port))
+                    s.sendall(request)
+                    readers.append(s)
+                time.sleep(2)
+                queued = send_queues(server.port)
+                self.assertGreaterEqual(len(queued), 900)
+                self.assertLess(max(queued), 256 << 10)
+                self.small_run_in_time(server)
+                self.assertLess(peak_memory_mb(server.process.pid), MEMORY_MB)
+            finally:
+                for s in readers:
+                    s.close()
 
     def test_head_deadline_defeats_a_trickle(self):
         # A byte every half second would keep an inactivity timeout happy for ever.
