@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "cli/cli_options.h"
+#include "cli/json_lines.h"
 #include "files/file_error.h"
 #include "practice/attempt_json.h"
 #include "programs/console.h"
@@ -99,6 +100,8 @@ int RunAttempts(const CliOptions& options) {
     Print(STDOUT_FILENO, options.json ? JsonReport(file, check) : Report(prefix, check));
     if (!check.right && status == 0) status = 1;
   }
+  // As every run with --json, a last object for the run: it wrote no document.
+  if (options.json) Print(STDOUT_FILENO, QString::fromUtf8(RunJsonLine(QString(), QString(), QString())));
   return status;
 }
 

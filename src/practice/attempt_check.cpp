@@ -110,27 +110,11 @@ std::optional<Verdict> VerdictWordOf(const QString& line) {
 }
 
 // A line of an attempt as the reader takes it: "∅" and "leer" are the empty
-// set; a pair of braces around the whole set, as sets are written on paper,
-// becomes blanks, so that the columns stay those typed.
+// set (a set in braces is read without them by the reader itself).
 QString Prepared(const QString& line) {
   const QString bare = line.trimmed();
   if (bare == QStringLiteral("∅") || bare.toLower() == QLatin1String("leer")) return {};
-  QString prepared = line;
-  const auto next = [&prepared](qsizetype at, int step) {
-    while (at >= 0 && at < prepared.size() && prepared[at].isSpace()) at += step;
-    return at;
-  };
-  const qsizetype open = next(0, 1);
-  const qsizetype inner = next(open + 1, 1);
-  const qsizetype close = next(prepared.size() - 1, -1);
-  const qsizetype innerClose = next(close - 1, -1);
-  if (open < inner && inner < innerClose && innerClose < close && prepared[open] == QLatin1Char('{') &&
-      prepared[inner] == QLatin1Char('{') && prepared[close] == QLatin1Char('}') &&
-      prepared[innerClose] == QLatin1Char('}')) {
-    prepared[open] = QLatin1Char(' ');
-    prepared[close] = QLatin1Char(' ');
-  }
-  return prepared;
+  return line;
 }
 
 Feedback Said(FeedbackKind kind, QString text) {
@@ -428,6 +412,8 @@ class AttemptRun {
     step.line = line;
     step.first = step.last = path_.Number(path_.pos);
     step.due = path_.Name(path_.pos);
+    step.expected = path_.base.steps[path_.pos].clauses;
+    step.verdict = path_.base.steps[path_.pos].verdict;
     step.feedback = std::move(pendingWarnings_);
     pendingWarnings_.clear();
     return step;

@@ -55,6 +55,8 @@ struct StepCheck {
   int last = 0;
   int line = 0;   // of the attempt, from 1
   StepName due;   // the first of them
+  ClauseValues expected;  // the list after the step due, as the procedure has it
+  Verdict verdict = Verdict::Undecided;  // of a due End step
   bool right = false;
   std::vector<Feedback> feedback;
   QString text;  // "Schritt 2: richtig", "Schritte 2 und 3: richtig", "Schritt 4: falsch"

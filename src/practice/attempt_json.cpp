@@ -47,6 +47,12 @@ void WriteStepCheck(JsonWriter& json, const StepCheck& step) {
   } else {
     json.Null();
   }
+  if (step.due.kind == StepKind::End) {
+    json.Key("verdict").String(VerdictWord(step.verdict));
+  } else {
+    json.Key("clauses");
+    WriteClauses(json, step.expected);
+  }
   json.EndObject().Key("right").Bool(step.right).Key("text").String(step.text).Key("feedback").BeginArray();
   for (const Feedback& f : step.feedback) WriteFeedback(json, f);
   json.EndArray();

@@ -9,7 +9,8 @@
 namespace Kalotrax {
 
 // The members of a step's object (without its braces): "line", "steps",
-// "due", "right", "text", "feedback".
+// "due" (kind, variable, and the clauses after it or the verdict of the
+// end), "right", "text", "feedback".
 void WriteStepCheck(JsonWriter& json, const StepCheck& step);
 // [[1, -2], [3]]
 void WriteClauses(JsonWriter& json, const ClauseValues& clauses);

@@ -71,12 +71,17 @@ class TestCliAttempts : public QObject {
     const auto run = RunCli(dir.path(), {"--pruefen", "--json", "-"}, Wrong);
     QCOMPARE(run.exitCode, 1);
     const QList<QByteArray> lines = run.out.trimmed().split('\n');
-    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.size(), 5);  // four steps, then the run's object
+    QVERIFY(QJsonDocument::fromJson(lines.last()).object().value("document").isNull());
     const QJsonObject first = QJsonDocument::fromJson(lines.front()).object();
     QCOMPARE(first.value("file").toString(), QString("-"));
     QCOMPARE(first.value("steps").toArray(), QJsonArray{1});
     QCOMPARE(first.value("due").toObject().value("kind").toString(), QString("resolution"));
     QCOMPARE(first.value("due").toObject().value("variable").toInt(), 1);
+    QCOMPARE(first.value("due").toObject().value("clauses").toArray(),
+             (QJsonArray{QJsonArray{-2}, QJsonArray{-3, 4}, QJsonArray{2, 3}}));
+    QCOMPARE(QJsonDocument::fromJson(lines[3]).object().value("due").toObject().value("verdict").toString(),
+             QString("erfüllbar"));
     QCOMPARE(first.value("right").toBool(true), false);
     const QJsonObject missing = first.value("feedback").toArray().at(1).toObject();
     QCOMPARE(missing.value("kind").toString(), QString("missing_resolvent"));
