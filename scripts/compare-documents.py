@@ -30,6 +30,8 @@ from concurrent.futures import ThreadPoolExecutor
 WORKLOADS = [
     ["blow-up-random", "80"], ["blow-up-pigeonhole", "30"], ["many", "20000"], ["many", "40000"],
     ["long", "15000"], ["long", "30000"], ["mixed", "5000"], ["reading", "20", "30000"],
+    ["many-of", "20000", "2"], ["many-of", "40000", "5"], ["wide", "12", "32000"], ["wide", "13", "32000"],
+    ["wide", "5", "1900000"],
 ]
 
 PIECES = ["{", "}", ",", ", ", " ", "\t", "x", "X", "-", "+", ".", "0", "1", "2", "3", "7", "9", "12", "99",
@@ -73,8 +75,9 @@ def random_input(rng):
         if rng.random() < 0.5:  # clause sets as typed
             clauses = []
             for _ in range(rng.randint(0, 8)):
-                lits = [("-" if rng.random() < 0.5 else "") + "x" + str(rng.randint(0, 12))
-                        for _ in range(rng.randint(0, 4))]
+                wide = rng.random() < 0.2  # clauses of many literals, over all of X1 to X99
+                lits = [("-" if rng.random() < 0.5 else "") + "x" + str(rng.randint(0, 99 if wide else 12))
+                        for _ in range(rng.randint(5, 60) if wide else rng.randint(0, 4))]
                 clauses.append("{" + ", ".join(lits) + "}")
             line = ", ".join(clauses)
             if rng.random() < 0.3:

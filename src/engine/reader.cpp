@@ -26,7 +26,7 @@ namespace {
 
 // Clause texts in the form they are nearly always typed and generated in: a
 // blank at most, "{", literals of one or two digits from 1 to 99 such as "x12" or "-x3",
-// each but the first after a comma and a blank at most, and "}". They are
+// each but the first after a comma and a blank at most, and "}", of any width. They are
 // read with the same outcome as the general reading, which is left
 // everything else, and each clause's test for a tautology is made on the way.
 class PlainClauses {
@@ -54,8 +54,9 @@ class PlainClauses {
 
  private:
   static constexpr std::ptrdiff_t MaxPiece = 6;  // " -x99,"
-  static constexpr std::ptrdiff_t MaxRest = 96;  // a clause of MaxLiterals and a few more characters
-  static constexpr std::size_t MaxLiterals = 12;
+  static constexpr std::ptrdiff_t MaxRest = 96;  // a clause of 12 literals and a few more characters
+  // Every literal of the plain form once: both signs of each number of one or two digits.
+  static constexpr std::size_t MaxLiterals = std::size_t{2} * 99;
 
   // The clause text from `c` on; the "}" it ends at, or nullptr when it is
   // not in the plain form. What is built stays in locals until the end: as
@@ -65,8 +66,10 @@ class PlainClauses {
     c += *c == u' ' ? 1 : 0;
     if (*c != u'{') return nullptr;
     std::size_t count = 0;
-    std::uint64_t variables = 0;  // the bits of the variables held, modulo 64
-    bool eins = false;            // a literal and its negation are held
+    // A bit for each literal held, by sign and variable: whether a literal
+    // is held already, or its negation, is one look, however wide the clause.
+    std::array<std::array<std::uint64_t, 2>, 2> held{};  // [negative][number / 64]
+    bool eins = false;  // a literal and its negation are held
     for (++c;; ++c) {
       // With room for the longest piece ahead, nothing below looks for the end.
       if (end - c < MaxPiece) return nullptr;
@@ -75,20 +78,12 @@ class PlainClauses {
       unsigned number = 0;
       const char16_t after = ReadLiteral(c, literal, number);
       if (after == 0) return nullptr;
-      // Only a literal whose variable bit is taken already is compared with
-      // those held: a loop over them for every literal is mispredicted at its
-      // varying end.
       const std::uint64_t bit = std::uint64_t{1} << (number & 63U);
-      bool held = false;
-      if ((variables & bit) != 0) {
-        for (std::size_t i = 0; i < count && !held; ++i) {
-          held = literals_[i] == literal;
-          eins = eins || (!held && int{literals_[i]} + int{literal} == 0);  // 0 is no negation of itself
-        }
-      }
-      if (!held) {
-        if (count == MaxLiterals) return nullptr;
-        variables |= bit;
+      const unsigned word = number >> 6U;
+      const unsigned negative = literal < 0 ? 1U : 0U;
+      if ((held[negative][word] & bit) == 0) {
+        eins = eins || (held[1U - negative][word] & bit) != 0;
+        held[negative][word] |= bit;
         literals_[count++] = literal;
       }
       if (after == u'}') {
@@ -128,7 +123,7 @@ class PlainClauses {
 
   std::span<const Literal> Literals() const { return {literals_.data(), count_}; }
 
-  std::array<Literal, MaxLiterals> literals_{};
+  std::array<Literal, MaxLiterals> literals_;  // written before read: no zeros for every line
   std::size_t count_ = 0;
   bool eins_ = false;
 };

@@ -7,6 +7,28 @@
 #include "expected_document.h"
 #include "support/run_error.h"
 
+namespace {
+
+QList<int> Range(int from, int to) {
+  QList<int> r;
+  for (int i = from; i <= to; ++i) r << i;
+  return r;
+}
+
+QList<int> Negated(QList<int> literals) {
+  for (int& l : literals) l = -l;
+  return literals;
+}
+
+// The clause text "{x1, -x2, ...}" of `literals`.
+QString Typed(const QList<int>& literals) {
+  QStringList parts;
+  for (const int l : literals) parts << (l < 0 ? QStringLiteral("-x%1").arg(-l) : QStringLiteral("x%1").arg(l));
+  return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+}  // namespace
+
 class TestReader : public QObject {
   Q_OBJECT
 
@@ -63,7 +85,7 @@ class TestReader : public QObject {
     QFETCH(QString, argument);
     QFETCH(Clauses, clauses);
     EngineFixture f;
-    QString line = argument;
+    const QString& line = argument;
     f.engine.ReadClauseSet(line);
     QCOMPARE(f.Held(), clauses);
     QCOMPARE(f.window.Caption(), Kalotrax::ActiveTitle);
@@ -96,6 +118,11 @@ class TestReader : public QObject {
                                      << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1} << true;
     QTest::newRow("thirteen literals") << "{x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, x11, x12, x13}"
                                        << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13} << false;
+    QTest::newRow("forty literals") << Typed(Range(1, 40)) << Range(1, 40) << false;
+    QTest::newRow("variables 64 apart") << "{x3, -x67, x35, x67, x3, -x99}" << QList<int>{3, -67, 35, 67, -99} << true;
+    QTest::newRow("variables 64 apart are no repeat") << "{x1, -x65, x65}" << QList<int>{1, -65, 65} << true;
+    QTest::newRow("every literal of X1 to X99, and repeats")
+        << Typed(Range(1, 99) + Negated(Range(1, 99)) + Range(50, 60)) << Range(1, 99) + Negated(Range(1, 99)) << true;
     QTest::newRow("tab") << "{x1,\tx2}" << QList<int>{1, 2} << false;
     QTest::newRow("empty") << "{}" << QList<int>{} << false;
   }
@@ -149,7 +176,7 @@ class TestReader : public QObject {
     QFETCH(QString, argument);
     QFETCH(QString, number);
     EngineFixture f;
-    QString line = argument;
+    const QString& line = argument;
     try {
       f.engine.ReadClauseSet(line, 3);
       QFAIL("no error");
