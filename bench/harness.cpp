@@ -37,6 +37,8 @@ constexpr double WiderPerByteRatio = 1.2;  // 13-literal over 12-literal clauses
 constexpr double HugeLineDdRatio = 5.0;    // over dd of the input
 constexpr double HugeLineRssRatio = 1.5;   // peak RSS over the line's bytes
 constexpr double DoublingRatio = 2.2;
+// A run with --loesungsweg against the plain run of the same input, side by side.
+constexpr double SolutionRatio = 1.3;
 constexpr long PeakRssKb = 64 * 1024;
 constexpr double SlowestCycleMs = 50.0;
 constexpr double BlowUpMinBytes = 50e6;
@@ -97,7 +99,15 @@ double Median(std::vector<double> v) {
 // Formula: a formula converted and run (--formel); the step timer reads
 // clause sets only, so these have no slowest cycle.
 // Many: many small sets. Reading: one line read and stopped at the limit, no slowest cycle.
-enum class Kind { BlowUp, Linear, Many, Typical, Formula, Reading };
+// Solution: a workload with --loesungsweg, measured against its plain run
+// (`doubles` names it); the step timer's document is the plain one, so no slowest cycle.
+enum class Kind { BlowUp, Linear, Many, Typical, Formula, Reading, Solution };
+
+Workload WithSolution(Workload w) {
+  w.name += " +lw";
+  w.options.push_back("--loesungsweg");
+  return w;
+}
 
 struct Case {
   Workload workload;
@@ -259,7 +269,7 @@ Figures Measure(const Case& c, const Options& opt, const Case* half) {
   f.bytes = fs::file_size(doc);
   f.verdicts = CountVerdicts(ReadFile(printed));
 
-  if (c.kind == Kind::Formula || c.kind == Kind::Reading) {
+  if (c.kind == Kind::Formula || c.kind == Kind::Reading || c.kind == Kind::Solution) {
     fs::remove(copy, ignored);
     return f;
   }
@@ -390,6 +400,8 @@ int main(int argc, char** argv) {
       {WideClauses(12, 32000), Kind::Reading},
       {WideClauses(13, 32000), Kind::Reading, 12, 0, true},
       {WideClauses(5, 1900000), Kind::Reading, -1, 0, false, true},
+      {WithSolution(BlowUpRandom(80)), Kind::Solution, 0},
+      {WithSolution(BlowUpPigeonhole(30)), Kind::Solution, 1},
   };
 
   std::vector<Figures> figures;
@@ -427,7 +439,8 @@ int main(int argc, char** argv) {
       } else if (c.doubles >= 0) {
         const double d = f.doubling;
         doubling = Fixed(d, 2);
-        if (d > DoublingRatio) f.failures.push_back("doubled input above 2.2 x time");
+        if (c.kind == Kind::Solution && d > SolutionRatio) f.failures.push_back("--loesungsweg above 1.3 x the plain run");
+        if (c.kind != Kind::Solution && d > DoublingRatio) f.failures.push_back("doubled input above 2.2 x time");
       }
     }
     allPass = allPass && f.failures.empty();
@@ -435,7 +448,7 @@ int main(int argc, char** argv) {
                 Fixed(static_cast<double>(f.bytes) / 1e6, 1).c_str(), Fixed(f.runSeconds, 3).c_str(),
                 Fixed(f.runSeconds > 0 ? static_cast<double>(f.bytes) / 1e6 / f.runSeconds : 0, 0).c_str(),
                 Fixed(ratio, 2).c_str(), Fixed(static_cast<double>(f.peakRssKb) / 1024, 1).c_str(),
-                c.kind == Kind::Formula || c.kind == Kind::Reading ? "-" : Fixed(f.slowestMs, 1).c_str(), doubling.c_str(), f.failures.empty() ? "PASS" : "FAIL");
+                c.kind == Kind::Formula || c.kind == Kind::Reading || c.kind == Kind::Solution ? "-" : Fixed(f.slowestMs, 1).c_str(), doubling.c_str(), f.failures.empty() ? "PASS" : "FAIL");
     figures.push_back(f);
   }
   std::printf("\n");
@@ -454,8 +467,10 @@ int main(int argc, char** argv) {
               "many sets <= %.1f x dd on every shape; long line and reading <= %.1f x dd, doubled input <= %.1f x "
               "time; wide 13 over wide 12 per input byte (x2 in column) <= %.1f; the 1.9 million clauses' line "
               "<= %.0f x dd of the input, peak RSS <= %.1f x its bytes; the 2^20 formula stopped <= %.1f s; peak RSS "
-              "< 64 MB; small --pdf <= %.1f x pdflatex by hand, same text. %s\n",
+              "< 64 MB; small --pdf <= %.1f x pdflatex by hand, same text; --loesungsweg <= %.1f x the plain run (x2 in "
+              "column). %s\n",
               BlowUpDdRatio, SlowestCycleMs, ManyDdRatio, LinearDdRatio, DoublingRatio, WiderPerByteRatio,
-              HugeLineDdRatio, HugeLineRssRatio, FormulaStopSeconds, PdfHandRatio, allPass ? "All met." : "NOT ALL MET.");
+              HugeLineDdRatio, HugeLineRssRatio, FormulaStopSeconds, PdfHandRatio, SolutionRatio,
+              allPass ? "All met." : "NOT ALL MET.");
   return allPass ? 0 : 1;
 }

@@ -226,6 +226,7 @@ class ReportingWindow : public CliWindow {
   }
   // The warnings of the whole run, for its last JSON object.
   const std::vector<JsonWarning>& RunWarnings() const { return runWarnings_; }
+  void SetJsonDetails(const JsonDetails& details) { jsonDetails_ = details; }
   void AddRunWarning(JsonWarning warning) { runWarnings_.push_back(std::move(warning)); }
 
   void DocumentOpened() override { documentOpened_ = true; }
@@ -254,7 +255,7 @@ class ReportingWindow : public CliWindow {
     const SetOutcome& outcome = completed.model.empty() ? given : completed;
     if (json_) {
       Append(SetJsonLine(set, outcome, WantsModels(), WantsSetsAsRead(),
-                         dimacs != nullptr ? dimacs->warnings : std::vector<JsonWarning>()));
+                         dimacs != nullptr ? dimacs->warnings : std::vector<JsonWarning>(), jsonDetails_));
     } else {
       if (!outcome.warnings.empty()) PrintWarnings(set, outcome);
       const Verdict verdict = outcome.verdict;
@@ -277,7 +278,8 @@ class ReportingWindow : public CliWindow {
       *p++ = ':';
       *p++ = ' ';
       p = std::copy(shown.begin(), shown.end(), p);
-      if (!outcome.model.empty()) {
+      // The worked solution makes a model too; it is shown when asked for.
+      if (WantsModels() && !outcome.model.empty()) {
         lines_.resize(static_cast<std::size_t>(p - lines_.data()));
         AppendModel(outcome.model);
       } else {
@@ -384,6 +386,7 @@ class ReportingWindow : public CliWindow {
   };
   std::vector<DimacsSet> dimacs_;
   std::vector<JsonWarning> runWarnings_;
+  JsonDetails jsonDetails_;
   mutable int endedBy_ = 0;  // fixed the first time the driver is told
   bool dimacsWarned_ = false;
   bool documentOpened_ = false;
@@ -527,10 +530,11 @@ RunEnd RunAll(const CliOptions& options, const ClosedStreams& closed, ReportingW
   // formula's clause set is made too, and never handed to the check.
   window.SetChecksInput(!options.dimacs);
   window.SetWantsSetsAsRead(options.json);
+  window.SetJsonDetails({options.steps, options.solution});
   if (options.ToStandardOutput()) window.SetProtocolDescriptor(STDOUT_FILENO);
   // The document stays locked until its PDF is written.
   const STD::KeptLocks kept;
-  RunDriver driver(window);
+  RunDriver driver(window, Recording{options.steps, options.solution});
   driver.Command1Click();
   const QString document = options.ToStandardOutput() ? QStringLiteral("-") : window.Text2();
   if (window.EndedBy() != 0) {

@@ -78,6 +78,7 @@ void Check(const CliOptions& options) {
   if (options.files.count(QStringLiteral("-")) > 1) {
     throw UsageError{QStringLiteral("\"-\" (die Standardeingabe) ist mehrmals genannt; sie lässt sich nur einmal lesen.")};
   }
+  if (options.steps && !options.json) throw UsageError{QStringLiteral("--schritte gilt nur zusammen mit --json.")};
   if (options.ToStandardOutput() && options.pdf) {
     throw UsageError{QStringLiteral("--pdf braucht eine Ausgabedatei; mit -o - gibt es keine.")};
   }
@@ -130,7 +131,17 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
                                                   "Zahl der Prozessorkerne, höchstens %1.")
                                        .arg(SetsAhead::MaxThreads),
                                    QStringLiteral("N"));
-  QList<QCommandLineOption> own{output, pdf, dimacs, formulas, model, json, threads};
+  const QCommandLineOption steps(QStringLiteral("schritte"),
+                                 QStringLiteral("Nur mit --json: jedes Objekt einer Klauselmenge bekommt ihre Schritte "
+                                                "(\"steps\": Art, Variable, die Klauseln danach, höchstens 500 je "
+                                                "Schritt)."));
+  const QCommandLineOption solution(QStringLiteral("loesungsweg"),
+                                    QStringLiteral("Schreibt den Lösungsweg ins Dokument: zu jeder Resolution die "
+                                                   "Resolventen mit ihren Elternklauseln, nach jeder unerfüllbaren "
+                                                   "Klauselmenge den Resolutionsbeweis der leeren Klausel, nach jeder "
+                                                   "erfüllbaren die erfüllende Belegung mit Begründung, am Ende eine "
+                                                   "Übersicht; mit --json auch \"proof\" und \"assignment\"."));
+  QList<QCommandLineOption> own{output, pdf, dimacs, formulas, model, json, steps, solution, threads};
   for (const QCommandLineOption& option : PracticeCommandLineOptions()) own << option;
   parser.addOptions(own);
   if (!parser.parse(arguments)) {
@@ -148,6 +159,8 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
   options.formulas = parser.isSet(formulas);
   options.model = parser.isSet(model);
   options.json = parser.isSet(json);
+  options.steps = parser.isSet(steps);
+  options.solution = parser.isSet(solution);
   if (parser.isSet(threads)) options.threads = ThreadCount(parser.value(threads));
   options.files = parser.positionalArguments();
   options.dimacsByName = !options.dimacs && !options.formulas && !options.files.isEmpty() &&

@@ -21,6 +21,8 @@ struct CliOptions {
   bool formulas = false;
   bool model = false;
   bool json = false;
+  bool steps = false;     // --schritte: each set's steps in its JSON object
+  bool solution = false;  // --loesungsweg: the worked solution in the document (and the JSON)
   // The threads the sets are made on: one per core, at most
   // SetsAhead::MaxThreads, unless --threads says otherwise; 1 makes them in turn.
   int threads = DefaultThreads();

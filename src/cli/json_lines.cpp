@@ -9,6 +9,7 @@
 #include "cli/cli_window.h"
 #include "cli/formula_input.h"
 #include "engine/input_check.h"
+#include "engine/set_details.h"
 #include "support/file_name.h"
 #include "support/json_writer.h"
 
@@ -70,10 +71,124 @@ QString WarningKindName(WarningKind kind) {
   return QString();
 }
 
+void Literals(JsonWriter& json, std::span<const Literal> clause) {
+  json.BeginArray();
+  for (const Literal l : clause) json.Int(l);
+  json.EndArray();
+}
+
+void Clauses(JsonWriter& json, std::span<const ClauseLiterals> clauses) {
+  json.BeginArray();
+  for (const ClauseLiterals& c : clauses) Literals(json, c);
+  json.EndArray();
+}
+
+std::string_view StepKindName(Step::Kind kind) {
+  switch (kind) {
+    case Step::Kind::Tautologie:
+      return "tautologie";
+    case Step::Kind::Resolution:
+      return "resolution";
+    case Step::Kind::Rein:
+      return "rein";
+    case Step::Kind::Ende:
+      break;
+  }
+  return "ende";
+}
+
+void VariableOrNull(JsonWriter& json, int variable) { variable != 0 ? json.Int(variable) : json.Null(); }
+
+void Resolvents(JsonWriter& json, const StepRecord& step) {
+  json.Key("resolvents").BeginArray();
+  for (const Resolvent& r : step.resolvents) {
+    json.BeginObject().Key("clause");
+    Literals(json, r.clause);
+    json.Key("from").BeginArray();
+    Literals(json, r.from1);
+    Literals(json, r.from2);
+    json.EndArray().Key("tautology").Bool(r.tautology).EndObject();
+  }
+  json.EndArray().Key("resolventsMore").Int(step.resolventsMore);
+}
+
+void Steps(JsonWriter& json, std::span<const StepRecord> steps) {
+  json.Key("steps").BeginArray();
+  for (const StepRecord& step : steps) {
+    json.BeginObject().Key("kind").String(QString::fromLatin1(StepKindName(step.kind))).Key("variable");
+    VariableOrNull(json, step.variable);
+    json.Key("clauses");
+    Clauses(json, step.clauses);
+    json.Key("more").Int(step.more);
+    if (step.kind == Step::Kind::Resolution && !step.resolvents.empty()) Resolvents(json, step);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+// The proof's lines, or null when there are more than the document writes.
+void Proof(JsonWriter& json, const ResolutionProof& proof) {
+  json.Key("proof");
+  if (proof.size() > MaxProofLines) {
+    json.Null();
+  } else {
+    json.BeginArray();
+    int line = 0;
+    for (const ProofLine& p : proof) {
+      json.BeginObject().Key("line").Int(++line).Key("clause");
+      Literals(json, p.clause);
+      json.Key("from");
+      if (p.Given()) {
+        json.Null();
+      } else {
+        json.BeginArray().Int(p.from1).Int(p.from2).EndArray().Key("variable").Int(p.variable);
+      }
+      json.EndObject();
+    }
+    json.EndArray();
+  }
+  json.Key("proofLength").Int(static_cast<std::int64_t>(proof.size()));
+}
+
+std::string_view ReasonName(ReasonKind reason) {
+  switch (reason) {
+    case ReasonKind::Rein:
+      return "rein";
+    case ReasonKind::Resolution:
+      return "resolution";
+    case ReasonKind::Frei:
+      break;
+  }
+  return "frei";
+}
+
+void ReasonedAssignment(JsonWriter& json, std::span<const ReasonedValue> assignment) {
+  json.Key("assignment").BeginArray();
+  for (const ReasonedValue& v : assignment) {
+    json.BeginObject().Key("variable").Int(v.variable).Key("value").Int(v.value ? 1 : 0).Key("step");
+    v.step != 0 ? json.Int(v.step) : json.Null();
+    json.Key("reason").String(QString::fromLatin1(ReasonName(v.reason))).Key("clauses");
+    Clauses(json, v.clauses);
+    if (v.more > 0) json.Key("clausesMore").Int(v.more);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+// What the run recorded of the set beyond its verdict.
+void Details(JsonWriter& json, const SetOutcome& outcome, const JsonDetails& wanted) {
+  if (!outcome.details) return;
+  const SetDetails& details = *outcome.details;
+  if (wanted.steps) Steps(json, details.steps);
+  if (!wanted.solution) return;
+  if (outcome.verdict == Verdict::Unsatisfiable && details.proof) Proof(json, *details.proof);
+  if (outcome.verdict == Verdict::Satisfiable) ReasonedAssignment(json, details.assignment);
+}
+
 }  // namespace
 
 QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, bool withRead,
-                       std::span<const JsonWarning> warnings) {
+                       std::span<const JsonWarning> warnings, const JsonDetails& details) {
   JsonWriter json;
   json.BeginObject().Key("set").Int(set).Key("verdict").String(VerdictWord(outcome.verdict));
   if (!outcome.reason.isEmpty()) json.Key("reason").String(ReasonText(outcome));
@@ -101,6 +216,7 @@ QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, bool 
   for (const InputWarning& w : outcome.warnings) all.push_back({WarningKindName(w.kind), w.line, w.column, WarningText(w)});
   all.insert(all.end(), warnings.begin(), warnings.end());
   Warnings(json, all);
+  Details(json, outcome, details);
   json.EndObject();
   return Line(json);
 }

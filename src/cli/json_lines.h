@@ -22,13 +22,19 @@ struct JsonWarning {
   QString text;
 };
 
+// Which of a set's details (engine/set_details.h) its object shows.
+struct JsonDetails {
+  bool steps = false;     // "steps"
+  bool solution = false;  // "proof" and "proofLength", or "assignment"
+};
+
 // {"set": 1, "verdict": "erfüllbar", "model": {"1": 1, "2": 0}}; "model" for
 // a satisfiable set `withModel`, its variables in the order given, "reason"
 // for a stopped set and for an undecided one that has a reason, "read" (the
 // set as read) `withRead`, "warnings" when there are any: the outcome's,
-// then `warnings`. Ends in LF.
+// then `warnings`; then the `details` the outcome carries. Ends in LF.
 QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, bool withRead = false,
-                       std::span<const JsonWarning> warnings = {});
+                       std::span<const JsonWarning> warnings = {}, const JsonDetails& details = {});
 
 // {"pages": 12}: the pages typeset so far, from 0 as pdflatex begins.
 // Ends in LF.

@@ -8,11 +8,15 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/input_check.h"
 #include "engine/model_trail.h"
+#include "engine/recording.h"
+#include "engine/set_details.h"
+#include "engine/step.h"
 #include "model/clause_list.h"
 #include "protocol/protocol.h"
 #include "window/window.h"
@@ -20,6 +24,7 @@
 
 namespace Kalotrax {
 
+class Derivation;
 class MarkedClause;
 class NumberReader;
 
@@ -55,16 +60,22 @@ class Engine {
   // the conversion of a formula before any set is read.
   void Stop(const QString& reason);
   // With models on, a Satisfiable outcome carries a satisfying assignment.
-  void RecordModels(bool on) { trail_.SetOn(on); }
+  void RecordModels(bool on) { trail_.SetOn(on || recording_.solution); }
   bool RecordsModels() const { return trail_.On(); }
   // With it on, every outcome carries the set as read.
   void RecordSetsAsRead(bool on) { setsAsRead_ = on; }
+  // What the outcomes carry beyond that, in their details.
+  void Record(const Recording& recording);
 
   // Ends the set at a limit of the clause model with its closing step: while
   // reading (`variable` 0) or in the resolution of X_variable.
   void StopAt(const LimitExceeded& limit, int variable);
   // Ends a set that no step can change any more, with its closing step.
   void EndUndecided();
+  // With the worked solution recorded, the proof of an unsatisfiable set or
+  // the assignment of a satisfiable one, after its closing step; the set
+  // was read off a formula `fromFormula`, whose check of the model is done.
+  void PutWorkedSolution(bool fromFormula);
 
  private:
   friend struct EngineProbe;  // the engine's tests start a step at a variable of their own
@@ -89,6 +100,19 @@ class Engine {
 
   // Writes the rendered clause list as one line of the protocol.
   void PutClauses();
+  // Writes the paragraph of `step`, headed by `head`, and keeps the step
+  // in the details when they are recorded.
+  void Report(const std::string& head, const Step& step);
+
+  // The worked solution (solution.cpp)
+  Derivation* Origins();  // null unless the worked solution is recorded
+  // Resolvent `ClauseCount - 1` comes from the clauses at `i` and `j`.
+  void NoteResolvent(std::int16_t i, std::int16_t j);
+  // The first resolvents of the step under way, the list's clauses from `n` on.
+  std::vector<Resolvent> ShownResolvents(std::int16_t n) const;
+  void PutResolvents(const Step& step);
+  void PutProof(const ResolutionProof& proof);
+  void PutAssignment(const std::vector<ReasonedValue>& assignment, bool fromFormula);
 
   Window& window_;
   Document& document_;
@@ -97,6 +121,9 @@ class Engine {
   SetOutcome outcome_;
   ModelTrail trail_;
   bool setsAsRead_ = false;
+  Recording recording_;
+  int stepNumber_ = 0;                    // the steps of the set so far, as the document numbers them
+  std::shared_ptr<SetDetails> details_;  // of the set under way, when recorded
   std::vector<ClauseTextRange> general_;  // the clause texts of the line not read in the plain form
 
   // Kept from set to set and step to step for their room: a run reads tens

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "engine/derivation.h"
 #include "engine/engine.h"
 #include "engine/literal_marks.h"
 #include "engine/number_reader.h"
@@ -21,6 +23,10 @@ struct Engine::Room {
   std::size_t longest = 0;    // the most literals of a clause holding the variable
   ResolutionMarks marks;
   std::vector<Literal> resolvent;  // the resolvent being made
+  // For the worked solution: where the clauses come from, and the parents
+  // (indices in the list) of the first resolvents of the step under way.
+  Derivation derivation;
+  std::vector<std::pair<std::int16_t, std::int16_t>> shown;
 };
 
 }  // namespace Kalotrax

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/set_details.h"
 #include "model/clause_list.h"
 #include "window/run_state.h"
 
@@ -24,14 +25,15 @@ class ModelTrail {
   void Start(const ClauseList& read, int setNumber) {
     if (on_) Begin(read, setNumber);
   }
-  // The pure-literal step fixes `variable` as its paragraph says.
-  void PureLiteral(int variable, bool value) {
-    if (on_) steps_.push_back(Step{variable, value, false, 0, 0});
+  // The pure-literal step, numbered `step` in the document, fixes
+  // `variable` as its paragraph says.
+  void PureLiteral(int variable, bool value, int step) {
+    if (on_) steps_.push_back(Step{variable, value, false, 0, 0, step});
   }
   // The resolution step on `variable`, before it deletes the clauses among
   // the first `n` that hold it: those clauses decide its value later.
-  void Resolution(int variable, const ClauseList& clauses, std::int16_t n) {
-    if (on_) KeepHolding(variable, clauses, n);
+  void Resolution(int variable, const ClauseList& clauses, std::int16_t n, int step) {
+    if (on_) KeepHolding(variable, clauses, n, step);
   }
 
   // The assignment of every variable of the set as read, in increasing
@@ -40,6 +42,11 @@ class ModelTrail {
   // clause as read; a clause it leaves unsatisfied is an internal fault and
   // throws RunError.
   std::vector<Assignment> Model() const;
+  // The same values in the order they are fixed, each with its reason: the
+  // variables no step names (0 from the start), in increasing order, then
+  // the steps' variables from the last step back to the first. Checked as
+  // Model is.
+  std::vector<ReasonedValue> Reasons() const { return Fix(true); }
 
  private:
   // Clauses one after the other in one array: a run records many.
@@ -66,10 +73,16 @@ class ModelTrail {
     bool resolved;        // else a pure literal
     std::size_t first;    // a resolution's clauses in `held_`, first to last
     std::size_t last;
+    int number;           // the step's number in the document
   };
 
   void Begin(const ClauseList& read, int setNumber);
-  void KeepHolding(int variable, const ClauseList& clauses, std::int16_t n);
+  void KeepHolding(int variable, const ClauseList& clauses, std::int16_t n, int step);
+  // The values in the order they are fixed; `withClauses`: each with the
+  // clauses its reason names.
+  std::vector<ReasonedValue> Fix(bool withClauses) const;
+  // The value of a resolution step's variable under the later `value`s.
+  void Decide(const Step& step, const std::vector<std::uint8_t>& value, bool withClauses, ReasonedValue& fixed) const;
 
   bool on_ = false;
   int setNumber_ = 0;

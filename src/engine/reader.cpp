@@ -146,6 +146,9 @@ void Engine::ReadClauseSet(QStringView line, int setNumber, const TypedLine* typ
   window_.SetCaption(ActiveTitle);
   currentVar_ = 0;
   outcome_ = SetOutcome();
+  stepNumber_ = 0;
+  details_.reset();
+  if (recording_.Any()) outcome_.details = details_ = std::make_shared<SetDetails>();
 
   const auto* const begin = reinterpret_cast<const char16_t*>(line.data());
   const char16_t* c = begin;
@@ -171,6 +174,7 @@ void Engine::ReadClauseSet(QStringView line, int setNumber, const TypedLine* typ
   }
   NoteWhatWasRead(line, setNumber, typed, clauses_.ClauseCount());
   trail_.Start(clauses_, setNumber);
+  if (recording_.solution) room_->derivation.Begin(clauses_);
 
   static const std::string head = Protocol::IntroductionHead();
   static const std::string tail = Protocol::IntroductionTail();

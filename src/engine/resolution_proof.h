@@ -5,6 +5,7 @@
 // clause of the set as read, or the resolvent of two earlier lines on one
 // variable. The document's proof, its picture and the JSON share it.
 
+#include <cstddef>
 #include <vector>
 
 #include "model/klausel.h"  // Literal
@@ -21,5 +22,8 @@ struct ProofLine {
 };
 
 using ResolutionProof = std::vector<ProofLine>;
+
+// The longest proof that is written out; of a longer one only its length is told.
+inline constexpr std::size_t MaxProofLines = 500;
 
 }  // namespace Kalotrax

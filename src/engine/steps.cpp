@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/derivation.h"
 #include "engine/engine_room.h"
 #include "model/clause_room.h"
 #include "protocol/clause_set_text.h"
@@ -64,6 +65,17 @@ const std::string& PureLiteralStep(int k, int p) {
   return made.at(static_cast<std::size_t>(k)).at(p > 0 ? 1 : 0);
 }
 
+// ClauseRoom::DeleteWhere, with the clauses' origins kept in step when the
+// worked solution records them.
+template <class Pred>
+void DeleteClauses(ClauseList& clauses, Derivation* derivation, Pred doomed) {
+  if (derivation != nullptr) {
+    derivation->DeleteWhere(clauses, doomed);
+  } else {
+    ClauseRoom::DeleteWhere(clauses, doomed);
+  }
+}
+
 }  // namespace
 
 Engine::Engine(Window& window, Document& document)
@@ -76,31 +88,52 @@ void Engine::PutClauses() {
   ClauseSetText(clauses_, document_, "\r\n");  // the text and the line end of PutLine
 }
 
+void Engine::Record(const Recording& recording) {
+  recording_ = recording;
+  if (recording.solution) trail_.SetOn(true);  // the reasons of an assignment come from the model's trail
+}
+
+void Engine::Report(const std::string& head, const Step& step) {
+  ++stepNumber_;
+  document_.PutLine(head);
+  if (!step.resolvents.empty()) PutResolvents(step);
+  if (step.clauses != nullptr) PutClauses();
+  if (details_) {
+    details_->stepCount = stepNumber_;
+    if (recording_.steps) details_->steps.push_back(StepRecord::Of(step));
+  }
+}
+
 //=================================================================================================
 // Tautologies and the end test
 
 void Engine::RemoveTautologies() {
   const std::int16_t n = clauses_.ClauseCount();
-  ClauseRoom::DeleteWhere(clauses_, [](std::int16_t, const Klausel& c) { return c.Eins(); });
+  DeleteClauses(clauses_, Origins(), [](std::int16_t, const Klausel& c) { return c.Eins(); });
   if (clauses_.ClauseCount() == n) return;
-  document_.PutLine(TautologyStep());
-  PutClauses();
+  Report(TautologyStep(), Step{Step::Kind::Tautologie, 0, &clauses_});
 }
 
 void Engine::CheckEnd() {
   const std::int16_t n = clauses_.ClauseCount();
   if (n == 0) {
-    document_.PutLine(SatisfiableStep());
+    Report(SatisfiableStep(), Step{});
     window_.SetCaption(IdleTitle);
     outcome_.verdict = Verdict::Satisfiable;
     if (trail_.On()) outcome_.model = trail_.Model();
+    if (recording_.solution) details_->assignment = trail_.Reasons();
   }
   // One paragraph for every empty clause, each a step of its own.
+  std::int16_t index = 0;
   for (const Klausel& c : clauses_) {
-    if (c.Count() != 0) continue;
-    document_.PutLine(UnsatisfiableStep());
-    window_.SetCaption(IdleTitle);
-    outcome_.verdict = Verdict::Unsatisfiable;
+    if (c.Count() == 0) {
+      // The proof derives the first, the earliest made.
+      if (recording_.solution && !details_->proof) details_->proof = room_->derivation.ProofOf(index);
+      Report(UnsatisfiableStep(), Step{});
+      window_.SetCaption(IdleTitle);
+      outcome_.verdict = Verdict::Unsatisfiable;
+    }
+    ++index;
   }
 }
 
@@ -147,19 +180,22 @@ void Engine::ResolveVariable() {
     StopAt(TooManyClauses(), k);
     return;
   }
+  room_->shown.clear();
   try {
     MakeResolvents(k);
   } catch (const LimitExceeded& limit) {
-    ClauseRoom::DeleteWhere(clauses_, [n](std::int16_t i, const Klausel&) { return i >= n; });
+    DeleteClauses(clauses_, Origins(), [n](std::int16_t i, const Klausel&) { return i >= n; });
     StopAt(limit, k);
     return;
   }
 
-  document_.PutLine(ResolutionStep(k));
-  trail_.Resolution(k, clauses_, n);
-  ClauseRoom::DeleteWhere(
-      clauses_, [&](std::int16_t i, const Klausel&) { return i < n && room_->sign[static_cast<std::size_t>(i)] != 0; });
-  PutClauses();
+  trail_.Resolution(k, clauses_, n, stepNumber_ + 1);
+  const std::vector<Resolvent> shown = ShownResolvents(n);
+  const std::int64_t more = clauses_.ClauseCount() - n - static_cast<std::int64_t>(shown.size());
+  DeleteClauses(clauses_, Origins(), [&](std::int16_t i, const Klausel&) {
+    return i < n && room_->sign[static_cast<std::size_t>(i)] != 0;
+  });
+  Report(ResolutionStep(k), Step{Step::Kind::Resolution, k, &clauses_, shown, more});
 }
 
 bool Engine::FindPolarities() {
@@ -220,6 +256,7 @@ void Engine::AddResolvents(std::int16_t i, const MarkedClause& a, bool plain, st
     std::optional<bool> eins;
     if (plain && !b.Eins()) eins = (crossed & ResolutionMarks::Negates) != 0;
     ClauseRoom::AddResolvent(clauses_, std::span<const Literal>(head, end), i, j, eins);
+    if (recording_.solution) NoteResolvent(i, j);
   }
 }
 
@@ -228,19 +265,18 @@ void Engine::AddResolvents(std::int16_t i, const MarkedClause& a, bool plain, st
 
 void Engine::RemovePureLiteral() {
   const std::int16_t k = static_cast<std::int16_t>(std::abs(int{currentVar_}));
-  trail_.PureLiteral(k, currentVar_ > 0);
-  ClauseRoom::DeleteWhere(clauses_, [k](std::int16_t, const Klausel& c) { return std::abs(c.Inside(k)) == 1; });
-  document_.PutLine(PureLiteralStep(k, Sign(currentVar_)));
-  PutClauses();
+  trail_.PureLiteral(k, currentVar_ > 0, stepNumber_ + 1);
+  DeleteClauses(clauses_, Origins(), [k](std::int16_t, const Klausel& c) { return std::abs(c.Inside(k)) == 1; });
+  Report(PureLiteralStep(k, Sign(currentVar_)), Step{Step::Kind::Rein, k, &clauses_});
 }
 
 void Engine::StopAt(const LimitExceeded& limit, int variable) {
   const bool clauses = limit.kind() == LimitExceeded::Kind::Clauses;
   if (variable == 0) {
-    document_.PutLine(StepHead(clauses ? Protocol::TooManyClausesReadSentence() : Protocol::TooManyLiteralsReadSentence()));
+    Report(StepHead(clauses ? Protocol::TooManyClausesReadSentence() : Protocol::TooManyLiteralsReadSentence()), Step{});
   } else {
-    document_.PutLine(StepHead(clauses ? Protocol::TooManyResolventsSentence(variable)
-                                       : Protocol::TooLongResolventSentence(variable)));
+    Report(StepHead(clauses ? Protocol::TooManyResolventsSentence(variable) : Protocol::TooLongResolventSentence(variable)),
+           Step{Step::Kind::Ende, variable});
   }
   // What was read, and what the check said of it, stay in the outcome.
   outcome_.verdict = Verdict::Stopped;
@@ -251,7 +287,7 @@ void Engine::StopAt(const LimitExceeded& limit, int variable) {
 
 void Engine::EndUndecided() {
   static const std::string step = StepHead(Protocol::UndecidedSentence());
-  document_.PutLine(step);
+  Report(step, Step{});
   outcome_.reason = QStringLiteral("keine Variable zwischen X1 und X99 übrig");
   window_.SetCaption(IdleTitle);
 }

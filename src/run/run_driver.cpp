@@ -13,8 +13,10 @@
 #include "engine/engine.h"
 #include "formula/formula_set.h"
 #include "protocol/protocol.h"
+#include "protocol/solution_text.h"
 #include "run/clause_set_run.h"
 #include "run/normalise.h"
+#include "run/run_summary.h"
 #include "run/sets_ahead.h"
 #include "support/file_name.h"
 #include "support/run_error.h"
@@ -158,7 +160,7 @@ bool NamesNoFile(const QString& name) {
 
 QString OutOfMemoryMessage() { return QStringLiteral("Nicht genügend Arbeitsspeicher für diesen Lauf."); }
 
-RunDriver::RunDriver(Window& window) : window_(window) {}
+RunDriver::RunDriver(Window& window, const Recording& recording) : window_(window), recording_(recording) {}
 
 void RunDriver::Command1Click() {
   const QString caption = window_.Command1Caption();
@@ -234,8 +236,8 @@ LineSource& LinesOf(Window& window, WholeText& whole) {
 bool NamesOnlyFolder(const QString& typed) { return typed.isEmpty() || typed.endsWith(QLatin1Char('/')); }
 
 // File number 1 opened on the output name (or the window's descriptor), its
-// preamble written.
-Document& OpenDocument(Window& window) {
+// preamble written: with the worked solution, the lines its parts need.
+Document& OpenDocument(Window& window, const Recording& recording) {
   if (window.ProtocolDescriptor() < 0 && NamesOnlyFolder(window.Text2())) {
     throw RunError(BadFileNameOrNumber,
                    window.Text2().isEmpty()
@@ -254,7 +256,12 @@ Document& OpenDocument(Window& window) {
     STD::OpenFile(window.Text2(), ProtocolFile, QStringLiteral("Random"), 1);
   }
   Document& document = STD::DocumentOf(ProtocolFile);
-  for (const std::string_view line : Protocol::Preamble) document.PutLine(line);
+  for (const std::string_view line : Protocol::Preamble) {
+    document.PutLine(line);
+    if (recording.solution && line == Protocol::Preamble[1]) {
+      for (const std::string_view more : Protocol::SolutionPreamble) document.PutLine(more);
+    }
+  }
   return document;
 }
 
@@ -264,7 +271,8 @@ Document& OpenDocument(Window& window) {
 // second line: its part is held without them until then.
 class EarlySet {
  public:
-  explicit EarlySet(Window& window) : window_(window) {}
+  EarlySet(Window& window, const Recording& recording, RunSummary* summary)
+      : window_(window), recording_(recording), summary_(summary) {}
   EarlySet(const EarlySet&) = delete;
   EarlySet& operator=(const EarlySet&) = delete;
 
@@ -275,7 +283,7 @@ class EarlySet {
     if (tried_) return !ended_ && !openFailure_;
     tried_ = true;
     try {
-      document_ = &OpenDocument(window_);
+      document_ = &OpenDocument(window_, recording_);
     } catch (...) {
       openFailure_ = std::current_exception();
       return false;
@@ -284,11 +292,13 @@ class EarlySet {
       Engine engine(window_, part_);
       engine.RecordModels(window_.WantsModels());
       engine.RecordSetsAsRead(window_.WantsSetsAsRead());
+      engine.Record(recording_);
       QString made;
       NormaliseLine(line, made);
       ended_ = !MakeSetPart(engine, window_, made, line, window_.ChecksInput(), 1);
       if (ended_) return false;
       window_.SetDone(1, engine.Outcome());
+      if (summary_ != nullptr) summary_->Add(engine.Outcome());
       made_ = true;
     } catch (...) {
       // Not reported: set 1 is made again in turn, where the failure is thrown in its order.
@@ -315,6 +325,8 @@ class EarlySet {
 
  private:
   Window& window_;
+  const Recording recording_;
+  RunSummary* const summary_;
   MemoryDocument part_;
   Document* document_ = nullptr;
   std::exception_ptr openFailure_;
@@ -328,11 +340,14 @@ class EarlySet {
 // small enough, to be worth them.
 class SetMaker {
  public:
-  SetMaker(Window& window, Engine& engine, LineSource& lines, bool several)
+  SetMaker(Window& window, Engine& engine, LineSource& lines, bool several, const Recording& recording,
+           RunSummary* summary)
       : window_(window),
         engine_(engine),
         lines_(lines),
         several_(several),
+        recording_(recording),
+        summary_(summary),
         check_(window.ChecksInput()),
         threads_(std::clamp(window.Threads(), 1, SetsAhead::MaxThreads)),
         mayGoAhead_(several && threads_ > 1),
@@ -350,6 +365,7 @@ class SetMaker {
       } else {
         NormaliseLine(line, made_);
         if (!RunSetInTurn(engine_, window_, made_, line, check_, set, several_)) return false;
+        if (summary_ != nullptr) summary_->Add(engine_.Outcome());
       }
       try {
         if (secondRead) {
@@ -380,7 +396,7 @@ class SetMaker {
     if (readInTurn_ < SetsAhead::InTurnBytes) return;
     mayGoAhead_ = false;
     if (!SetsAhead::Pays(readInTurn_, engine_.Output().Size())) return;
-    ahead_.emplace(window_, engine_.Output(), threads_, several_);
+    ahead_.emplace(window_, engine_.Output(), threads_, several_, recording_, summary_);
     if (!ahead_->Started()) ahead_.reset();
   }
 
@@ -391,6 +407,8 @@ class SetMaker {
   Engine& engine_;
   LineSource& lines_;
   const bool several_;
+  const Recording recording_;
+  RunSummary* const summary_;  // with the worked solution
   const bool check_;
   const int threads_;
   bool mayGoAhead_;
@@ -411,7 +429,9 @@ bool RunDriver::RunSets() {
   InputLine line;
   InputLine second;
   const bool have = lines.Next(line);
-  EarlySet early(window_);
+  std::optional<RunSummary> summary;
+  if (recording_.solution) summary.emplace();
+  EarlySet early(window_, recording_, summary ? &*summary : nullptr);
   bool several = false;
   if (have) {
     const BeforeWaitHook hook(lines, [&early, &line] { return early.Make(line); });
@@ -425,20 +445,22 @@ bool RunDriver::RunSets() {
   }
 
   Document* opened = early.Opened();
-  Document& document = opened != nullptr ? *opened : OpenDocument(window_);
+  Document& document = opened != nullptr ? *opened : OpenDocument(window_, recording_);
   window_.DocumentOpened();
   if (early.Made() || early.Ended()) early.WriteInto(document, several);
   if (early.Ended()) return false;
   Engine engine(window_, document);
   engine.RecordModels(window_.WantsModels());
   engine.RecordSetsAsRead(window_.WantsSetsAsRead());
-  SetMaker sets(window_, engine, lines, several);
+  engine.Record(recording_);
+  SetMaker sets(window_, engine, lines, several, recording_, summary ? &*summary : nullptr);
   const bool made = early.Made() ? sets.MakeAll(std::move(second), InputLine(), several, 2)
                                  : sets.MakeAll(std::move(line), std::move(second), have, 1);
   if (!made) return false;
   // Input cut off by the end of the program does not end the run.
   if (window_.Ended()) return false;
 
+  if (summary) summary->Put(document);
   document.PutLine(Protocol::ClosingLine);
   window_.SetCommand1Caption(StartCaption);
   window_.SetCaption(IdleTitle);
@@ -485,6 +507,7 @@ bool MakeSetPart(Engine& engine, Window& window, QStringView line, const InputLi
     if (window.Ended()) return false;
   }
   if (formula) formula->Finish(engine.Outcome());
+  engine.PutWorkedSolution(formula.has_value());
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "engine/recording.h"
 #include "support/file_name.h"  // OutputFileName
 #include "window/window.h"
 
@@ -13,7 +14,9 @@ namespace Kalotrax {
 
 class RunDriver {
  public:
-  explicit RunDriver(Window& window);
+  // `recording`: what the outcomes carry beyond the window's wishes (the
+  // command line's options; the window asks for nothing of it).
+  explicit RunDriver(Window& window, const Recording& recording = {});
   RunDriver(const RunDriver&) = delete;
   RunDriver& operator=(const RunDriver&) = delete;
   ~RunDriver() = default;
@@ -26,6 +29,7 @@ class RunDriver {
   bool RunSets();
 
   Window& window_;
+  const Recording recording_;
 };
 
 // The German message for a failed allocation.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "run/run_summary.h"
 #include "run/clause_set_run.h"
 #include "run/normalise.h"
 #include "window/value_window.h"
@@ -81,10 +82,12 @@ struct Batch {
 
 class SetsAhead::Shared {
  public:
-  Shared(Window& window, Document& document, bool several)
+  Shared(Window& window, Document& document, bool several, const Recording& recording, RunSummary* summary)
       : window_(window),
         document_(document),
         several_(several),
+        recording_(recording),
+        summary_(summary),
         models_(window.WantsModels()),
         setsAsRead_(window.WantsSetsAsRead()),
         checks_(window.ChecksInput()) {}
@@ -241,6 +244,7 @@ class SetsAhead::Shared {
       const SetOutcome& outcome = batch.outcomes[i];
       undecided = undecided || !Decided(outcome.verdict);
       window_.SetDone(batch.firstSet + static_cast<int>(i), outcome);
+      if (summary_ != nullptr) summary_->Add(outcome);
     }
     if (batch.error) {
       end_ = End::Failed;
@@ -268,6 +272,7 @@ class SetsAhead::Shared {
     Engine engine(window, document);
     engine.RecordModels(models_);
     engine.RecordSetsAsRead(setsAsRead_);
+    engine.Record(recording_);
     std::unique_lock lock(mutex_);
     for (;;) {
       Batch* batch = nullptr;
@@ -311,6 +316,8 @@ class SetsAhead::Shared {
   Window& window_;
   Document& document_;
   const bool several_;
+  const Recording recording_;
+  RunSummary* const summary_;
   const bool models_;
   const bool setsAsRead_;  // the outcomes carry the sets as read, as the window wants
   const bool checks_;      // the lines as typed are checked, as the window wants
@@ -334,8 +341,9 @@ class SetsAhead::Shared {
 
 bool SetsAhead::Pays(std::int64_t read, std::int64_t written) { return written <= MaxDocumentPerInput * read; }
 
-SetsAhead::SetsAhead(Window& window, Document& document, int threads, bool several)
-    : shared_(std::make_unique<Shared>(window, document, several)) {
+SetsAhead::SetsAhead(Window& window, Document& document, int threads, bool several, const Recording& recording,
+                     RunSummary* summary)
+    : shared_(std::make_unique<Shared>(window, document, several, recording, summary)) {
   shared_->Start(std::clamp(threads, 1, MaxThreads));
 }
 

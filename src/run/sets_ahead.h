@@ -12,11 +12,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/recording.h"
 #include "window/line_source.h"
 #include "window/window.h"
 #include "files/document.h"
 
 namespace Kalotrax {
+
+class RunSummary;
 
 class SetsAhead {
  public:
@@ -31,8 +34,10 @@ class SetsAhead {
   static bool Pays(std::int64_t read, std::int64_t written);
 
   // `threads` threads (2 to MaxThreads) make the sets into `document`;
-  // `several`: the run has more than one set.
-  SetsAhead(Window& window, Document& document, int threads, bool several);
+  // `several`: the run has more than one set; each set's engine records
+  // what `recording` says, and `summary` (if any) gets each set as it is reported.
+  SetsAhead(Window& window, Document& document, int threads, bool several, const Recording& recording = {},
+            RunSummary* summary = nullptr);
   SetsAhead(const SetsAhead&) = delete;
   SetsAhead& operator=(const SetsAhead&) = delete;
   // Stops the threads at their next step cycle and waits for them.

@@ -7,9 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <memory>
 #include <vector>
 
 namespace Kalotrax {
+
+struct SetDetails;  // engine/set_details.h
 
 inline const QString IdleTitle = QStringLiteral("Kalotrax");
 inline const QString ActiveTitle = QStringLiteral("Kalotrax [aktiv]");
@@ -120,6 +123,9 @@ struct SetOutcome {
   // The question of a formula line and, for a decided set, its answer.
   Question question = Question::None;
   std::optional<bool> answer = {};
+  // The steps as values and the worked solution, for a run that records
+  // them; shared, as outcomes are copied from the threads that make sets.
+  std::shared_ptr<const SetDetails> details = {};
 };
 
 // The reason of an outcome with the variable whose resolution stopped the

@@ -178,7 +178,7 @@ class TestModelTrail : public QObject {
     ModelTrail trail;
     trail.SetOn(true);
     trail.Start(ListOf(read), 3);
-    trail.PureLiteral(1, pureValue);
+    trail.PureLiteral(1, pureValue, 1);
     try {
       (void)trail.Model();
       QFAIL("no error");

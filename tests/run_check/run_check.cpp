@@ -19,6 +19,7 @@
 #include "formula/formula_text.h"
 #include "run/normalise.h"
 #include "engine/engine.h"
+#include "engine/set_details.h"
 #include "engine/input_check.h"
 #include "protocol/protocol.h"
 #include "files/input_bytes.h"
@@ -351,6 +352,18 @@ QString CheckFormulas(const QByteArray& bytes, const QString& outputBase) {
   return {};
 }
 
+// The clauses of a set as read, "{x1, -x2}, {}".
+std::vector<Clause> ReadClauses(const QString& read) {
+  std::vector<Clause> clauses;
+  for (const QString& c : read.isEmpty() ? QStringList() : read.mid(1, read.size() - 2).split(QStringLiteral("}, {"))) {
+    Clause clause;
+    for (const QString& l : c.isEmpty() ? QStringList() : c.split(QStringLiteral(", ")))
+      clause.push_back(l.startsWith(QLatin1Char('-')) ? -l.mid(2).toInt() : l.mid(1).toInt());
+    clauses.push_back(clause);
+  }
+  return clauses;
+}
+
 // The input check: what the run reported of each line as typed is what the
 // check finds without the short cut the reader takes for plain lines; each
 // warning names its set and a place on its line; the set as read is the
@@ -397,14 +410,7 @@ QString CheckWarnings(const QByteArray& bytes, const QString& text1, const QByte
     from = end;
     const QByteArray shown = doc.mid(start + Introduction.size(), end - start - Introduction.size());
     const auto parsed = ParseFormula(shown);
-    std::vector<Clause> readClauses;
-    for (const QString& c : r.read.isEmpty() ? QStringList() : r.read.mid(1, r.read.size() - 2).split(QStringLiteral("}, {"))) {
-      Clause clause;
-      for (const QString& l : c.isEmpty() ? QStringList() : c.split(QStringLiteral(", ")))
-        clause.push_back(l.startsWith(QLatin1Char('-')) ? -l.mid(2).toInt() : l.mid(1).toInt());
-      readClauses.push_back(clause);
-    }
-    if (!parsed || *parsed != readClauses) {
+    if (!parsed || *parsed != ReadClauses(r.read)) {
       failure = QStringLiteral("Menge %1: die gelesene Menge %2 ist nicht die der Einleitung").arg(r.set).arg(r.read);
       break;
     }
@@ -422,6 +428,90 @@ QString CheckWarnings(const QByteArray& bytes, const QString& text1, const QByte
   if (DocumentOf(text2) != doc) failure = QStringLiteral("ohne die Prüfung der Eingabe ein anderes Dokument");
   QFile::remove(OutputFileName(text2));
   return failure;
+}
+
+// ---------------------------------------------------------------------------
+// The worked solution: the same run with it recorded keeps every line of the
+// plain document, each proof is a resolution proof of the empty clause from
+// the set as read (checked by the rule alone), each assignment is the model.
+
+class KeepsDetails : public CancelsPastBudget {
+ public:
+  using CancelsPastBudget::CancelsPastBudget;
+  void SetDone(int set, const SetOutcome& outcome) override {
+    CancelsPastBudget::SetDone(set, outcome);
+    details.push_back(outcome.details);
+  }
+  std::vector<std::shared_ptr<const SetDetails>> details;
+};
+
+std::set<int> AsSet(const std::vector<Literal>& clause) { return {clause.begin(), clause.end()}; }
+
+QString CheckProof(const ResolutionProof& proof, const std::vector<Clause>& read, int set) {
+  const auto bad = [set](const char* what) { return QStringLiteral("Beweis von Menge %1: %2").arg(set).arg(QLatin1String(what)); };
+  if (proof.empty() || !proof.back().clause.empty()) return bad("endet nicht mit der leeren Klausel");
+  std::vector<bool> used(proof.size(), false);
+  used.back() = true;
+  for (std::size_t i = proof.size(); i-- > 0;) {
+    const ProofLine& line = proof[i];
+    const std::set<int> c = AsSet(line.clause);
+    if (line.from1 == 0) {
+      const bool given = std::any_of(read.begin(), read.end(), [&c](const Clause& r) { return std::set<int>(r.begin(), r.end()) == c; });
+      if (!given || std::any_of(c.begin(), c.end(), [&c](int l) { return c.count(-l) != 0; })) return bad("eine Zeile ist nicht gegeben");
+      continue;
+    }
+    if (line.from1 < 1 || line.from2 < 1 || line.from1 > static_cast<int>(i) || line.from2 > static_cast<int>(i))
+      return bad("eine Zeile kommt nicht aus früheren");
+    std::set<int> a = AsSet(proof[static_cast<std::size_t>(line.from1 - 1)].clause);
+    std::set<int> b = AsSet(proof[static_cast<std::size_t>(line.from2 - 1)].clause);
+    const int k = line.variable;
+    if (!((a.count(k) && b.count(-k)) || (a.count(-k) && b.count(k)))) return bad("keine Resolution");
+    a.insert(b.begin(), b.end());
+    a.erase(k);
+    a.erase(-k);
+    if (a != c) return bad("eine Zeile ist nicht die Resolvente");
+    if (used[i]) used[static_cast<std::size_t>(line.from1 - 1)] = used[static_cast<std::size_t>(line.from2 - 1)] = true;
+  }
+  if (std::find(used.begin(), used.end(), false) != used.end()) return bad("eine Zeile wird nicht gebraucht");
+  return {};
+}
+
+QString CheckWorkedSolution(const QString& text1, const QByteArray& doc, const CancelsPastBudget& plain,
+                            const QString& outputBase) {
+  const QString text2 = outputBase + QStringLiteral("-loesung");
+  KeepsDetails window(text1, text2);
+  window.SetWantsModels(true);
+  window.SetWantsSetsAsRead(true);
+  RunDriver driver(window, Recording{true, true});
+  driver.Command1Click();
+  const QByteArray solution = DocumentOf(text2);
+  QFile::remove(OutputFileName(text2));
+  if (QString bad = CheckBytes(solution); !bad.isEmpty()) return bad;
+  // The longer document is cancelled earlier: only a run that no one cancelled compares.
+  if (!plain.cancelled.empty() || !window.cancelled.empty()) return {};
+  if (window.Results() != plain.Results()) return QStringLiteral("mit dem Lösungsweg andere Ergebnisse");
+  const QByteArrayList lines = solution.split('\n');
+  qsizetype at = 0;
+  for (const QByteArray& line : doc.split('\n')) {
+    while (at < lines.size() && lines[at] != line) ++at;
+    if (at++ == lines.size()) return QStringLiteral("mit dem Lösungsweg fehlt eine Zeile des Dokuments");
+  }
+  for (std::size_t i = 0; i < window.Results().size(); ++i) {
+    const SetResult& r = window.Results()[i];
+    const SetDetails* d = window.details[i].get();
+    if (r.verdict == Verdict::Unsatisfiable) {
+      if (d == nullptr || !d->proof) return QStringLiteral("Menge %1 hat keinen Beweis").arg(r.set);
+      if (QString bad = CheckProof(*d->proof, ReadClauses(r.read), r.set); !bad.isEmpty()) return bad;
+    }
+    if (r.verdict == Verdict::Satisfiable) {
+      if (d == nullptr) return QStringLiteral("Menge %1 hat keine Belegung").arg(r.set);
+      std::vector<Assignment> values;
+      for (const ReasonedValue& v : d->assignment) values.push_back({v.variable, v.value});
+      std::sort(values.begin(), values.end(), [](const Assignment& a, const Assignment& b) { return a.variable < b.variable; });
+      if (values != r.model) return QStringLiteral("Menge %1: die Belegung ist nicht das Modell").arg(r.set);
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -482,6 +572,7 @@ QString CheckRun(const QByteArray& bytes, const QString& outputBase) {
   if (unsatisfiableLines < unsatisfiable || (unsatisfiable == 0) != (unsatisfiableLines == 0))
     return QStringLiteral("Absätze \"unerfüllbar\" passen nicht zu den Ergebnissen");
   if (QString bad = CheckVerdicts(doc, results, window.cancelled); !bad.isEmpty()) return bad;
+  if (QString bad = CheckWorkedSolution(text1, doc, window, outputBase); !bad.isEmpty()) return bad;
   return CheckWarnings(bytes, text1, doc, window, outputBase);
 }
 

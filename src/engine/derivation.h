@@ -1,0 +1,64 @@
+// SPDX-FileCopyrightText: 2027 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Where each clause of the list comes from, for the worked solution alone:
+// given (read) or the resolvent of two earlier clauses on a variable. Every
+// clause ever in the list is a node; the list's clauses name theirs. Only
+// the given clauses' literals are kept: a resolvent's follow from its
+// parents by the rule the steps make it with, so a run that blows up keeps
+// three numbers per resolvent. Private to the engine.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/resolution_proof.h"
+#include "model/clause_list.h"
+#include "model/clause_room.h"
+
+namespace Kalotrax {
+
+class Derivation {
+ public:
+  // A new set: every clause of `read` is given.
+  void Begin(const ClauseList& read);
+  // The clause just appended to the list is the resolvent of the clauses
+  // at `i` and `j` on `variable`.
+  void Resolvent(std::int16_t i, std::int16_t j, int variable) {
+    nodes_.push_back(Node{ids_[static_cast<std::size_t>(i)], ids_[static_cast<std::size_t>(j)],
+                          static_cast<std::int16_t>(variable)});
+    ids_.push_back(static_cast<std::int32_t>(nodes_.size() - 1));
+  }
+  // ClauseRoom::DeleteWhere, the clauses' nodes kept in step with the list.
+  template <class Pred>
+  void DeleteWhere(ClauseList& list, Pred doomed) {
+    doomed_.assign(ids_.size(), 0);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < ids_.size(); ++i) {
+      doomed_[i] = doomed(static_cast<std::int16_t>(i), list.Clauses(static_cast<std::int16_t>(i))) ? 1 : 0;
+      if (doomed_[i] == 0) ids_[kept++] = ids_[i];
+    }
+    ids_.resize(kept);
+    ClauseRoom::DeleteWhere(list, [this](std::int16_t i, const Klausel&) { return doomed_[static_cast<std::size_t>(i)] != 0; });
+  }
+
+  // The derivation of the clause at `index` of the list: the given clauses
+  // and resolvents it rests on, each once, in the order they were made.
+  ResolutionProof ProofOf(std::int16_t index) const;
+
+ private:
+  struct Node {
+    std::int32_t from1;  // -1 for a given clause
+    std::int32_t from2;  // for a given clause: its index among them
+    std::int16_t variable;
+  };
+
+  std::vector<Node> nodes_;
+  std::vector<std::int32_t> ids_;  // the node of each clause of the list
+  std::vector<Literal> given_;     // the given clauses' literals, one after the other
+  std::vector<std::size_t> givenEnds_;
+  std::vector<std::uint8_t> doomed_;  // of the deletion under way
+};
+
+}  // namespace Kalotrax

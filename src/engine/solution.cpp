@@ -1,0 +1,89 @@
+// SPDX-FileCopyrightText: 2027 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The worked solution: the resolvents with their parents, the resolution
+// proof of an unsatisfiable set and the reasons of a satisfiable set's
+// assignment, in the document after the steps they explain.
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/derivation.h"
+#include "engine/engine.h"
+#include "engine/engine_room.h"
+#include "engine/proof_picture.h"
+#include "protocol/solution_text.h"
+
+namespace Kalotrax {
+
+Derivation* Engine::Origins() { return recording_.solution ? &room_->derivation : nullptr; }
+
+void Engine::NoteResolvent(std::int16_t i, std::int16_t j) {
+  room_->derivation.Resolvent(i, j, std::abs(int{currentVar_}));
+  if (room_->shown.size() < Protocol::ShownResolvents) room_->shown.emplace_back(i, j);
+}
+
+std::vector<Resolvent> Engine::ShownResolvents(std::int16_t n) const {
+  std::vector<Resolvent> shown;
+  shown.reserve(room_->shown.size());
+  std::int16_t r = n;
+  for (const auto& [i, j] : room_->shown) {
+    const Klausel& c = clauses_.Clauses(r++);
+    const auto a = clauses_.Clauses(i).Literals();
+    const auto b = clauses_.Clauses(j).Literals();
+    shown.push_back(Resolvent{{c.Literals().begin(), c.Literals().end()}, {a.begin(), a.end()}, {b.begin(), b.end()},
+                              c.Eins()});
+  }
+  return shown;
+}
+
+void Engine::PutResolvents(const Step& step) {
+  for (const Resolvent& r : step.resolvents) {
+    document_.PutLine(Protocol::ResolventLine(r.clause, r.from1, r.from2, r.tautology));
+  }
+  if (step.resolventsMore > 0) document_.PutLine(Protocol::MoreResolventsLine(step.resolventsMore));
+  document_.PutLine(Protocol::ResolutionRemainsSentence(step.variable));
+}
+
+void Engine::PutWorkedSolution(bool fromFormula) {
+  if (!recording_.solution || !details_) return;
+  if (outcome_.verdict == Verdict::Unsatisfiable && details_->proof) PutProof(*details_->proof);
+  if (outcome_.verdict == Verdict::Satisfiable) PutAssignment(details_->assignment, fromFormula);
+}
+
+void Engine::PutProof(const ResolutionProof& proof) {
+  document_.PutLine(Protocol::ProofHeading());
+  if (proof.size() > MaxProofLines) {
+    document_.PutLine(Protocol::ProofTooLongSentence(proof.size(), MaxProofLines));
+    return;
+  }
+  int line = 0;
+  for (const ProofLine& p : proof) {
+    document_.PutLine(Protocol::ProofLineText(++line, p.clause, p.from1, p.from2, p.variable));
+  }
+  // The picture of the proof follows its numbered lines.
+  PutProofPicture(document_, proof);
+}
+
+void Engine::PutAssignment(const std::vector<ReasonedValue>& assignment, bool fromFormula) {
+  document_.PutLine(Protocol::AssignmentHeading());
+  for (const ReasonedValue& v : assignment) {
+    switch (v.reason) {
+      case ReasonKind::Rein:
+        document_.PutLine(Protocol::PureReasonLine(v.variable, v.value, v.step));
+        break;
+      case ReasonKind::Resolution: {
+        const std::size_t shown = std::min(v.clauses.size(), Protocol::ShownReasonClauses);
+        const std::int64_t more = v.more + static_cast<std::int64_t>(v.clauses.size() - shown);
+        document_.PutLine(Protocol::ResolutionReasonLine(v.variable, v.value, v.step,
+                                                         std::span(v.clauses).first(shown), more));
+        break;
+      }
+      case ReasonKind::Frei:
+        document_.PutLine(Protocol::FreeReasonLine(v.variable, v.value));
+        break;
+    }
+  }
+  document_.PutLine(Protocol::AssignmentCheckedSentence(fromFormula));
+}
+
+}  // namespace Kalotrax

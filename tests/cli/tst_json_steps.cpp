@@ -1,0 +1,153 @@
+// SPDX-FileCopyrightText: 2027 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The steps of each set as values in its JSON object (--json --schritte),
+// held against the paragraphs of the document written in the same run.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include "cli/json_objects.h"
+#include "test_util.h"
+
+using TestUtil::RunCli;
+
+namespace {
+
+// A rendered clause set, "$\{\{X_{1},\:\neg X_{2}\},\:\{\}\}$", as JSON clauses.
+QJsonArray ClausesOf(QByteArray f) {
+  f.replace("$\\par $", "");
+  f = f.mid(3, f.size() - 6);  // "$\{" ... "\}$"
+  QJsonArray clauses;
+  if (f.isEmpty()) return clauses;
+  f = f.mid(2, f.size() - 4);
+  f.replace("\\},\\:\\{", "\n");
+  for (QByteArray c : f.split('\n')) {
+    QJsonArray clause;
+    if (!c.isEmpty()) {
+      for (QByteArray l : c.replace(",\\:", "\n").split('\n')) {
+        const bool negated = l.startsWith("\\neg ");
+        if (negated) l.remove(0, 5);
+        const int v = l.mid(3, l.size() - 4).toInt();
+        clause.append(negated ? -v : v);
+      }
+    }
+    clauses.append(clause);
+  }
+  return clauses;
+}
+
+// The steps of the document's paragraphs, as the JSON would give them:
+// the kind from the sentence, the variable from its first X, the clauses
+// from the formula that follows.
+QList<QJsonArray> StepsOfDocument(const QByteArray& document) {
+  QList<QJsonArray> sets;
+  const QByteArrayList lines = document.split('\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QByteArray line = lines[i].trimmed();
+    if (line == "Die Klauselmenge") sets.push_back({});
+    if (line != "\\schritt") continue;
+    const QByteArray sentence = lines[i + 1].trimmed();
+    QJsonObject step;
+    const auto x = sentence.indexOf("$X_{");
+    const int variable = x < 0 ? 0 : sentence.mid(x + 4, sentence.indexOf('}', x) - x - 4).toInt();
+    QString kind = QStringLiteral("ende");
+    if (sentence.startsWith("Die Klauseln, in denen")) kind = QStringLiteral("tautologie");
+    if (sentence.contains("kommt in einigen Klauseln")) kind = QStringLiteral("resolution");
+    if (sentence.contains("kommt nur")) kind = QStringLiteral("rein");
+    step[QLatin1String("kind")] = kind;
+    step[QLatin1String("variable")] = kind == QLatin1String("tautologie") || (kind == QLatin1String("ende") && variable == 0)
+                                          ? QJsonValue() : QJsonValue(variable);
+    step[QLatin1String("clauses")] = kind == QLatin1String("ende") ? QJsonArray() : ClausesOf(lines[i + 3].trimmed());
+    step[QLatin1String("more")] = 0;
+    sets.back().append(step);
+  }
+  return sets;
+}
+
+}  // namespace
+
+class TestJsonSteps : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+
+ private slots:
+  void stepsAreTheDocumentsParagraphs_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("sets") << QStringList{} << QByteArray("{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n{x1}, {-x1}\n"
+                                                         "{x1, -x1}, {x2, x3}, {-x2}\n\n\n{x100}, {x1}\n");
+    QTest::newRow("several empty clauses") << QStringList{} << QByteArray("{x1}, {-x1}, {x2}, {-x2}\n");
+    QTest::newRow("stopped in a resolution") << QStringList{} << [] {
+      QByteArray limit;
+      for (int i = 0; i < 182; ++i) limit += "{x1, x" + QByteArray::number(2 + i % 90) + "}, {-x1}, ";
+      return limit + "{x3}\n";
+    }();
+    QTest::newRow("formulas") << QStringList{"--formel"} << QByteArray("(x1 -> x2) & (x2 -> x3) & x1 & -x3\nx1 | -x2\n");
+    QTest::newRow("dimacs") << QStringList{"--dimacs", "-"} << QByteArray("p cnf 3 3\n1 -2 0\n2 3 0\n-1 0\n");
+  }
+  void stepsAreTheDocumentsParagraphs() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    const TestUtil::CliResult r = RunCli(dir_.path(), QStringList{"--json", "--schritte", "-o", "-"} + args, input);
+    QCOMPARE(r.exitCode, 0);
+    const QList<QJsonObject> sets = SetObjects(r.err);
+    const QList<QJsonArray> expected = StepsOfDocument(r.out);
+    QCOMPARE(sets.size(), expected.size());
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+      QCOMPARE(sets[i][QLatin1String("steps")].toArray(), expected[i]);
+    }
+    // The document is the one written without the option.
+    QCOMPARE(r.out, RunCli(dir_.path(), QStringList{"-o", "-"} + args, input).out);
+  }
+
+  void stepOfTheExample() {
+    const TestUtil::CliResult r = RunCli(dir_.path(), {"--json", "--schritte", "-o", "j"}, "{x1}, {-x1}\n");
+    const QJsonArray steps = SetObjects(r.out).value(0)[QLatin1String("steps")].toArray();
+    QCOMPARE(steps, QJsonDocument::fromJson(R"([{"kind": "resolution", "variable": 1, "clauses": [[]], "more": 0},
+                                                {"kind": "ende", "variable": null, "clauses": [], "more": 0}])")
+                        .array());
+  }
+
+  // The JSON holds 500 clauses of a step and counts the rest; the document holds them all.
+  void atMost500ClausesAStep() {
+    const QByteArray input = "{x1}, " + QByteArray("{x2, -x3}, ").repeated(600) + "{x3}\n";
+    const TestUtil::CliResult r = RunCli(dir_.path(), {"--json", "--schritte", "-o", "-"}, input);
+    const QJsonObject first = SetObjects(r.err).value(0)[QLatin1String("steps")].toArray().first().toObject();
+    QCOMPARE(first[QLatin1String("kind")].toString(), QStringLiteral("rein"));
+    QCOMPARE(first[QLatin1String("clauses")].toArray().size(), 500);
+    QCOMPARE(first[QLatin1String("more")].toInt(), 101);
+    // 600 in the introduction, 600 after the first step.
+    QCOMPARE(int(r.out.count("\\{X_{2},\\:\\neg X_{3}\\}")), 1200);
+  }
+
+  // Made ahead on threads, the sets carry the same steps (and worked
+  // solution) as made in turn, and the document is the same.
+  void sameStepsAhead_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("steps") << QStringList{"--json", "--schritte"};
+    QTest::newRow("worked solution") << QStringList{"--json", "--schritte", "--loesungsweg"};
+  }
+  void sameStepsAhead() {
+    QFETCH(QStringList, args);
+    QByteArray input;
+    for (int i = 0; i < 3000; ++i) input += "{x1, -x2}, {x2, x" + QByteArray::number(3 + i % 50) + "}, {-x1}\n";
+    const auto run = [&](const char* threads) {
+      const TestUtil::CliResult r = RunCli(dir_.path(), args + QStringList{"--threads", threads, "-o", "-"}, input);
+      return r.out + r.err;
+    };
+    const QByteArray inTurn = run("1");
+    QVERIFY(inTurn.contains("\"steps\""));
+    QCOMPARE(run("4"), inTurn);
+  }
+
+  void stepsOnlyWithJson() {
+    const TestUtil::CliResult r = RunCli(dir_.path(), {"--schritte"}, "{x1}\n");
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("--schritte gilt nur zusammen mit --json."), r.err.constData());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestJsonSteps)
+#include "tst_json_steps.moc"
