@@ -34,8 +34,6 @@ constexpr std::chrono::milliseconds StoppingGrace{500};
 // After the kill, how long the pipes may stay open before the answer is
 // given without them.
 constexpr std::chrono::milliseconds DrainAfterKill{500};
-// One JSON line of the child is small (a set's verdict and model).
-constexpr std::size_t MaxLine = std::size_t{1} << 20;
 constexpr std::size_t ErrorTail = 4096;
 // The address sanitizer reserves terabytes of address space at start: its
 // builds of kalotrax-cli cannot run under the limit.
@@ -280,7 +278,8 @@ void Collector::TakeOutput(const char* data, std::size_t size) {
     reading_.Take(QByteArray(pending_.data() + start, static_cast<qsizetype>(end - start)));
   }
   pending_.erase(0, start);
-  if (printed_ > limits_.output || pending_.size() > MaxLine) {
+  // One line may be as long as the whole output: a set as read can be as large as the input, a formula's far larger.
+  if (printed_ > limits_.output) {
     collected_.tooMuch = true;
     pending_.clear();
     KillGroup();
@@ -309,7 +308,11 @@ QString Diagnose(const Collected& collected, const ChildLimits& limits) {
                           "Gezeigt sind die Klauselmengen, die bis dahin entschieden waren.")
         .arg(Seconds(limits.time));
   }
-  if (collected.tooMuch) return QStringLiteral("Der Lauf hat zu viele Ergebnisse gemeldet und wurde beendet.");
+  if (collected.tooMuch) {
+    return QStringLiteral("Der Lauf hat mehr als %1 an Ergebnissen gemeldet, die Grenze dieses Servers, und wurde "
+                          "beendet.")
+        .arg(Mebibytes(limits.output));
+  }
   if (signal == SIGXFSZ) return DocumentTooLarge(limits.fileSize);
   if (signal != 0) {
     return QStringLiteral("Der Lauf ist unerwartet abgebrochen (Signal %1); vielleicht reichte der "
@@ -364,16 +367,20 @@ ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, con
   Collected collected = Collector(child, limits, request, reading).Run();
   collected.status = Reap(child);
   ChildAnswer answer = std::move(reading.answer);
-  const bool cutOff = collected.tooMuch || collected.stopped || collected.cancelled;
-  if (reading.completed && !collected.timedOut && !cutOff) {
+  const bool cutOff = collected.tooMuch || collected.stopped;
+  if (reading.completed && !collected.timedOut && !collected.cancelled && !cutOff) {
     if (answer.error.isEmpty()) answer.error = noTex;
     return answer;
   }
-  // The limit reached while typesetting: the child stopped pdflatex and named
-  // the whole document in its last line; only the PDF is missing.
-  if (reading.completed && reading.typesetting && collected.timedOut && !answer.document.isEmpty() && !cutOff) {
+  // The limit reached or a cancel while typesetting: the child stopped
+  // pdflatex and named the whole document in its last line; only the PDF is missing.
+  if (reading.completed && reading.typesetting && (collected.timedOut || collected.cancelled) &&
+      !answer.document.isEmpty() && !cutOff) {
     answer.pdf.clear();
-    answer.error = QStringLiteral("Das PDF-Setzen dauerte zu lange; ohne \u201APDF setzen\u2018 erneut versuchen.");
+    answer.error = collected.cancelled
+                       ? QStringLiteral("Der Lauf wurde beim PDF-Setzen abgebrochen: Alle Klauselmengen sind "
+                                        "entschieden und das Dokument ist vollständig, nur das PDF fehlt.")
+                       : QStringLiteral("Das PDF-Setzen dauerte zu lange; ohne \u201APDF setzen\u2018 erneut versuchen.");
     return answer;
   }
   // Stopped before its last line: its documents may be half written.

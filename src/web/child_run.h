@@ -59,8 +59,8 @@ struct ChildAnswer {
 QString DocumentTooLarge(std::uint64_t limit, std::uint64_t tex = 0, std::uint64_t pdf = 0);
 
 // Throws RunError when the child cannot be started.
-// When the time limit falls while the PDF is typeset, every set is decided
-// and the document whole: the answer keeps both, without a PDF.
+// When the time limit falls or a cancel comes while the PDF is typeset, every
+// set is decided and the document whole: the answer keeps both, without a PDF.
 ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, const SetSink& sink,
                      const PageSink& pages = {});
 

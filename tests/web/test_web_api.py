@@ -257,6 +257,25 @@ class Limits(unittest.TestCase):
         for line in server.log:
             self.assertRegex(line, r" POST /api/run ")
 
+    def test_a_large_result_is_kept(self):
+        # 20,000 clauses of 12 literals written without "x": the set as read is over 1 MiB.
+        draw = random.Random(7)
+        clauses = sorted({tuple(sorted(draw.sample(range(1, 100), 12))) for _ in range(20000)})
+        typed = ", ".join("{" + ", ".join(map(str, clause)) + "}" for clause in clauses) + "\n"
+        formula = "|".join("(%s)" % "&".join("x%d" % v for v in range(first, first + 3)) for first in range(10, 34, 3))
+        cases = [  # input, mode
+            (typed, ""),
+            (formula + "|(x34&x35&x36&x37)\n", "&modus=formeln"),
+        ]
+        with Server() as server:
+            for text, mode in cases:
+                with self.subTest(mode=mode):
+                    status, _, answer = server.run(text, "?pdf=0" + mode)
+                    self.assertEqual(status, 200)
+                    self.assertIsNone(answer["error"])
+                    self.assertEqual([s["verdict"] for s in answer["sets"]], ["erfüllbar"])
+                    self.assertGreater(len(answer["sets"][0]["read"]), 1 << 20)
+
     def test_busy_server_answers_503(self):
         with Server("--jobs", "1", "--queue", "1", "--timeout", "3") as server:
             with concurrent.futures.ThreadPoolExecutor(5) as pool:

@@ -438,6 +438,25 @@ class PageTests:
             self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "details.schritte")), 200)
             self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "details.schritte[open]")), 3)
 
+    def test_cancel_while_typesetting_keeps_the_work(self):
+        self.open()
+        self.set_input(MANY_SMALL)
+        self.click(self.by_id("start"))
+        WebDriverWait(self.driver, 60).until(lambda d: "das PDF wird gesetzt" in d.find_element(By.ID, "fortschritt").text)
+        self.click(self.by_id("abbrechen"))
+        self.wait_done()
+        self.assertEqual(self.by_id("fehler").text, "Der Lauf wurde beim PDF-Setzen abgebrochen: Alle Klauselmengen "
+                                                    "sind entschieden und das Dokument ist vollständig, nur das PDF fehlt.")
+        self.assertEqual(self.by_id("zusammenfassung").text, "10.000 Klauselmengen: 10.000 erfüllbar")
+        self.assertEqual(self.by_id("status").text, "Abgebrochen nach 10.000 Klauselmengen.")
+        self.assertEqual(self.driver.find_elements(By.LINK_TEXT, "PDF öffnen"), [])
+        link = self.driver.find_element(By.CSS_SELECTOR, "#links a[download]")
+        status, _, tex = self.fetch(link.get_attribute("href"))
+        self.assertEqual(status, 200)
+        self.assertTrue(tex.rstrip().endswith(b"\\end{document}"))
+        WebDriverWait(self.driver, 60).until(lambda d: len(d.find_elements(By.CSS_SELECTOR, "details.schritte")) == 200)
+        self.assertIn("kein PDF", self.by_id("pdf-hinweis").get_attribute("textContent"))
+
     def test_names_checked_while_typing(self):
         self.open()
         self.set_input("{x1}")

@@ -122,6 +122,30 @@ class Streamed(unittest.TestCase):
             self.assertEqual(server.run_folders(), [])
 
 
+    def test_a_cancel_while_typesetting_keeps_the_document_and_every_verdict(self):
+        with Server("--timeout", "60", *ROOMY) as server:
+            run_id = []
+
+            def on_line(line):
+                if "run" in line:
+                    run_id.append(line["run"])
+                if "pages" in line and len(run_id) == 1:
+                    run_id.append(server.request("POST", "/api/cancel?run=" + run_id[0], b"")[0])
+
+            status, _, lines = stream(server, MANY_SMALL, "", on_line)
+            self.assertEqual((status, run_id[1]), (200, 200))
+            answer = lines[-1]
+            self.assertEqual(answer["error"], "Der Lauf wurde beim PDF-Setzen abgebrochen: Alle Klauselmengen sind "
+                                              "entschieden und das Dokument ist vollständig, nur das PDF fehlt.")
+            self.assertEqual(len([l for l in lines if "number" in l]), 10000)
+            self.assertIsNone(answer["pdf"])
+            status, _, tex = server.request("GET", answer["tex"])
+            self.assertEqual(status, 200)
+            self.assertTrue(tex.rstrip().endswith(b"\\end{document}"))
+            self.assertEqual(tex.count(b"Klauselmenge}"), 10000)
+            self.assertEqual(children(server), [])
+
+
 class TimeLimit(unittest.TestCase):
     def test_typesetting_over_the_limit_keeps_the_document_and_every_verdict(self):
         with Server("--timeout", "2") as server:
