@@ -35,7 +35,17 @@ def stream(server, text, query, on_line=None):
         connection.close()
 
 
-class Streamed(unittest.TestCase):
+class KeptDocument:
+    def assert_whole_document_without_pdf(self, server, answer):
+        """All of MANY_SMALL in the document the answer names, no PDF."""
+        self.assertIsNone(answer["pdf"])
+        status, _, tex = server.request("GET", answer["tex"])
+        self.assertEqual(status, 200)
+        self.assertTrue(tex.rstrip().endswith(b"\\end{document}"))
+        self.assertEqual(tex.count(b"Klauselmenge}"), 10000)
+
+
+class Streamed(KeptDocument, unittest.TestCase):
     def test_lines_in_order_and_the_same_answer(self):
         with Server() as server:
             status, kind, lines = stream(server, TWO_SETS, "&name=bericht")
@@ -99,8 +109,12 @@ class Streamed(unittest.TestCase):
     def test_a_client_that_leaves_while_its_run_waits_cancels_it(self):
         with Server("--jobs", "1", "--timeout", "120", *ROOMY) as server:
             holder_id = []
-            holder = threading.Thread(target=stream, args=(server, MANY_SMALL, "",
-                                                           lambda l: "run" in l and holder_id.append(l["run"])))
+            holder_lines = []
+
+            def hold():
+                holder_lines.extend(stream(server, MANY_SMALL, "", lambda l: "run" in l and holder_id.append(l["run"]))[2])
+
+            holder = threading.Thread(target=hold)
             holder.start()
             deadline = time.monotonic() + 30
             while not holder_id and time.monotonic() < deadline:
@@ -115,12 +129,13 @@ class Streamed(unittest.TestCase):
             self.assertEqual(server.request("POST", "/api/cancel?run=" + holder_id[0], b"")[0], 200)
             holder.join(60)
             # Typeset in full, the waiting run would take far longer than this.
+            # Cancelled while typesetting, the holder keeps its document; the waiting run leaves nothing.
+            kept = 1 if holder_lines[-1]["tex"] else 0
             deadline = time.monotonic() + 10
-            while (server.runs() or server.run_folders()) and time.monotonic() < deadline:
+            while (server.runs() or len(server.run_folders()) > kept) and time.monotonic() < deadline:
                 time.sleep(0.1)
             self.assertEqual(server.runs(), [])
-            self.assertEqual(server.run_folders(), [])
-
+            self.assertEqual(len(server.run_folders()), kept)
 
     def test_a_cancel_while_typesetting_keeps_the_document_and_every_verdict(self):
         with Server("--timeout", "60", *ROOMY) as server:
@@ -138,15 +153,11 @@ class Streamed(unittest.TestCase):
             self.assertEqual(answer["error"], "Der Lauf wurde beim PDF-Setzen abgebrochen: Alle Klauselmengen sind "
                                               "entschieden und das Dokument ist vollständig, nur das PDF fehlt.")
             self.assertEqual(len([l for l in lines if "number" in l]), 10000)
-            self.assertIsNone(answer["pdf"])
-            status, _, tex = server.request("GET", answer["tex"])
-            self.assertEqual(status, 200)
-            self.assertTrue(tex.rstrip().endswith(b"\\end{document}"))
-            self.assertEqual(tex.count(b"Klauselmenge}"), 10000)
-            self.assertEqual(children(server), [])
+            self.assert_whole_document_without_pdf(server, answer)
+            self.assertEqual(server.runs(), [])
 
 
-class TimeLimit(unittest.TestCase):
+class TimeLimit(KeptDocument, unittest.TestCase):
     def test_typesetting_over_the_limit_keeps_the_document_and_every_verdict(self):
         with Server("--timeout", "2") as server:
             status, _, answer = server.run(MANY_SMALL)
@@ -154,11 +165,7 @@ class TimeLimit(unittest.TestCase):
             self.assertEqual(answer["error"], "Das PDF-Setzen dauerte zu lange; ohne \u201aPDF setzen\u2018 erneut versuchen.")
             self.assertEqual([(s["number"], s["verdict"], s["model"]) for s in answer["sets"]],
                              [(n, "erfüllbar", {"1": 0, "2": 0, "3": 1, "4": 0}) for n in range(1, 10001)])
-            self.assertIsNone(answer["pdf"])
-            status, _, tex = server.request("GET", answer["tex"])
-            self.assertEqual(status, 200)
-            self.assertTrue(tex.rstrip().endswith(b"\\end{document}"))
-            self.assertEqual(tex.count(b"Klauselmenge}"), 10000)
+            self.assert_whole_document_without_pdf(server, answer)
             self.assertEqual(server.runs(), [])
 
 
