@@ -197,9 +197,16 @@ class CancelSignal {
     const std::uint64_t one = 1;
     if (fd_ >= 0) (void)!::write(fd_, &one, sizeof one);
   }
+  // The client left: no one is there to fetch what the run would keep.
+  void Abandon() {
+    abandoned_ = true;
+    Raise();
+  }
+  bool Abandoned() const { return abandoned_; }
 
  private:
   int fd_;
+  std::atomic<bool> abandoned_ = false;
 };
 
 // The files a finished run offers: its document and PDF, when they have the
@@ -475,9 +482,9 @@ void WebServer::MakeRun(const std::string& body, const RunOrder& order, const st
     }
   } enrolment{*this, {}};
   // A client that leaves before its answer, or during its stream, ends its run.
-  if (order.presence) order.presence->OnLeave([cancel] { cancel->Raise(); });
+  if (order.presence) order.presence->OnLeave([cancel] { cancel->Abandon(); });
   if (order.stream) {
-    spool.Growing()->OnAbandon([cancel] { cancel->Raise(); });
+    spool.Growing()->OnAbandon([cancel] { cancel->Abandon(); });
     enrolment.id = Enrol([cancel] { cancel->Raise(); });
     spool.Note(QJsonObject{{QLatin1String("run"), QString::fromStdString(enrolment.id)}});
     Answer answer = Plain(200, "application/x-ndjson; charset=utf-8", {});
@@ -495,6 +502,7 @@ void WebServer::MakeRun(const std::string& body, const RunOrder& order, const st
       request, limits, [&spool](const QJsonObject& set) { spool.Add(set); },
       [&spool](int pages) { spool.Note(QJsonObject{{QLatin1String("pages"), pages}}); });
   if (spool.Failed()) child.error = QStringLiteral("Der Server konnte nicht alle Ergebnisse ablegen (Speicher voll).");
+  if (cancel->Abandoned()) child.document = child.pdf = QString();
   const std::string tail = Json(Publish(folder, child, order.file));
   folder.Finish();  // before the answer: what it does not offer is gone
   if (order.stream) return spool.End(tail);
