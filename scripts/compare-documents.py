@@ -9,8 +9,8 @@ byte, the documents they write, what they print and their exit status.
 The inputs: every workload of the benchmarks (made by kalotrax-bench-gen) and
 N random inputs of a few lines each, drawn from the characters the reader
 treats apart (braces, commas, blanks, tabs, x, signs, points, digits) and
-some others, non-ASCII among them. Exit status 1 at the first difference. The one deliberate change of a message
-since the reference build, numbers shown in part, is allowed for.
+some others, non-ASCII among them. Exit status 1 at the first difference. The deliberate changes of messages
+since the reference build, numbers shown in part and where the document of a run cut short ends, are allowed for.
 
 The random inputs leave out the forms whose reading was changed on purpose,
 so that their documents may differ from the reference build's: the signs
@@ -110,11 +110,18 @@ def shortened(stderr):
     return re.sub(r"Die Zahl (\S{20})\S+ in", lambda m: f"Die Zahl {m.group(1)}\u2026 in", text).encode("utf-8")
 
 
+def without_document_end(stderr):
+    """The message of a run cut short now also says where its document ends."""
+    return re.sub(rb" \S+ (endet nach Klauselmenge \d+ ohne Schlusszeile|hat keine Klauselmenge und keine "
+                  rb"Schlusszeile)\.\n", b"\n", stderr)
+
+
 def compare(args, label, data):
     with tempfile.TemporaryDirectory() as old_dir, tempfile.TemporaryDirectory() as new_dir:
         old = run(args.old, data, old_dir)
         new = run(args.new, data, new_dir)
     old = (old[0], old[1], shortened(old[2]), old[3])
+    new = (new[0], new[1], without_document_end(new[2]), new[3])
     if old != new:
         what = [n for n, a, b in zip(["exit status", "standard output", "standard error", "document"], old, new)
                 if a != b]

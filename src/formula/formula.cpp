@@ -3,7 +3,11 @@
 // The formula reader: recursive descent, one function per binding level.
 // Only parentheses recurse; chains of operators and of negations are loops,
 // so the stack grows with the parentheses alone, and those are bounded by
-// MaxFormulaDepth before they are entered.
+// MaxFormulaDepth before they are entered. The other levels are counted
+// from the inside out, as a level's depth is known only once its chain
+// ends (equivalences group to the left); a formula too deep is read again,
+// noting where each level begins, to name where its 1001st level, counted
+// from the outside, begins.
 
 #include "formula/formula.h"
 
@@ -56,12 +60,42 @@ constexpr OneSign OneSigns[] = {{u'\u00AC', Token::Not},     {u'!', Token::Not},
                                 {u'\u2194', Token::Equivalent}, {u'(', Token::Open},  {u')', Token::Close},
                                 {u'\u22A8', Token::Entails},  {u';', Token::Separator}, {u',', Token::Separator}};
 
+// How deep what was read nests: its levels, and with `noted` the columns
+// where they begin along its deepest path, from the innermost out, of
+// which the outer ones are kept.
+class Nesting {
+ public:
+  explicit Nesting(bool noted) : noted_(noted) {}
+  int Height() const { return height_; }
+  bool TooDeep() const { return height_ > MaxFormulaDepth; }
+  // One level more around what was read, beginning at `column`.
+  void Around(qsizetype column) {
+    ++height_;
+    if (!noted_) return;
+    path_.push_back(column);
+    if (path_.size() == 2 * Kept) path_.erase(path_.begin(), path_.begin() + Kept);
+  }
+  // The deeper of this and `other`, this one when they are as deep.
+  void Deeper(Nesting&& other) {
+    if (other.height_ > height_) *this = std::move(other);
+  }
+  // Where the level after MaxFormulaDepth, counted from the outside, begins.
+  qsizetype FirstTooDeep() const { return path_[path_.size() - Kept]; }
+
+ private:
+  static constexpr std::size_t Kept = MaxFormulaDepth + 1;
+  int height_ = 0;
+  bool noted_;
+  std::vector<qsizetype> path_;
+};
+
 // A character as a message quotes it.
 QString Quoted(char32_t c) { return QStringLiteral("„%1“").arg(STD::VisibleText(QString::fromUcs4(&c, 1))); }
 
 class Parser {
  public:
-  Parser(QStringView line, std::uint64_t mostLiterals) : text_(line), most_(mostLiterals) {}
+  Parser(QStringView line, std::uint64_t mostLiterals, bool noted = false)
+      : text_(line), noted_(noted), most_(mostLiterals) {}
 
   // False once the formula has more literals than it may: the rest is only checked.
   bool Built() const { return literals_ <= most_; }
@@ -105,8 +139,15 @@ class Parser {
     if (Peek() == Token::End || Peek() == Token::Entails || Peek() == Token::Separator) {
       throw Error(QStringLiteral("Hier fehlt eine Formel."));
     }
-    int depth = 0;
-    Formula formula = ReadEquivalence(depth);
+    Nesting nesting = Level();
+    Formula formula = ReadEquivalence(nesting);
+    if (nesting.TooDeep()) {
+      if (!noted_) {
+        ReadFormula again;
+        Parser(text_, most_, true).Line(again);  // throws where
+      }
+      throw FormulaSyntaxError(nesting.FirstTooDeep(), TooDeepText());
+    }
     switch (Peek()) {
       case Token::End:
         return formula;
@@ -122,16 +163,19 @@ class Parser {
     }
   }
 
+  Nesting Level() const { return Nesting(noted_); }
+
   // Equivalence: the loosest level, grouped to the left.
-  Formula ReadEquivalence(int& depth) {
-    Formula left = ReadImplication(depth);
+  Formula ReadEquivalence(Nesting& nesting) {
+    Formula left = ReadImplication(nesting);
     while (Peek() == Token::Equivalent) {
       const qsizetype column = column_;
       Take();
-      int right = 0;
+      Nesting right = Level();
       Formula b = ReadImplication(right);
-      depth = std::max(depth, right) + 1;
-      CheckDepth(depth, column);
+      nesting.Deeper(std::move(right));
+      nesting.Around(column);
+      if (nesting.TooDeep()) continue;  // an error: nothing deeper is built
       std::vector<Formula> args;
       args.push_back(std::move(left));
       args.push_back(std::move(b));
@@ -141,24 +185,25 @@ class Parser {
   }
 
   // Implication: grouped to the right, a -> b -> c is a -> (b -> c).
-  Formula ReadImplication(int& depth) {
+  Formula ReadImplication(Nesting& nesting) {
     std::vector<Formula> operands;
-    std::vector<int> depths;
+    std::vector<Nesting> nestings;
     std::vector<qsizetype> columns;
-    int d = 0;
-    operands.push_back(ReadDisjunction(d));
-    depths.push_back(d);
+    nestings.push_back(Level());
+    operands.push_back(ReadDisjunction(nestings.back()));
     while (Peek() == Token::Implies) {
       columns.push_back(column_);
       Take();
-      operands.push_back(ReadDisjunction(d));
-      depths.push_back(d);
+      nestings.push_back(Level());
+      operands.push_back(ReadDisjunction(nestings.back()));
     }
     Formula right = std::move(operands.back());
-    depth = depths.back();
+    nesting = std::move(nestings.back());
     for (std::size_t i = operands.size() - 1; i-- > 0;) {
-      depth = std::max(depth, depths[i]) + 1;
-      CheckDepth(depth, columns[i]);
+      nestings[i].Deeper(std::move(nesting));
+      nesting = std::move(nestings[i]);
+      nesting.Around(columns[i]);
+      if (nesting.TooDeep()) continue;
       std::vector<Formula> args;
       args.push_back(std::move(operands[i]));
       args.push_back(std::move(right));
@@ -167,15 +212,16 @@ class Parser {
     return right;
   }
 
-  Formula ReadDisjunction(int& depth) { return ReadFlat(Token::Or, Formula::Kind::Or, depth); }
+  Formula ReadDisjunction(Nesting& nesting) { return ReadFlat(Token::Or, Formula::Kind::Or, nesting); }
 
-  // Conjunction and disjunction: flat chains, one level however long.
-  Formula ReadFlat(Token op, Formula::Kind kind, int& depth) {
-    depth = 0;
+  // Conjunction and disjunction: flat chains, one level however long,
+  // beginning where the chain does.
+  Formula ReadFlat(Token op, Formula::Kind kind, Nesting& nesting) {
+    const qsizetype column = column_;
     std::vector<Formula> args;
     std::size_t count = 0;
     for (;;) {
-      int d = 0;
+      Nesting d = Level();
       ++count;
       Formula a = kind == Formula::Kind::Or ? ReadFlat(Token::And, Formula::Kind::And, d) : ReadNegation(d);
       // Past the limit the chain keeps one argument, so that its shape stays
@@ -185,54 +231,51 @@ class Parser {
       } else if (args.size() > 1 || !args.front().args.empty()) {
         args.assign(1, Formula::Variable(1));
       }
-      depth = std::max(depth, d);
+      nesting.Deeper(std::move(d));
       if (Peek() != op) break;
       Take();
     }
     if (count == 1) return std::move(args.front());
-    ++depth;
+    nesting.Around(column);
     return Formula::Of(kind, std::move(args));
   }
 
-  Formula ReadNegation(int& depth) {
+  Formula ReadNegation(Nesting& nesting) {
     std::vector<qsizetype> columns;
     while (Peek() == Token::Not) {
       columns.push_back(column_);
       Take();
     }
-    Formula formula = ReadAtom(depth);
+    Formula formula = ReadAtom(nesting);
     for (std::size_t i = columns.size(); i-- > 0;) {
-      ++depth;
-      CheckDepth(depth, columns[i]);
-      formula = Formula::Negation(std::move(formula));
+      nesting.Around(columns[i]);
+      if (!nesting.TooDeep()) formula = Formula::Negation(std::move(formula));
     }
     return formula;
   }
 
-  Formula ReadAtom(int& depth) {
+  Formula ReadAtom(Nesting& nesting) {
     switch (Peek()) {
       case Token::Variable: {
         const Literal v = variable_;
         Take();
         ++literals_;
-        depth = 0;
         return Formula::Variable(v);
       }
       case Token::Open: {
         const qsizetype column = column_;
         // Checked before the descent, so that the stack never holds more levels.
-        CheckDepth(++open_, column);
+        if (++open_ > MaxFormulaDepth) throw FormulaSyntaxError(column, TooDeepText());
         Take();
         if (Peek() == Token::Close) throw Error(QStringLiteral("Zwischen den Klammern steht keine Formel."));
-        Formula inner = ReadEquivalence(depth);
+        Formula inner = ReadEquivalence(nesting);
         if (Peek() != Token::Close) {
           if (Peek() != Token::End) throw MissingOperator();
           throw FormulaSyntaxError(column, QStringLiteral("Diese Klammer „(“ wird nicht geschlossen."));
         }
         Take();
         --open_;
-        ++depth;
-        CheckDepth(depth, column);
+        nesting.Around(column);
         return inner;
       }
       default:
@@ -241,11 +284,8 @@ class Parser {
     }
   }
 
-  void CheckDepth(int depth, qsizetype column) const {
-    if (depth > MaxFormulaDepth) {
-      throw FormulaSyntaxError(
-          column, QStringLiteral("Die Formel ist tiefer als %1 Ebenen verschachtelt.").arg(MaxFormulaDepth));
-    }
+  static QString TooDeepText() {
+    return QStringLiteral("Die Formel ist tiefer als %1 Ebenen verschachtelt.").arg(MaxFormulaDepth);
   }
 
   FormulaSyntaxError Error(const QString& message) const { return FormulaSyntaxError(column_, message); }
@@ -373,6 +413,7 @@ class Parser {
   }
 
   QStringView text_;
+  bool noted_;            // where each level begins is noted, for the message of a formula too deep
   qsizetype at_ = 0;      // in UTF-16 units
   qsizetype column_ = 1;  // in characters, from 1
   bool peeked_ = false;

@@ -336,35 +336,54 @@ class TestFormula : public QObject {
              QStringList({"x1", "-x2"}));
   }
 
+  // A formula nested too deep is an error at the place where its 1001st
+  // level, counted from the outside, begins; its column, 0 for none.
   void depth_data() {
-    QTest::addColumn<QString>("open");   // repeated `levels` times before x1
-    QTest::addColumn<QString>("close");  // and after it
+    QTest::addColumn<QString>("before");  // once at the start
+    QTest::addColumn<QString>("open");    // then repeated `levels` times before x1
+    QTest::addColumn<QString>("middle");  // then this, once
+    QTest::addColumn<QString>("close");   // and this `levels` times after x1
     QTest::addColumn<int>("levels");
-    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("column");
 
-    QTest::newRow("parentheses at the limit") << "(" << ")" << MaxFormulaDepth << true;
-    QTest::newRow("parentheses beyond") << "(" << ")" << MaxFormulaDepth + 1 << false;
-    QTest::newRow("negations at the limit") << "-" << "" << MaxFormulaDepth << true;
-    QTest::newRow("negations beyond") << "¬" << "" << MaxFormulaDepth + 1 << false;
-    QTest::newRow("implications at the limit") << "x2 -> " << "" << MaxFormulaDepth << true;
-    QTest::newRow("implications beyond") << "x2 -> " << "" << MaxFormulaDepth + 1 << false;
-    QTest::newRow("equivalences beyond") << "" << " <-> x2" << MaxFormulaDepth + 1 << false;
-    QTest::newRow("a million parentheses") << "(" << ")" << 1000000 << false;
-    QTest::newRow("a million negations in parentheses") << "(-" << ")" << 1000000 << false;
+    QTest::newRow("parentheses at the limit") << "" << "(" << "" << ")" << MaxFormulaDepth << 0;
+    QTest::newRow("parentheses beyond") << "" << "(" << "" << ")" << MaxFormulaDepth + 1 << 1001;
+    QTest::newRow("negations at the limit") << "" << "-" << "" << "" << MaxFormulaDepth << 0;
+    QTest::newRow("negations beyond") << "" << "¬" << "" << "" << MaxFormulaDepth + 1 << 1001;
+    QTest::newRow("implications at the limit") << "" << "x2 -> " << "" << "" << MaxFormulaDepth << 0;
+    // Grouped to the right: the 1001st arrow is the innermost.
+    QTest::newRow("implications beyond") << "" << "x2 -> " << "" << "" << MaxFormulaDepth + 1 << 6 * 1000 + 4;
+    QTest::newRow("equivalences at the limit") << "" << "" << "" << " <-> x2" << MaxFormulaDepth << 0;
+    // Grouped to the left: the first is the innermost.
+    QTest::newRow("equivalences beyond") << "" << "" << "" << " <-> x2" << MaxFormulaDepth + 1 << 4;
+    QTest::newRow("500 parentheses and 501 negations") << "" << "-(" << "-" << ")" << 500 << 1001;
+    QTest::newRow("500 parentheses and 500 negations") << "" << "-(" << "" << ")" << 500 << 0;
+    // Each conjunction in parentheses is a level, beginning with its first operand.
+    QTest::newRow("conjunctions in parentheses beyond") << "" << "(x2 & " << "" << ")" << 501 << 3001;
+    // Each formula of a question has levels of its own, counted from its start.
+    QTest::newRow("a conclusion beyond") << "x2 |= " << "-" << "" << "" << MaxFormulaDepth + 1 << 6 + 1001;
+    QTest::newRow("a conclusion at the limit") << "x2; x3 |= " << "-" << "" << "" << MaxFormulaDepth << 0;
+    QTest::newRow("a million parentheses") << "" << "(" << "" << ")" << 1000000 << 1001;
+    // The stack holds no more than 1000 parentheses: the 1001st is named,
+    // before what stands around them is known.
+    QTest::newRow("a million negations in parentheses") << "" << "(-" << "" << ")" << 1000000 << 2001;
   }
   void depth() {
+    QFETCH(QString, before);
     QFETCH(QString, open);
+    QFETCH(QString, middle);
     QFETCH(QString, close);
     QFETCH(int, levels);
-    QFETCH(bool, read);
-    const QString line = open.repeated(levels) + QStringLiteral("x1") + close.repeated(levels);
+    QFETCH(int, column);
+    const QString line = before + open.repeated(levels) + middle + QStringLiteral("x1") + close.repeated(levels);
     try {
       const Formula f = ParseFormula(line);
-      QVERIFY(read);
+      QCOMPARE(column, 0);
       (void)Convert(f);  // every rule walks the formula
     } catch (const FormulaSyntaxError& error) {
-      QVERIFY2(!read, qPrintable(error.message()));
+      QVERIFY2(column != 0, qPrintable(error.message()));
       QCOMPARE(error.message(), QStringLiteral("Die Formel ist tiefer als 1000 Ebenen verschachtelt."));
+      QCOMPARE(error.column(), column);
     }
   }
 
