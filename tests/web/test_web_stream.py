@@ -184,6 +184,7 @@ class Names(unittest.TestCase):
         ("-o", None, "beginnen"),
         ("a/b", None, "„/“"),
         ("a\tb", None, "„U+0009“"),
+        ("bericht\u202egpj", None, "„U+202E“"),  # would show the name reversed
         ("a€", None, "„€“"),
     ]
 
