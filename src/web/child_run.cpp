@@ -72,13 +72,20 @@ class Fd {
 // Everything the starter needs for the run, made in the server.
 StartOrder Order(const ChildRequest& request, const ChildLimits& limits, bool pdf) {
   StartOrder order;
-  // One thread per run: the server runs many children side by side.
-  order.arguments = {request.cli, "--json", "--modell", "--threads=1"};
-  if (pdf) order.arguments.emplace_back("--pdf");
-  order.arguments.insert(order.arguments.end(), request.mode.begin(), request.mode.end());
-  order.arguments.push_back("--output=" + request.name);
-  order.arguments.emplace_back("--");
-  order.arguments.push_back(request.input);
+  order.arguments = {request.cli};
+  if (request.arguments.empty()) {
+    // One thread per run: the server runs many children side by side.
+    order.arguments.insert(order.arguments.end(), {"--json", "--modell", "--threads=1"});
+    if (pdf) order.arguments.emplace_back("--pdf");
+    order.arguments.insert(order.arguments.end(), request.mode.begin(), request.mode.end());
+    order.arguments.push_back("--output=" + request.name);
+  } else {
+    order.arguments.insert(order.arguments.end(), request.arguments.begin(), request.arguments.end());
+  }
+  if (!request.input.empty()) {
+    order.arguments.emplace_back("--");
+    order.arguments.push_back(request.input);
+  }
   // TMPDIR is the run's folder: whatever the run leaves there goes with it.
   order.environment = {"TMPDIR=" + request.folder};
   order.folder = request.folder;
@@ -140,7 +147,9 @@ struct Reading {
     const QJsonDocument document = QJsonDocument::fromJson(line);
     if (!document.isObject()) return;
     const QJsonObject object = document.object();
-    if (object.contains(QLatin1String("set"))) {
+    if (object.contains(QLatin1String("steps")) || object.contains(QLatin1String("exercise"))) {
+      sink(object);
+    } else if (object.contains(QLatin1String("set"))) {
       QJsonObject set;
       set[QLatin1String("number")] = object.value(QLatin1String("set"));
       set[QLatin1String("verdict")] = object.value(QLatin1String("verdict"));

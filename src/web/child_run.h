@@ -36,9 +36,14 @@ struct ChildRequest {
   int stopFd = -1;     // readable once the server stops: the run ends as at its time limit
   int cancelFd = -1;   // readable once the run is cancelled (its client left, or asked)
   std::vector<std::string> mode;  // the options of the input mode, e.g. --dimacs
+  // When not empty: all of the child's options instead of those of a run
+  // (--json, --modell, the mode, --output), as for the page's practice;
+  // the input, if any, follows them.
+  std::vector<std::string> arguments = {};
 };
 
-// Each set as it ends: {"number", "verdict", "model", "reason", ...}.
+// Each set as it ends: {"number", "verdict", "model", "reason", ...}; of a
+// practice run, each object with "steps" or "exercise" as the child wrote it.
 using SetSink = std::function<void(const QJsonObject& set)>;
 // The pages typeset so far: 0 as pdflatex begins, then each new count.
 using PageSink = std::function<void(int pages)>;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "web/web_server.h"
 
+#include "web/practice_routes.h"
+
 #include <fcntl.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
@@ -332,7 +334,11 @@ HeadVerdict WebServer::Head(const Request& head) {
     }
     return {0, std::nullopt};
   }
-  if (head.path != "/api/run") return {0, std::nullopt};
+  // The practice's exercise is asked for by GET; its checks are those of a run.
+  if (head.path == "/api/aufgabe" && !FromOwnPage(head, names_)) {
+    return {0, RunRefusal(403, QStringLiteral("Aufgaben macht dieser Server nur für seine eigene Seite."))};
+  }
+  if (head.path != "/api/run" && head.path != "/api/pruefen") return {0, std::nullopt};
   if (head.method != "POST") return {0, RunRefusal(404, StatusText(404, 0))};
   if (!FromOwnPage(head, names_)) {
     return {0, RunRefusal(403, QStringLiteral("Läufe nimmt dieser Server nur von seiner eigenen Seite an."))};
@@ -354,6 +360,7 @@ Answer WebServer::Failure(const Request& request, int status) const {
 void WebServer::Handle(Request request, std::function<void(Answer)> reply) {
   if (request.path == "/api/run") return StartRun(std::move(request), reply);
   if (request.path == "/api/cancel") return reply(Cancel(request));
+  if (HandlePractice(request, reply, {options_, store_, pool_})) return;
   if (request.method != "GET" && request.method != "HEAD") return reply(Failure(request, 404));
   if (request.path.rfind("/documents/", 0) == 0) return reply(Document(request));
   if (request.path == "/api/name") return reply(NameAnswer(request));

@@ -607,8 +607,9 @@ class PageTests:
 
     def test_dimacs_mode_and_a_file(self):
         self.open()
+        # The server's input modes, then the page's own „Üben“.
         self.assertEqual([o.get_attribute("value") for o in Select(self.by_id("modus")).options],
-                         ["saetze", "dimacs", "formeln"])
+                         ["saetze", "dimacs", "formeln", "ueben"])
         with tempfile.TemporaryDirectory() as folder:
             path = pathlib.Path(folder) / "formel.cnf"
             path.write_text("c aus einer Datei\np cnf 2 3\n1 2 0\n-1 0\n-2 0\n")

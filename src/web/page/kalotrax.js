@@ -9,6 +9,7 @@ import { applyInput, MODES, setMode, showExamples } from "./input.js";
 import { checkName } from "./name.js";
 import { clearResults, lookOfCard, summaryText } from "./results.js";
 import { cancelRun, startRun } from "./run.js";
+import { PRACTICE_MODE, practiceFromFragment, setupPractice, showPractice } from "./practice.js";
 
 async function loadSettings() {
   try {
@@ -17,7 +18,7 @@ async function loadSettings() {
   } catch {
     return;
   }
-  setMode($("modus").value);
+  if ($("modus").value !== PRACTICE_MODE) setMode($("modus").value);
   // Cards shown before the settings came (a reload, a quick first run) get their look now.
   for (const card of $("ergebnisse").children) lookOfCard(card);
   if (page.answer) $("zusammenfassung").textContent = summaryText(page.answer.sets ?? []);
@@ -32,6 +33,7 @@ document.addEventListener("DOMContentLoaded", () => {
     select.append(option);
   }
   showExamples();
+  setupPractice();
 
   $("formular").addEventListener("submit", (event) => {
     event.preventDefault();
@@ -51,7 +53,11 @@ document.addEventListener("DOMContentLoaded", () => {
     $(id).addEventListener(id === "mit-pdf" || id === "modus" ? "change" : "input", inputChanged);
   }
   $("name").addEventListener("input", checkName);
-  select.addEventListener("change", () => setMode(select.value));
+  // „Üben“ is a mode of the page only: the runs' modes stay as the server has them.
+  select.addEventListener("change", () => {
+    showPractice(select.value === PRACTICE_MODE);
+    if (select.value !== PRACTICE_MODE) setMode(select.value);
+  });
   $("datei-knopf").addEventListener("click", () => $("datei").click());
   $("datei").addEventListener("change", () => {
     openFile($("datei").files[0]);
@@ -62,7 +68,9 @@ document.addEventListener("DOMContentLoaded", () => {
   // A reload keeps the entry's state; a shared link has the fragment; a
   // reload of an input too long for the address has this tab's storage.
   const fromLink = inputFromFragment();
-  if (history.state?.input) {
+  if (practiceFromFragment()) {
+    page.editing = true;
+  } else if (history.state?.input) {
     restore(history.state);
   } else {
     const wantsLong = new URLSearchParams(window.location.hash.slice(1)).get("lang") === "1";
