@@ -233,7 +233,7 @@ def wrk_rate(port, query, body, clients=8):
         lua.write('wrk.method = "POST"\nwrk.body = %s\nwrk.headers["Content-Type"] = "text/plain"\n'
                   % json.dumps(body.decode()))
     try:
-        out = subprocess.run(["wrk", "-t", "4", "-c", str(clients), "-d", "%ds" % WRK_SECONDS, "-s", lua.name,
+        out = subprocess.run(["wrk", "-t", str(min(4, clients)), "-c", str(clients), "-d", "%ds" % WRK_SECONDS, "-s", lua.name,
                               "http://127.0.0.1:%d/api/run%s" % (port, query)],
                              capture_output=True, text=True, check=True).stdout
     finally:
