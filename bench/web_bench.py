@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Requests per second of kalotrax-web for small sets, with and without PDF; hostile clients.
 
-Usage: web_bench.py WEB CLI. With BENCH_WEB_BEFORE=PATH (a kalotrax-web of the
-build before, its kalotrax-cli beside it) the wrk rows are measured against it too. Starts the server on a free loopback port, sends a
+Usage: web_bench.py WEB CLI. With BENCH_WEB_BEFORE=DIR (the build folder of the
+build before: DIR/src/web/kalotrax-web, DIR/src/cli/kalotrax-cli) the wrk rows are
+measured against it too. Starts the server on a free loopback port, sends a
 fixed number of requests from a few client threads, prints one row per kind.
 Then the hostile-clients rows: another client's small run while 1,000
 connections sit idle or trickle heads or bodies (target: answered within 1 s,
@@ -188,7 +189,7 @@ def shell_loop_rate(cli, pdf, count):
         source.write_bytes(WRK_BODY)
         command = ('d=$(mktemp -d -p "%s") && cp "%s" "$d/eingabe.txt" && cd "$d" && TMPDIR="$d" "%s" --json --modell '
                    '--threads=1 %s--output=AUSGABE -- eingabe.txt >/dev/null; rm -rf "$d"'
-                   % (tmp, source, cli, "--pdf " if pdf else ""))
+                   % (tmp, source, os.path.abspath(cli), "--pdf " if pdf else ""))
         started = time.monotonic()
         subprocess.run(["xargs", "-P8", "-n1", "sh", "-c", command + " #"], input="\n".join(map(str, range(count))),
                        text=True, check=True)
@@ -198,8 +199,8 @@ def shell_loop_rate(cli, pdf, count):
 def spawn_rows(web, cli, before):
     """The server under 8 clients against the same runs from a shell loop, and against the build before."""
     print("\nkalotrax-web, 8 clients (wrk -c 8)       req/s    shell loop runs/s   ratio")
-    builds = [("this build", web, cli)] + ([("build before", before, str(pathlib.Path(before).parent / "kalotrax-cli"))]
-                                           if before else [])
+    builds = [("this build", web, cli)] + ([("build before", before + "/src/web/kalotrax-web",
+                                             before + "/src/cli/kalotrax-cli")] if before else [])
     rates = {}
     for label, query, pdf, seconds, loops in (("no PDF", "?pdf=0", False, 8, 4000), ("with PDF", "?pdf=1", True, 8, 400)):
         loop = shell_loop_rate(cli, pdf, loops)

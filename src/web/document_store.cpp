@@ -82,9 +82,9 @@ RunFolder DocumentStore::Begin() {
   bool room = false;
   {
     const std::lock_guard lock(mutex_);
-    while (kept_ + reserved_ + limits_.perRun > limits_.storeMax && EvictOldest(doomed)) {
+    while (kept_ + drainingBytes_ + reserved_ + limits_.perRun > limits_.storeMax && EvictOldest(doomed)) {
     }
-    room = kept_ + reserved_ + limits_.perRun <= limits_.storeMax;
+    room = kept_ + drainingBytes_ + reserved_ + limits_.perRun <= limits_.storeMax;
     if (room) reserved_ += limits_.perRun;
   }
   for (const std::string& folder : doomed) RemoveFolder(folder);
@@ -141,6 +141,44 @@ std::optional<std::string> DocumentStore::Find(std::string_view id, std::string_
   return run->second.folder + "/" + std::string(file);
 }
 
+std::optional<Borrowed> DocumentStore::Borrow(std::string_view id, std::string_view file) {
+  std::optional<std::string> path = Find(id, file);
+  const std::lock_guard lock(mutex_);
+  const auto run = runs_.find(id);
+  if (!path || run == runs_.end()) return std::nullopt;
+  ++run->second.readers;
+  // Given back from the server's thread as the download ends; the store outlives the server.
+  class Hold {
+   public:
+    Hold(DocumentStore& store, std::string_view id) : store_(store), id_(id) {}
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ~Hold() { store_.GiveBack(id_); }
+
+   private:
+    DocumentStore& store_;
+    std::string id_;
+  };
+  return Borrowed{std::move(*path), std::make_shared<const Hold>(*this, id)};
+}
+
+void DocumentStore::GiveBack(const std::string& id) {
+  std::string doomed;
+  {
+    const std::lock_guard lock(mutex_);
+    if (const auto run = runs_.find(id); run != runs_.end()) {
+      --run->second.readers;
+      return;
+    }
+    const auto run = draining_.find(id);
+    if (run == draining_.end() || --run->second.readers > 0) return;
+    drainingBytes_ -= run->second.bytes;
+    doomed = std::move(run->second.folder);
+    draining_.erase(run);
+  }
+  RemoveFolder(doomed);
+}
+
 std::uint64_t DocumentStore::KeptBytes() {
   const std::lock_guard lock(mutex_);
   return kept_;
@@ -153,10 +191,21 @@ bool DocumentStore::EvictOldest(std::vector<std::string>& doomed) {
     return a.second.expires < b.second.expires;
   });
   if (oldest == runs_.end()) return false;
-  kept_ -= oldest->second.bytes;
-  doomed.push_back(std::move(oldest->second.folder));
-  runs_.erase(oldest);
+  Drop(oldest, doomed);
   return true;
+}
+
+// With the mutex held: a kept run goes; its folder into `doomed`, or, while
+// it is being sent, among the draining runs, still counted.
+void DocumentStore::Drop(std::map<std::string, Run, std::less<>>::iterator run, std::vector<std::string>& doomed) {
+  kept_ -= run->second.bytes;
+  if (run->second.readers > 0) {
+    drainingBytes_ += run->second.bytes;
+    draining_.insert(runs_.extract(run));
+    return;
+  }
+  doomed.push_back(std::move(run->second.folder));
+  runs_.erase(run);
 }
 
 bool DocumentStore::RoomOnDisk() const {
@@ -174,9 +223,7 @@ void DocumentStore::RemoveExpired(Clock::time_point now) {
         ++run;
         continue;
       }
-      kept_ -= run->second.bytes;
-      expired.push_back(std::move(run->second.folder));
-      run = runs_.erase(run);
+      Drop(run++, expired);
     }
   }
   for (const std::string& folder : expired) RemoveFolder(folder);

@@ -9,7 +9,9 @@
 // Everything kept has one budget: the kept runs plus room for every run
 // under way stay within `storeMax`. A new run makes room by deleting the
 // oldest kept runs first, also when the disk fills before the budget does;
-// so a run's keeping time is the latest time its documents go.
+// so a run's keeping time is the latest time its documents go. A document
+// being sent keeps its run's files on disk, and so in the budget, until the
+// last download of them ends, also when the run is evicted or expires.
 //
 // The server's folder is a LockedFolder: a new server deletes the folders
 // that killed servers left.
@@ -58,6 +60,12 @@ class RunFolder {
   std::string path_;  // empty once published or moved
 };
 
+// The path of a document and its hold on the disk budget while it is read.
+struct Borrowed {
+  std::string path;
+  std::shared_ptr<const void> hold;
+};
+
 struct Published {
   std::string id;
   std::chrono::system_clock::time_point expires;  // at the latest
@@ -85,6 +93,8 @@ class DocumentStore {
   std::optional<Published> Publish(RunFolder& folder, const std::vector<std::string>& files);
   // The path of a document, when the ID and the file name are known.
   std::optional<std::string> Find(std::string_view id, std::string_view file);
+  // The same, for reading it: the run's files stay until `hold` goes.
+  std::optional<Borrowed> Borrow(std::string_view id, std::string_view file);
   // What the kept runs take, in bytes as the disk counts them.
   std::uint64_t KeptBytes();
 
@@ -95,9 +105,12 @@ class DocumentStore {
     std::vector<std::string> files;
     Clock::time_point expires;
     std::uint64_t bytes = 0;
+    int readers = 0;  // downloads under way
   };
   void End(RunFolder& folder);
   bool EvictOldest(std::vector<std::string>& doomed);
+  void Drop(std::map<std::string, Run, std::less<>>::iterator run, std::vector<std::string>& doomed);
+  void GiveBack(const std::string& id);
   bool RoomOnDisk() const;
   void Sweep(const std::stop_token& stop);
   void RemoveExpired(Clock::time_point now);
@@ -107,6 +120,8 @@ class DocumentStore {
   std::mutex mutex_;
   std::map<std::string, Run, std::less<>> runs_;
   std::uint64_t kept_ = 0;     // bytes of runs_
+  std::map<std::string, Run, std::less<>> draining_;  // gone, but still being sent
+  std::uint64_t drainingBytes_ = 0;
   std::uint64_t reserved_ = 0; // room of the runs under way
   std::condition_variable_any wake_;
   std::jthread sweeper_;  // last: it uses the members above

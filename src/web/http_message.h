@@ -18,10 +18,11 @@
 
 namespace Kalotrax {
 
-// An open descriptor, closed with its last owner.
+// An open descriptor, closed with its last owner; `keep` lives as long
+// (a document's hold on the disk budget while it is sent).
 class OpenFile {
  public:
-  explicit OpenFile(int fd) : fd_(fd) {}
+  explicit OpenFile(int fd, std::shared_ptr<const void> keep = {}) : fd_(fd), keep_(std::move(keep)) {}
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
   ~OpenFile();
@@ -29,6 +30,7 @@ class OpenFile {
 
  private:
   int fd_;
+  std::shared_ptr<const void> keep_;
 };
 
 using Headers = std::vector<std::pair<std::string, std::string>>;

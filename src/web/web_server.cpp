@@ -569,8 +569,11 @@ Answer WebServer::Document(const Request& request) {
   // The file name comes percent-encoded (ÜBUNG1.TEX as %C3%9CBUNG1.TEX).
   const std::string name =
       slash == std::string::npos ? std::string() : QUrl::fromPercentEncoding(QByteArray::fromStdString(rest.substr(slash + 1))).toStdString();
-  const std::optional<std::string> path = slash == std::string::npos ? std::nullopt : store_.Find(rest.substr(0, slash), name);
-  const auto file = std::make_shared<OpenFile>(path ? ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1);
+  const std::optional<Borrowed> document =
+      slash == std::string::npos ? std::nullopt : store_.Borrow(rest.substr(0, slash), name);
+  const auto file = std::make_shared<OpenFile>(
+      document ? ::open(document->path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1,
+      document ? document->hold : nullptr);
   struct stat info {};
   if (file->Fd() < 0 || ::fstat(file->Fd(), &info) != 0 || !S_ISREG(info.st_mode)) return Failure(request, 404);
   const auto size = static_cast<std::uint64_t>(info.st_size);

@@ -626,12 +626,34 @@ def small_tmpfs(megabytes):
         os.rmdir(folder)
 
 
+def disk_used(mount):
+    """What the file system at `mount` holds, files deleted but still open included."""
+    disk = os.statvfs(mount)
+    return (disk.f_blocks - disk.f_bfree) * disk.f_frsize
+
+
+def slow_reader(port, path):
+    """A connection that asks for `path` and reads nothing."""
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    s.connect(("127.0.0.1", port))
+    s.sendall(b"GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % path.encode())
+    return s
+
+
+def beside_the_runs(server):
+    """What the server keeps on disk outside its runs' folders (its own files, made at start)."""
+    return sum(p.lstat().st_blocks * 512 for p in pathlib.Path(server.tmp.name).rglob("*")
+               if not any(part.startswith("run-") for part in p.parts))
+
+
 def used_bytes(folder):
     return sum(p.lstat().st_blocks * 512 for p in pathlib.Path(folder).rglob("*"))
 
 
-# About 1.2 MB of document.
+# About 1.2 MB and 3.6 MB of document.
 MEDIUM = "\n".join(HEAVY.splitlines()[:4]) + "\n"
+LARGE = "\n".join(HEAVY.splitlines()[:12]) + "\n"
 
 
 @unittest.skipUnless(os.geteuid() == 0, "needs root to mount a small tmpfs (CI runs as root)")
@@ -657,6 +679,29 @@ class DiskBudget(unittest.TestCase):
                                      budget)
             self.assertEqual(server.request("GET", answer["tex"])[0], 200)
             self.assertLess(len(server.run_folders()), 20)
+
+    def test_documents_being_sent_stay_within_the_budget(self):
+        # Each 3.6 MB document is asked for and not read: it is still being sent when its run is evicted.
+        budget = 24 << 20
+        with small_tmpfs(128) as disk, Server("--max-document", str(4 << 20), "--store-max", str(budget),
+                                             tmp_parent=disk) as server:
+            readers, statuses = [], []
+            try:
+                for _ in range(12):
+                    status, _, answer = server.run(LARGE, "?pdf=0")
+                    statuses.append(status)
+                    if status == 200:
+                        readers.append(slow_reader(server.port, answer["tex"]))
+                    time.sleep(0.2)
+                    self.assertLessEqual(disk_used(disk) - beside_the_runs(server), budget)
+                self.assertIn(503, statuses)
+            finally:
+                for s in readers:
+                    s.close()
+            deadline = time.monotonic() + 10
+            while server.run(LARGE, "?pdf=0")[0] != 200 and time.monotonic() < deadline:
+                time.sleep(0.2)
+            self.assertEqual(server.run(LARGE, "?pdf=0")[0], 200)
 
     def test_a_document_over_its_limit_is_not_kept(self):
         with small_tmpfs(64) as disk, Server("--max-document", str(4 << 20), tmp_parent=disk) as server:
