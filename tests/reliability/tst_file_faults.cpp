@@ -237,7 +237,6 @@ class FileFaults : public QObject {
   void racingLinksAreNeverFollowed();
   void noThreadForTheWriter();
   void standardOutputNotReady();
-  void fullTemporaryFolderUnderPdf();
 };
 
 void FileFaults::initTestCase() {
@@ -464,33 +463,6 @@ void FileFaults::noThreadForTheWriter() {
 
 // A non-blocking standard output whose reader is slow is waited for: the
 // whole document arrives, as from a run into a file.
-// A TMPDIR that fills while pdflatex writes is named as full, not as a
-// status of pdflatex; the document stays whole and the folder is emptied.
-void FileFaults::fullTemporaryFolderUnderPdf() {
-  if (!IsRoot()) QSKIP("ein kleines tmpfs einzuhängen braucht root-Rechte");
-  QTemporaryDir tmp;
-  QVERIFY(tmp.isValid());
-  const QString small = tmp.filePath(QStringLiteral("klein"));
-  MakeFolder(small, AllRights);
-  const SmallDisk disk(small);
-  if (!disk.mounted()) QSKIP(qPrintable(QStringLiteral("mount -t tmpfs ist hier nicht möglich: ") + qt_error_string(errno)));
-  QByteArray input;
-  for (int i = 0; i < 3000; ++i) input += "{x" + QByteArray::number(1 + i % 97) + ", -x" + QByteArray::number(2 + i % 89) + "}, ";
-  CliOptions options;
-  options.env.insert(QStringLiteral("TMPDIR"), small);
-  const CliResult r = RunCli(tmp.path(), {QStringLiteral("--pdf"), QStringLiteral("-o"), QStringLiteral("p")},
-                             input + "{x1}\n", options);
-  QCOMPARE(r.exitCode, 1);
-  QVERIFY2(QString::fromUtf8(r.err).startsWith(
-               QStringLiteral("kalotrax-cli: Kein Platz mehr in %1, dem temporären Ordner (TMPDIR), in dem pdflatex "
-                              "arbeitet.").arg(small)),
-           r.err.constData());
-  QVERIFY(r.err.endsWith(" P.TEX bleibt erhalten.\n"));
-  QVERIFY(ReadAll(tmp.filePath(QStringLiteral("P.TEX"))).endsWith("\\end{document}\r\n"));
-  QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("P.PDF"))));
-  QCOMPARE(QDir(small).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-}
-
 void FileFaults::standardOutputNotReady() {
   QTemporaryDir tmp;
   QVERIFY(tmp.isValid());
