@@ -281,7 +281,7 @@ class ReportingWindow : public CliWindow {
       // The worked solution makes a model too; it is shown when asked for.
       if (WantsModels() && !outcome.model.empty()) {
         lines_.resize(static_cast<std::size_t>(p - lines_.data()));
-        AppendModel(outcome.model);
+        AppendModel(outcome.model, outcome.names);
       } else {
         *p++ = '\n';
         lines_.resize(static_cast<std::size_t>(p - lines_.data()));
@@ -367,8 +367,8 @@ class ReportingWindow : public CliWindow {
     }
   }
 
-  void AppendModel(const std::vector<Assignment>& model) {
-    Append((QStringLiteral(" mit ") + ModelText(model) + QLatin1Char('\n')).toUtf8());
+  void AppendModel(const std::vector<Assignment>& model, const std::vector<QString>& names) {
+    Append((QStringLiteral(" mit ") + ModelText(model, names) + QLatin1Char('\n')).toUtf8());
   }
 
   int reportFd_;

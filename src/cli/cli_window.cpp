@@ -7,7 +7,7 @@ namespace Kalotrax {
 
 void CliWindow::SetDone(int set, const SetOutcome& outcome) {
   results_.push_back(SetResult{set, outcome.verdict, outcome.reason, outcome.model, outcome.variable, outcome.read,
-                               outcome.warnings, outcome.warningsLeftOut});
+                               outcome.warnings, outcome.warningsLeftOut, outcome.names});
 }
 
 QString WarningText(const InputWarning& warning) {
@@ -23,11 +23,11 @@ QString WarningLine(const InputWarning& warning) {
       .arg(QString::number(warning.set), line, QString::number(warning.column), WarningText(warning));
 }
 
-QString ModelText(const std::vector<Assignment>& model) {
+QString ModelText(const std::vector<Assignment>& model, const std::vector<QString>& names) {
   QString text;
   for (const Assignment& a : model) {
     if (!text.isEmpty()) text += QLatin1String(", ");
-    text += QStringLiteral("X%1=%2").arg(a.variable).arg(a.value ? 1 : 0);
+    text += VariableName(names, a.variable) + QLatin1Char('=') + QLatin1Char(a.value ? '1' : '0');
   }
   return text;
 }

@@ -22,6 +22,7 @@ struct SetResult {
   QString read = {};              // the set as read, with it asked for
   std::vector<InputWarning> warnings = {};
   std::int64_t warningsLeftOut = 0;
+  std::vector<QString> names = {};  // of a set read with names
   bool operator==(const SetResult&) const = default;
 };
 
@@ -38,6 +39,7 @@ class CliWindow : public ValueWindow {
   bool WantsSetsAsRead() const override { return wantsSetsAsRead_; }
   void SetWantsSetsAsRead(bool on) { wantsSetsAsRead_ = on; }
   bool ChecksInput() const override { return checksInput_; }
+  bool ReadsNames() const override { return true; }
   void SetChecksInput(bool on) { checksInput_ = on; }
 
   const std::vector<SetResult>& Results() const { return results_; }
@@ -60,7 +62,7 @@ QString WarningText(const InputWarning& warning);
 // The line of standard error of a set's warning: "Klauselmenge 1, Spalte 5: ..."
 // (with the input line when it is not the set's number), without the prefix.
 QString WarningLine(const InputWarning& warning);
-// "X1=1, X2=0, X4=1"
-QString ModelText(const std::vector<Assignment>& model);
+// "X1=1, X2=0, X4=1"; with `names` of the variables, "A=1, B=0".
+QString ModelText(const std::vector<Assignment>& model, const std::vector<QString>& names = {});
 
 }  // namespace Kalotrax

@@ -67,6 +67,10 @@ QString WarningKindName(WarningKind kind) {
       return QStringLiteral("dimacs");
     case WarningKind::EmptySet:
       return QStringLiteral("empty_set");
+    case WarningKind::MixedNames:
+      return QStringLiteral("mixed_names");
+    case WarningKind::TooManyNames:
+      return QStringLiteral("too_many_names");
   }
   return QString();
 }
@@ -199,7 +203,15 @@ QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, bool 
   }
   if (outcome.verdict == Verdict::Satisfiable && withModel) {
     json.Key("model").BeginObject();
-    for (const Assignment& a : outcome.model) json.Key(std::to_string(a.variable)).Int(a.value ? 1 : 0);
+    for (const Assignment& a : outcome.model) {
+      outcome.names.empty() ? json.Key(std::to_string(a.variable)) : json.Key(VariableName(outcome.names, a.variable));
+      json.Int(a.value ? 1 : 0);
+    }
+    json.EndObject();
+  }
+  if (!outcome.names.empty()) {
+    json.Key("names").BeginObject();
+    for (std::size_t v = 0; v < outcome.names.size(); ++v) json.Key(std::to_string(v + 1)).String(outcome.names[v]);
     json.EndObject();
   }
   // A formula gives at least one clause: an empty set as read is one whose

@@ -18,6 +18,8 @@
 #include "engine/set_details.h"
 #include "engine/step.h"
 #include "model/clause_list.h"
+#include "model/variable_names.h"
+#include "protocol/clause_set_text.h"
 #include "protocol/protocol.h"
 #include "window/window.h"
 #include "files/document.h"
@@ -66,6 +68,12 @@ class Engine {
   void RecordSetsAsRead(bool on) { setsAsRead_ = on; }
   // What the outcomes carry beyond that, in their details.
   void Record(const Recording& recording);
+  // With it on, a line whose variables are all names is read with them
+  // (line_names.h): they are numbered, and the document shows the names.
+  void ReadNames(bool on) { readsNames_ = on; }
+  // The names of the variables of the next set read, given by its reader
+  // (a formula's): that set is read with them.
+  void GiveNames(std::shared_ptr<const VariableNames> names) { givenNames_ = std::move(names); }
 
   // Ends the set at a limit of the clause model with its closing step: while
   // reading (`variable` 0) or in the resolution of X_variable.
@@ -83,8 +91,11 @@ class Engine {
   // Reading (reader.cpp)
   // Reads the clause text from `c` and returns where the next one begins.
   const char16_t* ReadClauseText(const char16_t* c, const char16_t* end, int setNumber);
+  // The same for a clause text of names.
+  const char16_t* ReadNamedClauseText(const char16_t* c, const char16_t* end);
   // Adds the number read to the clause being read, unless it holds it.
   void AddLiteral(const NumberReader& number, int setNumber);
+  void AddLiteral(Literal value);
   // The set as read and the warnings of the input check into the outcome;
   // `count` the clauses read whole.
   void NoteWhatWasRead(QStringView line, int setNumber, const TypedLine* typed, std::int16_t count);
@@ -113,6 +124,10 @@ class Engine {
   void PutResolvents(const Step& step);
   void PutProof(const ResolutionProof& proof);
   void PutAssignment(const std::vector<ReasonedValue>& assignment, bool fromFormula);
+  // Variable `variable` as the document writes it: X_{k} or its name.
+  std::string VariableText(int variable) const;
+  // The names of the set read, its literals' texts and what the outcome says of them.
+  void UseNames(std::shared_ptr<const VariableNames> names);
 
   Window& window_;
   Document& document_;
@@ -124,6 +139,10 @@ class Engine {
   Recording recording_;
   int stepNumber_ = 0;                    // the steps of the set so far, as the document numbers them
   std::shared_ptr<SetDetails> details_;  // of the set under way, when recorded
+  bool readsNames_ = false;
+  std::shared_ptr<const VariableNames> givenNames_;
+  std::shared_ptr<const VariableNames> names_;     // of the set under way; null for X1 to X99
+  std::unique_ptr<NamedLiterals> namedLiterals_;  // and the texts of its literals
   std::vector<ClauseTextRange> general_;  // the clause texts of the line not read in the plain form
 
   // Kept from set to set and step to step for their room: a run reads tens

@@ -13,6 +13,7 @@
 #endif
 
 #include "engine/clause_text.h"
+#include "engine/line_names.h"
 #include "engine/number_reader.h"
 #include "support/line_bytes.h"
 #include "support/visible_text.h"
@@ -184,12 +185,14 @@ class Check {
   // the line read no longer shows.
   // `end`: where the clauses of the line end, before the outer "}" of a line
   // wholly in braces.
-  Check(QStringView read, qsizetype end, TypedText& typed, bool blanksApart, int set, std::int64_t line,
+  // `names`: the line is read with names, its pieces each a name.
+  Check(QStringView read, qsizetype end, TypedText& typed, bool blanksApart, bool names, int set, std::int64_t line,
         std::vector<InputWarning>& warnings, std::int64_t& leftOut)
       : begin_(reinterpret_cast<const char16_t*>(read.data())),
         end_(begin_ + end),
         typed_(typed),
         blanksApart_(blanksApart),
+        names_(names),
         set_(set),
         line_(line),
         warnings_(warnings),
@@ -203,6 +206,8 @@ class Check {
   int Clauses() const { return clauses_; }
   // The typed line did not go with the line read: nothing can be said of its places.
   bool Misaligned() const { return misaligned_; }
+  // A warning at the character `index` of the line read.
+  void WarnAt(WarningKind kind, qsizetype index, const QString& text) { Warn(kind, begin_ + index, text); }
 
   // The sink of ReadClauseTextWith.
   void NoClause(const char16_t*) {}
@@ -249,6 +254,7 @@ class Check {
     }
   }
   NumberReader::Piece Piece(const char16_t* c, const char16_t* end) {
+    if (names_) return ReadNamePiece(c, end).piece;  // a name has nothing to warn of
     number_.Reset();
     piece_ = PieceNotes{};
     piece_.start = c;
@@ -258,7 +264,7 @@ class Check {
     return piece;
   }
   void IsLiteral() {
-    if (Outside(piece_.start) && Outside(piece_.end)) return;
+    if (names_ || (Outside(piece_.start) && Outside(piece_.end))) return;
     if (!piece_.stopped && !number_.HasDigit()) {
       const char16_t* at = piece_.solid != nullptr ? piece_.solid : piece_.x != nullptr ? piece_.x : piece_.end;
       Warn(WarningKind::NoNumber, at, QStringLiteral("Hier steht ein Literal ohne Nummer; es wird als X0 gelesen."));
@@ -288,7 +294,7 @@ class Check {
     }
   }
   void IsNoLiteral() {
-    if (piece_.x != nullptr && !Outside(piece_.x)) {
+    if (!names_ && piece_.x != nullptr && !Outside(piece_.x)) {
       Warn(WarningKind::NoNumber, piece_.x,
            QStringLiteral("Das „x“ hat keine Nummer und wird überlesen; die Klausel ist damit leer."));
     }
@@ -410,6 +416,7 @@ class Check {
   const char16_t* const end_;
   TypedText& typed_;
   const bool blanksApart_;
+  const bool names_;
   bool misaligned_ = false;
   const int set_;
   const std::int64_t line_;
@@ -460,11 +467,16 @@ bool LooksLikeDimacs(QStringView typed) {
 
 namespace {
 
-// CheckTypedLineParts; `blanksApart`: the typed line has DigitsAcrossBlanks;
-// `whole`: all clause texts of the line are read, not those of `ranges`.
+// How a line is read.
+struct PartsRead {
+  bool whole = false;  // all its clause texts, not those of the ranges
+  bool names = false;  // with names, where they are all there is
+};
+
+// CheckTypedLineParts; `blanksApart`: the typed line has DigitsAcrossBlanks.
 void CheckParts(const TypedLine& typed, QStringView line, int set, std::span<const ClauseTextRange> ranges,
                 int clauses, bool blanksApart, std::vector<InputWarning>& warnings, std::int64_t& leftOut,
-                bool whole) {
+                PartsRead read) {
   TypedText text(typed, line);
   std::vector<InputWarning> found;
   std::int64_t more = 0;
@@ -486,8 +498,22 @@ void CheckParts(const TypedLine& typed, QStringView line, int set, std::span<con
                                  STD::VisibleText(t, 2 * ExcerptSide)});
   } else {
     const ClauseTextRange inner = InnerRange(line);
-    Check check(line, inner.to, text, blanksApart, set, typed.number, found, more);
-    for (const ClauseTextRange& range : whole ? std::span<const ClauseTextRange>(&inner, 1) : ranges) check.Read(range);
+    const LineNames names = read.names ? NamesOfLine(line, inner.from, inner.to) : LineNames();
+    Check check(line, inner.to, text, blanksApart, names.names, set, typed.number, found, more);
+    // Said first, so that the warnings of the literals never leave it out.
+    if (names.mixedAt >= 0) {
+      check.WarnAt(WarningKind::MixedNames, names.mixedAt,
+                   QStringLiteral("Namen wie A oder p1 und Variablen wie x1 werden in einer Klauselmenge nicht "
+                                  "gemischt; die Namen werden hier überlesen."));
+    }
+    if (names.tooManyAt >= 0) {
+      check.WarnAt(WarningKind::TooManyNames, names.tooManyAt,
+                   QStringLiteral("Eine Klauselmenge hat höchstens %1 Namen; die Namen werden hier überlesen.")
+                       .arg(MostNames));
+    }
+    for (const ClauseTextRange& range : read.whole ? std::span<const ClauseTextRange>(&inner, 1) : ranges) {
+      check.Read(range);
+    }
     if (check.Misaligned()) return;  // not the line read: nothing can be said of its columns
     if ((clauses < 0 ? check.Clauses() : clauses) == 0 && found.empty()) {
       const QStringView t = text.Text();
@@ -520,13 +546,13 @@ void CheckParts(const TypedLine& typed, QStringView line, int set, std::span<con
 }  // namespace
 
 void CheckTypedLine(const TypedLine& typed, QStringView line, int set, std::vector<InputWarning>& warnings,
-                    std::int64_t& leftOut) {
-  CheckParts(typed, line, set, {}, -1, DigitsAcrossBlanks(typed), warnings, leftOut, true);
+                    std::int64_t& leftOut, bool names) {
+  CheckParts(typed, line, set, {}, -1, DigitsAcrossBlanks(typed), warnings, leftOut, {true, names});
 }
 
 void CheckTypedLineParts(const TypedLine& typed, QStringView line, int set, std::span<const ClauseTextRange> ranges,
-                         int clauses, std::vector<InputWarning>& warnings, std::int64_t& leftOut) {
-  CheckParts(typed, line, set, ranges, clauses, false, warnings, leftOut, false);
+                         int clauses, std::vector<InputWarning>& warnings, std::int64_t& leftOut, bool names) {
+  CheckParts(typed, line, set, ranges, clauses, false, warnings, leftOut, {false, names});
 }
 
 namespace {
@@ -580,7 +606,7 @@ bool DigitsAcrossBlanks(const TypedLine& typed) {
   return typed.text.isNull() ? AcrossInBytes(typed.bytes) : AcrossFrom(typed.text, 0);
 }
 
-QString TypedNotation(const ClauseList& clauses, std::int16_t count) {
+QString TypedNotation(const ClauseList& clauses, std::int16_t count, const VariableNames* names) {
   QString text;
   for (std::int16_t i = 0; i < count; ++i) {
     if (i > 0) text += QLatin1String(", ");
@@ -590,7 +616,9 @@ QString TypedNotation(const ClauseList& clauses, std::int16_t count) {
       if (!first) text += QLatin1String(", ");
       first = false;
       if (l < 0) text += QLatin1Char('-');
-      text += QLatin1Char('x') + QString::number(std::abs(int{l}));
+      const int v = std::abs(int{l});
+      text += names != nullptr && v >= 1 && v <= names->Count() ? names->Of(v).Plain()
+                                                                : QLatin1Char('x') + QString::number(v);
     }
     text += QLatin1Char('}');
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/clause_list.h"
+#include "model/variable_names.h"
 #include "window/run_state.h"
 
 namespace Kalotrax {
@@ -33,8 +34,10 @@ inline constexpr std::size_t MostWarnings = 50;
 // The warnings of `typed`, whose line as normalised and read is `line`, for
 // clause set `set`, appended to `warnings` (up to MostWarnings; the others
 // are counted in `leftOut`), in the order of their columns.
+// With `names`, a line whose literals are all names is checked as read with
+// them, and one that mixes names with numbers is said to.
 void CheckTypedLine(const TypedLine& typed, QStringView line, int set, std::vector<InputWarning>& warnings,
-                    std::int64_t& leftOut);
+                    std::int64_t& leftOut, bool names = false);
 
 // Consecutive clause texts of a line read, from and to indices of the line.
 struct ClauseTextRange {
@@ -47,13 +50,14 @@ struct ClauseTextRange {
 // `clauses` clauses in all: only those are read again. Not for a typed line
 // with DigitsAcrossBlanks.
 void CheckTypedLineParts(const TypedLine& typed, QStringView line, int set, std::span<const ClauseTextRange> ranges,
-                         int clauses, std::vector<InputWarning>& warnings, std::int64_t& leftOut);
+                         int clauses, std::vector<InputWarning>& warnings, std::int64_t& leftOut, bool names = false);
 
 // True when the typed text has two digits with nothing but blanks between
 // them ("x1 2"): the one thing that the line as normalised no longer shows.
 bool DigitsAcrossBlanks(const TypedLine& typed);
 
-// The first `count` clauses of the list as typed: "{x1, -x2}, {x3}".
-QString TypedNotation(const ClauseList& clauses, std::int16_t count);
+// The first `count` clauses of the list as typed: "{x1, -x2}, {x3}"; with
+// `names`, the variables as named: "{A, -B}".
+QString TypedNotation(const ClauseList& clauses, std::int16_t count, const VariableNames* names = nullptr);
 
 }  // namespace Kalotrax

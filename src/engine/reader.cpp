@@ -8,6 +8,7 @@
 #include <span>
 
 #include "engine/clause_text.h"
+#include "engine/line_names.h"
 #include "engine/engine.h"
 #include "engine/engine_room.h"
 #include "model/clause_room.h"
@@ -133,6 +134,10 @@ class PlainClauses {
 inline void Engine::AddLiteral(const NumberReader& number, int setNumber) {
   Literal value = 0;
   if (!number.Result(value)) ThrowOutOfRange(number, setNumber);
+  AddLiteral(value);
+}
+
+inline void Engine::AddLiteral(Literal value) {
   if (room_->literals.Size() >= MaxCount) {
     if (room_->literals.Insert(value)) ThrowTooManyLiterals();
     return;
@@ -149,17 +154,32 @@ void Engine::ReadClauseSet(QStringView line, int setNumber, const TypedLine* typ
   stepNumber_ = 0;
   details_.reset();
   if (recording_.Any()) outcome_.details = details_ = std::make_shared<SetDetails>();
+  UseNames(std::exchange(givenNames_, nullptr));
 
   const auto* const begin = reinterpret_cast<const char16_t*>(line.data());
   const char16_t* c = begin;
   const char16_t* end = c + line.size();
   (void)WithinOuterBraces(c, end);
+  const char16_t* const from = c;
   general_.clear();
+  // Only a line with a clause text not in the plain form can hold names.
+  bool namesLooked = !readsNames_ || names_;
   try {
     while (c != end) {
       c = PlainClauses::Read(c, end, clauses_);
       if (c != end) c = PlainClauses::ReadRest(c, end, clauses_);
       if (c == end) break;
+      if (!namesLooked) {
+        namesLooked = true;
+        LineNames names = NamesOfLine(line, from - begin, end - begin);
+        if (names.names) {
+          UseNames(std::make_shared<const VariableNames>(std::move(names.table)));
+          general_.push_back({c - begin, line.size()});
+          while (c != end) c = ReadNamedClauseText(c, end);
+          general_.back().to = c - begin;
+          break;
+        }
+      }
       // Noted first: a limit may stop the reading inside; the check reads on from there.
       if (general_.empty() || general_.back().to != c - begin) general_.push_back({c - begin, line.size()});
       c = ReadClauseText(c, end, setNumber);
@@ -180,19 +200,32 @@ void Engine::ReadClauseSet(QStringView line, int setNumber, const TypedLine* typ
   static const std::string tail = Protocol::IntroductionTail();
   document_.PutLine(head);
   PutClauses();
-  document_.PutLine(tail);
+  if (names_) {
+    std::vector<std::string> order;
+    for (int v = 1; v <= names_->Count(); ++v) order.push_back(VariableText(v));
+    document_.PutLine(Protocol::IntroductionTail(order));
+  } else {
+    document_.PutLine(tail);
+  }
+}
+
+void Engine::UseNames(std::shared_ptr<const VariableNames> names) {
+  names_ = std::move(names);
+  namedLiterals_ = names_ ? std::make_unique<NamedLiterals>(*names_) : nullptr;
+  if (names_) outcome_.names = names_->Shown();
 }
 
 void Engine::NoteWhatWasRead(QStringView line, int setNumber, const TypedLine* typed, std::int16_t count) {
-  if (setsAsRead_) outcome_.read = TypedNotation(clauses_, count);
+  if (setsAsRead_) outcome_.read = TypedNotation(clauses_, count, names_.get());
   if (typed == nullptr) return;
   // The clause texts in the plain form have nothing to warn of, unless the
   // normalisation joined digits that blanks kept apart: then the whole line
   // is read again.
   if (DigitsAcrossBlanks(*typed)) {
-    CheckTypedLine(*typed, line, setNumber, outcome_.warnings, outcome_.warningsLeftOut);
+    CheckTypedLine(*typed, line, setNumber, outcome_.warnings, outcome_.warningsLeftOut, readsNames_);
   } else if (!general_.empty() || count == 0) {
-    CheckTypedLineParts(*typed, line, setNumber, general_, count, outcome_.warnings, outcome_.warningsLeftOut);
+    CheckTypedLineParts(*typed, line, setNumber, general_, count, outcome_.warnings, outcome_.warningsLeftOut,
+                        readsNames_);
   }
 }
 
@@ -216,6 +249,31 @@ const char16_t* Engine::ReadClauseText(const char16_t* c, const char16_t* end, i
     void IsNoLiteral() {}
     void EndClause(const char16_t*) { clause->AddDistinct(engine.room_->literals.Literals()); }
   } sink{*this, setNumber};
+  return ReadClauseTextWith(c, end, sink);
+}
+
+const char16_t* Engine::ReadNamedClauseText(const char16_t* c, const char16_t* end) {
+  // As ReadClauseText, each piece a name, which the line was found to hold.
+  struct Sink {
+    Engine& engine;
+    Klausel* clause = nullptr;
+    Literal literal = 0;
+
+    void NoClause(const char16_t*) {}
+    void Clause(const char16_t*, const char16_t*) {
+      clause = &engine.clauses_.AddClause();
+      engine.room_->literals.Clear();
+    }
+    NumberReader::Piece Piece(const char16_t* from, const char16_t* to) {
+      const NamePiece read = ReadNamePiece(from, to);
+      const int variable = read.name ? engine.names_->VariableOf(*read.name) : 0;
+      literal = static_cast<Literal>(read.negative ? -variable : variable);
+      return read.piece;
+    }
+    void IsLiteral() { engine.AddLiteral(literal); }
+    void IsNoLiteral() {}
+    void EndClause(const char16_t*) { clause->AddDistinct(engine.room_->literals.Literals()); }
+  } sink{*this};
   return ReadClauseTextWith(c, end, sink);
 }
 

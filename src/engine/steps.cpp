@@ -45,7 +45,9 @@ const std::string& UnsatisfiableStep() {
 const std::string& ResolutionStep(int k) {
   static const std::array<std::string, 100> made = [] {
     std::array<std::string, 100> m;
-    for (std::size_t j = 0; j < m.size(); ++j) m[j] = StepHead(Protocol::ResolutionSentence(static_cast<int>(j)));
+    for (std::size_t j = 0; j < m.size(); ++j) {
+      m[j] = StepHead(Protocol::ResolutionSentence(Protocol::VariableLatex(static_cast<int>(j))));
+    }
     return m;
   }();
   return made.at(static_cast<std::size_t>(k));
@@ -56,7 +58,7 @@ const std::string& PureLiteralStep(int k, int p) {
   static const std::array<std::array<std::string, 2>, 100> made = [] {
     std::array<std::array<std::string, 2>, 100> m;
     for (std::size_t j = 0; j < m.size(); ++j) {
-      const int n = static_cast<int>(j);
+      const std::string n = Protocol::VariableLatex(static_cast<int>(j));
       m[j][0] = StepHead(Protocol::PureLiteralSentence(n, "negativ", 0));
       m[j][1] = StepHead(Protocol::PureLiteralSentence(n, "positiv", 1));
     }
@@ -85,7 +87,11 @@ Engine::~Engine() = default;
 
 void Engine::PutClauses() {
   // Rendered straight into the document: one line of the protocol.
-  ClauseSetText(clauses_, document_, "\r\n");  // the text and the line end of PutLine
+  ClauseSetText(clauses_, document_, "\r\n", namedLiterals_.get());  // the text and the line end of PutLine
+}
+
+std::string Engine::VariableText(int variable) const {
+  return names_ ? names_->Of(variable).Latex() : Protocol::VariableLatex(variable);
 }
 
 void Engine::Record(const Recording& recording) {
@@ -195,7 +201,7 @@ void Engine::ResolveVariable() {
   DeleteClauses(clauses_, Origins(), [&](std::int16_t i, const Klausel&) {
     return i < n && room_->sign[static_cast<std::size_t>(i)] != 0;
   });
-  Report(ResolutionStep(k), Step{Step::Kind::Resolution, k, &clauses_, shown, more});
+  Report(names_ ? StepHead(Protocol::ResolutionSentence(VariableText(k))) : ResolutionStep(k), Step{Step::Kind::Resolution, k, &clauses_, shown, more});
 }
 
 bool Engine::FindPolarities() {
@@ -267,7 +273,10 @@ void Engine::RemovePureLiteral() {
   const std::int16_t k = static_cast<std::int16_t>(std::abs(int{currentVar_}));
   trail_.PureLiteral(k, currentVar_ > 0, stepNumber_ + 1);
   DeleteClauses(clauses_, Origins(), [k](std::int16_t, const Klausel& c) { return std::abs(c.Inside(k)) == 1; });
-  Report(PureLiteralStep(k, Sign(currentVar_)), Step{Step::Kind::Rein, k, &clauses_});
+  Report(names_ ? StepHead(Protocol::PureLiteralSentence(VariableText(k), currentVar_ > 0 ? "positiv" : "negativ",
+                                                      currentVar_ > 0 ? 1 : 0))
+                : PureLiteralStep(k, Sign(currentVar_)),
+         Step{Step::Kind::Rein, k, &clauses_});
 }
 
 void Engine::StopAt(const LimitExceeded& limit, int variable) {
@@ -275,7 +284,8 @@ void Engine::StopAt(const LimitExceeded& limit, int variable) {
   if (variable == 0) {
     Report(StepHead(clauses ? Protocol::TooManyClausesReadSentence() : Protocol::TooManyLiteralsReadSentence()), Step{});
   } else {
-    Report(StepHead(clauses ? Protocol::TooManyResolventsSentence(variable) : Protocol::TooLongResolventSentence(variable)),
+    Report(StepHead(clauses ? Protocol::TooManyResolventsSentence(VariableText(variable))
+                               : Protocol::TooLongResolventSentence(VariableText(variable))),
            Step{Step::Kind::Ende, variable});
   }
   // What was read, and what the check said of it, stay in the outcome.

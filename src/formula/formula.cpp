@@ -15,6 +15,7 @@
 #include <limits>
 #include <utility>
 
+#include "model/variable_names.h"
 #include "support/visible_text.h"
 
 namespace Kalotrax {
@@ -100,6 +101,8 @@ class Parser {
   // False once the formula has more literals than it may: the rest is only checked.
   bool Built() const { return literals_ <= most_; }
   std::uint64_t Literals() const { return literals_; }
+  // The names of a formula of names, their variables their places until numbered; null for X1 to X99.
+  std::shared_ptr<VariableNames> Names() const { return kind_ == 2 ? names_ : nullptr; }
 
   // The whole line: a formula, or a question with its premises and conclusion.
   void Line(ReadFormula& read) {
@@ -309,6 +312,7 @@ class Parser {
   }
 
   void Take() {
+    operand_ = token_ == Token::Variable || token_ == Token::Close;
     at_ += length_;
     column_ += length_;  // every token is made of characters of one unit each
     peeked_ = false;
@@ -367,9 +371,6 @@ class Parser {
           throw NotAnOperator(QStringLiteral("||"), QStringLiteral("Disjunktion wird mit einem | oder ∨"));
         }
         return Token::Or;
-      case u'v':
-      case u'V':
-        throw NotAnOperator(QString(QChar(c)), QStringLiteral("Disjunktion wird | oder ∨"));
       case u'\u21D2':
         throw NotAnOperator(QStringLiteral("⇒"), Implication);
       case u'\u21D4':
@@ -384,9 +385,7 @@ class Parser {
     if (c >= u'0' && c <= u'9') {
       throw Error(QStringLiteral("Eine Zahl allein ist keine Variable: Variablen werden mit x geschrieben, etwa x1."));
     }
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
-      throw Error(QStringLiteral("„%1“ ist keine Variable: Variablen werden x1 bis x99 geschrieben.").arg(QChar(c)));
-    }
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) return ScanName();
     char32_t code = c;
     if (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(next)) code = QChar::surrogateToUcs4(c, next);
     throw Error(QStringLiteral("Das Zeichen %1 gehört nicht zur Schreibweise der Formeln.").arg(Quoted(code)));
@@ -407,9 +406,45 @@ class Parser {
                       : QStringLiteral("Die Nummer einer Variablen beginnt nicht mit 0."));
     }
     if (digits > 2) throw Error(QStringLiteral("Die Variablen gehen nur bis x99."));
+    Kind(false);
     variable_ = static_cast<Literal>(number.toInt());
     length_ = end - at_;
     return Token::Variable;
+  }
+
+  // A name as a variable: a letter other than x, digits at most after it.
+  // Its variable is its place among the names until they are numbered.
+  Token ScanName() {
+    const char16_t c = At(at_);
+    qsizetype end = at_ + 1;
+    while (At(end) >= u'0' && At(end) <= u'9') ++end;
+    const auto letter = [this](qsizetype i) { return (At(i) | 0x20) >= u'a' && (At(i) | 0x20) <= u'z'; };
+    if (end == at_ + 1 && (c | 0x20) == u'v' && operand_) {
+      throw NotAnOperator(QString(QChar(c)), QStringLiteral("Disjunktion wird | oder ∨"));
+    }
+    if (letter(end)) {
+      while (letter(end) || (At(end) >= u'0' && At(end) <= u'9')) ++end;
+      throw Error(QStringLiteral("„%1“ ist kein Name: ein Name ist ein Buchstabe, dahinter höchstens Ziffern, etwa p "
+                                 "oder p1; Variablen heißen auch x1 bis x99.")
+                      .arg(STD::VisibleText(text_.sliced(at_, end - at_), 12)));
+    }
+    const auto* const from = reinterpret_cast<const char16_t*>(text_.data());
+    const std::optional<LetterName> name = ReadName(from + at_, from + end);
+    if (!name) throw Error(QStringLiteral("Die Nummer eines Namens geht nur bis %1.").arg(MostNameNumber));
+    Kind(true);
+    const int index = names_->Add(*name);
+    if (index == MostNames) throw Error(QStringLiteral("Eine Formel hat höchstens %1 Namen.").arg(MostNames));
+    variable_ = static_cast<Literal>(index + 1);
+    length_ = end - at_;
+    return Token::Variable;
+  }
+
+  // Names and numbered variables are not mixed: the first variable decides.
+  void Kind(bool name) {
+    if (kind_ == 0) kind_ = name ? 2 : 1;
+    if (kind_ != (name ? 2 : 1)) {
+      throw Error(QStringLiteral("Namen wie A oder p1 und Variablen wie x1 werden in einer Formel nicht gemischt."));
+    }
   }
 
   QStringView text_;
@@ -420,6 +455,9 @@ class Parser {
   Token token_ = Token::End;
   qsizetype length_ = 1;  // of the token peeked, in units
   Literal variable_ = 0;  // of the variable peeked
+  bool operand_ = false;  // the token taken last ends an operand
+  int kind_ = 0;          // of the variables: 1 numbered, 2 names, 0 none yet
+  std::shared_ptr<VariableNames> names_ = std::make_shared<VariableNames>();
   int open_ = 0;          // parentheses open around the current place
   std::uint64_t most_;
   std::uint64_t literals_ = 0;
@@ -447,11 +485,27 @@ Formula ParseFormula(QStringView line) {
   return *CheckFormula(line, std::numeric_limits<std::uint64_t>::max()).formula;
 }
 
+// The variables of names, from their places to their numbers.
+void Renumber(Formula& formula, const VariableNames& names) {
+  if (formula.kind == Formula::Kind::Literal) {
+    const int v = names.Variable(std::abs(int{formula.literal}) - 1);
+    formula.literal = static_cast<Literal>(formula.literal < 0 ? -v : v);
+    return;
+  }
+  for (Formula& a : formula.args) Renumber(a, names);
+}
+
 ReadFormula CheckFormula(QStringView line, std::uint64_t mostLiterals) {
   Parser parser(line, mostLiterals);
   ReadFormula read;
   parser.Line(read);
   read.literals = parser.Literals();
+  if (const std::shared_ptr<VariableNames> names = parser.Names(); names && parser.Built()) {
+    names->Number();
+    for (Formula& f : read.premises) Renumber(f, *names);
+    Renumber(*read.conclusion, *names);
+    read.names = names;
+  }
   if (parser.Built()) {
     read.formula = Tested(read);
   } else {

@@ -3,7 +3,8 @@
 #pragma once
 // A propositional formula over X1 to X99 as a tree of values, and its reader.
 //
-// Syntax: variables x1 to x99 (x or X); negation - ¬ ! ~; conjunction & ∧;
+// Syntax: variables x1 to x99 (x or X), or names (model/variable_names.h),
+// never both in one line; negation - ¬ ! ~; conjunction & ∧;
 // disjunction | ∨; implication -> →; equivalence <-> ↔; parentheses; blanks
 // between tokens; a line may ask a question with "|=" or "⊨" (Question). Binding from strongest: negation, conjunction,
 // disjunction, implication (to the right), equivalence (to the left).
@@ -13,10 +14,12 @@
 #include <QStringView>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "model/klausel.h"
+#include "model/variable_names.h"
 #include "window/run_state.h"  // Question
 
 namespace Kalotrax {
@@ -69,6 +72,9 @@ struct ReadFormula {
   Question question = Question::None;
   std::vector<Formula> premises;     // of Follows, as read, when `formula` is built
   std::optional<Formula> conclusion;  // G, or F of "|= F", or the line's formula, when `formula` is built
+  // The names of a line whose variables are names (model/variable_names.h),
+  // numbered in their order; null for X1 to X99.
+  std::shared_ptr<const VariableNames> names;
 };
 // Reads one formula as ParseFormula does, but builds it only while it holds
 // at most `mostLiterals` literals: beyond, the rest is checked in memory

@@ -90,6 +90,7 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : engine_(engi
   }
   formula_ = std::move(*read.formula);
   premises_ = std::move(read.premises);
+  names_ = std::move(read.names);
   conclusion_ = std::move(read.conclusion);
   if (question_ != Question::None) {
     heading();
@@ -101,7 +102,7 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : engine_(engi
   const Conversion conversion = ConvertFormula(formula_, [&](ConversionRule rule, const Formula& formula) {
     heading();
     document.PutLine(Sentence(rule));
-    std::vector<std::string> lines = FormulaLatexLines(formula);
+    std::vector<std::string> lines = FormulaLatexLines(formula, names_.get());
     lines.back() += "\r\n";
     for (const std::string& l : lines) document.PutLine(l);
   });
@@ -112,13 +113,14 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : engine_(engi
   heading();
   document.PutLine(Protocol::ReadOffSentence());
   document.PutLine(Protocol::IntroductionSpacing);
+  engine.GiveNames(names_);
   engine.ReadClauseSet(ClauseLine(conversion.clauses), set);
 }
 
 void FormulaSet::PutQuestion(Document& document) const {
   const int premises = static_cast<int>(premises_.size());
-  const auto put = [&document](const Formula& formula) {
-    std::vector<std::string> lines = FormulaLatexLines(formula);
+  const auto put = [&document, this](const Formula& formula) {
+    std::vector<std::string> lines = FormulaLatexLines(formula, names_.get());
     lines.back() += "\r\n";
     for (const std::string& l : lines) document.PutLine(l);
   };
@@ -151,18 +153,19 @@ void FormulaSet::Answer(SetOutcome& outcome) const {
     }
     for (const Assignment& a : outcome.model) {
       if (!assignment.empty()) assignment += ", ";
-      assignment += "$" + Protocol::VariableLatex(a.variable) + " = " + (a.value ? "1" : "0") + "$";
+      const std::string variable = names_ ? names_->Of(a.variable).Latex() : Protocol::VariableLatex(a.variable);
+      assignment += "$" + variable + " = " + (a.value ? "1" : "0") + "$";
     }
   }
   engine_.Output().PutLine(Protocol::AnswerParagraph(static_cast<int>(premises_.size()), yes, assignment));
 }
 
 QString FormulaSet::PlainText() const {
-  if (question_ == Question::None) return FormulaPlainText(formula_);
+  if (question_ == Question::None) return FormulaPlainText(formula_, names_.get());
   QStringList premises;
-  for (const Formula& f : premises_) premises << FormulaPlainText(f);
+  for (const Formula& f : premises_) premises << FormulaPlainText(f, names_.get());
   return premises.join(QLatin1String("; ")) + (premises.isEmpty() ? QStringLiteral("⊨ ") : QStringLiteral(" ⊨ ")) +
-         FormulaPlainText(*conclusion_);
+         FormulaPlainText(*conclusion_, names_.get());
 }
 
 void FormulaSet::Finish(SetOutcome& outcome) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,7 @@ class FormulaSet {
   Question question_ = Question::None;
   std::vector<Formula> premises_;
   std::optional<Formula> conclusion_;
+  std::shared_ptr<const VariableNames> names_;  // of a formula of names
   bool modelsAsked_ = false;  // the run wants models; a question records them anyway
   QString shown_;  // of a formula too long to be built: its beginning as typed
   int set_;

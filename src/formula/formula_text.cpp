@@ -52,13 +52,19 @@ class LatexOut {
   static constexpr int LiteralsPerLine = 8;
   static constexpr std::size_t LinesPerParagraph = 64;
 
+  explicit LatexOut(const VariableNames* names) : names_(names) {}
+
   void Literal(Kalotrax::Literal l) {
     Piece();
     if (l < 0) line_ += "\\neg ";
-    char digits[8];
-    line_ += "X_{";
-    line_.append(digits, std::to_chars(digits, digits + sizeof digits, std::abs(int{l})).ptr);
-    line_ += "}";
+    if (names_ != nullptr) {
+      line_ += names_->Of(std::abs(int{l})).Latex();
+    } else {
+      char digits[8];
+      line_ += "X_{";
+      line_.append(digits, std::to_chars(digits, digits + sizeof digits, std::abs(int{l})).ptr);
+      line_ += "}";
+    }
     ++literals_;
   }
   void Negation() {
@@ -115,6 +121,7 @@ class LatexOut {
     unbroken_ = 1;
   }
 
+  const VariableNames* names_;
   std::vector<std::string> lines_;
   // Ragged right, with the operators' spacing fixed and a break after any
   // of them as good as another: else TeX shrinks that spacing to nothing to
@@ -127,9 +134,12 @@ class LatexOut {
 
 class PlainOut {
  public:
+  explicit PlainOut(const VariableNames* names) : names_(names) {}
+
   void Literal(Kalotrax::Literal l) {
     if (l < 0) text_ += QChar(u'\u00AC');
-    text_ += QLatin1Char('X') + QString::number(std::abs(int{l}));
+    const int v = std::abs(int{l});
+    text_ += names_ != nullptr ? names_->Of(v).Plain() : QLatin1Char('X') + QString::number(v);
   }
   void Negation() { text_ += QChar(u'\u00AC'); }
   void Text(const char* text) { text_ += QLatin1String(text); }
@@ -140,19 +150,20 @@ class PlainOut {
   QString Result() { return std::move(text_); }
 
  private:
+  const VariableNames* names_;
   QString text_;
 };
 
 }  // namespace
 
-std::vector<std::string> FormulaLatexLines(const Formula& formula) {
-  LatexOut out;
+std::vector<std::string> FormulaLatexLines(const Formula& formula, const VariableNames* names) {
+  LatexOut out(names);
   Walk(formula, out);
   return out.Lines();
 }
 
-QString FormulaPlainText(const Formula& formula) {
-  PlainOut out;
+QString FormulaPlainText(const Formula& formula, const VariableNames* names) {
+  PlainOut out(names);
   Walk(formula, out);
   return out.Result();
 }

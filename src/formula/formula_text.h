@@ -20,9 +20,10 @@ namespace Kalotrax {
 // after which TeX may break; a run of more than 16 negations, parentheses
 // and a literal without an operator between gets a break point after every 16. Every 64 lines the paragraph ends ("{}$\par",
 // then "$"), so that TeX never holds a huge one.
-std::vector<std::string> FormulaLatexLines(const Formula& formula);
+// With `names`, the variables are written as their names ("p_{1}").
+std::vector<std::string> FormulaLatexLines(const Formula& formula, const VariableNames* names = nullptr);
 
-// "(X1 → X2) ∧ ¬X3"
-QString FormulaPlainText(const Formula& formula);
+// "(X1 → X2) ∧ ¬X3"; with `names`, "(A → p1) ∧ ¬q".
+QString FormulaPlainText(const Formula& formula, const VariableNames* names = nullptr);
 
 }  // namespace Kalotrax

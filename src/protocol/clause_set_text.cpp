@@ -50,16 +50,24 @@ LongText MakeText(int literal) {
 }
 
 // The variables the procedure knows, each text in a slot of 16 bytes that is
-// copied with one fixed-length move ("\neg X_{99},\:" has 14 characters).
+// copied with one fixed-length move ("\neg X_{99},\:" has 14 characters,
+// the longest name's "\neg p_{9999},\:" 16).
 constexpr int Cached = 99;
 constexpr std::size_t SlotSize = 16;
+static_assert(Cached == MostNames && MostNameNumber <= 9999);
 
-struct Table {
+}  // namespace
+
+struct NamedLiterals::Table {
   char text[2 * Cached + 1][SlotSize];
   std::uint8_t size[2 * Cached + 1];
 };
 
-const Table& Texts() {
+namespace {
+
+using Table = NamedLiterals::Table;
+
+const Table& NumberedTexts() {
   static const Table table = [] {
     Table t{};
     for (int l = -Cached; l <= Cached; ++l) {
@@ -112,8 +120,21 @@ inline char* PutLiterals(char* p, const Literal* l, std::size_t count, const Tab
 
 }  // namespace
 
-void ClauseSetText(const ClauseList& clauses, Document& document, std::string_view after) {
-  const Table& texts = Texts();
+NamedLiterals::NamedLiterals(const VariableNames& names) : table_(std::make_unique<Table>(NumberedTexts())) {
+  for (int v = 1; v <= names.Count(); ++v) {
+    const std::string name = names.Of(v).Latex() + ",\\:";
+    for (const int l : {-v, v}) {
+      const std::string text = (l < 0 ? "\\neg " : "") + name;
+      std::memcpy(table_->text[l + Cached], text.data(), text.size());
+      table_->size[l + Cached] = static_cast<std::uint8_t>(text.size());
+    }
+  }
+}
+
+NamedLiterals::~NamedLiterals() = default;
+
+void ClauseSetText(const ClauseList& clauses, Document& document, std::string_view after, const NamedLiterals* names) {
+  const Table& texts = names != nullptr ? names->Texts() : NumberedTexts();
   char* start = nullptr;  // of the room in use
   char* p = nullptr;
   char* limit = nullptr;
@@ -176,14 +197,18 @@ void ClauseSetText(const ClauseList& clauses, Document& document, std::string_vi
   document.Commit(static_cast<std::size_t>(p - start));
 }
 
-std::string LiteralText(Literal literal) {
+std::string LiteralText(Literal literal, const NamedLiterals* names) {
+  const unsigned index = static_cast<unsigned>(int{literal} + Cached);
+  if (names != nullptr && index <= 2 * Cached) {
+    return {names->Texts().text[index], names->Texts().size[index] - Separator};
+  }
   const LongText t = MakeText(literal);
   return {t.text, t.size - Separator};
 }
 
-std::string ClauseSetText(const ClauseList& clauses) {
+std::string ClauseSetText(const ClauseList& clauses, const NamedLiterals* names) {
   MemoryDocument document;
-  ClauseSetText(clauses, document);
+  ClauseSetText(clauses, document, {}, names);
   return document.Text();
 }
 

@@ -38,6 +38,14 @@ std::string IntroductionHead() { return "Die Klauselmenge" + CrLf; }
 
 std::string IntroductionTail() { return "wird mit Hilfe des Kalotrax' auf Erf" + Q + "ullbarkeit getestet." + CrLf; }
 
+std::string IntroductionTail(const std::vector<std::string>& variables) {
+  std::string order;
+  for (const std::string& v : variables) order += (order.empty() ? "$" : ", $") + v + "$";
+  const std::string sentence = variables.size() == 1 ? "Die Variable " + order + " wird eliminiert."
+                                                     : "Die Variablen werden in der Reihenfolge " + order + " eliminiert.";
+  return "wird mit Hilfe des Kalotrax' auf Erf" + Q + "ullbarkeit getestet. " + sentence + CrLf;
+}
+
 std::string TautologySentence() {
   return "Die Klauseln, in denen ein Literal und seine Negierung vorkommen, werden entfernt, da diese Klauseln "
          "immer erf" +
@@ -52,17 +60,17 @@ std::string UnsatisfiableSentence() {
   return "Die Klauselmenge enth" + Q + "alt die leere Klausel (bzw. Menge). Daher ist sie unerf" + Q + "ullbar.";
 }
 
-std::string ResolutionSentence(int variable) {
-  return "Das Literal $X_{" + Num(variable) +
-         "}$ kommt in einigen Klauseln positiv und in anderen negiert vor. Durch die Resolution folgt nun:" + CrLf;
+std::string ResolutionSentence(std::string_view variable) {
+  return "Das Literal $" + std::string(variable) +
+         "$ kommt in einigen Klauseln positiv und in anderen negiert vor. Durch die Resolution folgt nun:" + CrLf;
 }
 
-std::string PureLiteralSentence(int variable, std::string_view word, int value) {
-  const std::string n = Num(variable);
+std::string PureLiteralSentence(std::string_view variable, std::string_view word, int value) {
+  const std::string n(variable);
   const std::string w(word);
   const std::string t = Num(value);
-  return "Das Literal $X_{" + n + "}$ kommt nur " + w + " vor. Daher muss die Variable $X_{" + n +
-         "}$ nur auf den Wert " + t + " gesetzt werden, damit alle Klauseln, in der dieses Literal vorkommt, erf" +
+  return "Das Literal $" + n + "$ kommt nur " + w + " vor. Daher muss die Variable $" + n +
+         "$ nur auf den Wert " + t + " gesetzt werden, damit alle Klauseln, in der dieses Literal vorkommt, erf" +
          Q + "ullt sind. Diese Klauseln k" + Q + "onnen dann entfernt werden:" + CrLf;
 }
 
@@ -177,13 +185,13 @@ std::string TooManyLiteralsReadSentence() {
          "abgebrochen.";
 }
 
-std::string TooManyResolventsSentence(int variable) {
-  return "Die Resolution nach $X_{" + Num(variable) + "}$ br" + Q +
+std::string TooManyResolventsSentence(std::string_view variable) {
+  return "Die Resolution nach $" + std::string(variable) + "$ br" + Q +
          "auchte mehr als 32767 Klauseln. Daher wird der Test der Klauselmenge abgebrochen.";
 }
 
-std::string TooLongResolventSentence(int variable) {
-  return "Die Resolution nach $X_{" + Num(variable) + "}$ erg" + Q +
+std::string TooLongResolventSentence(std::string_view variable) {
+  return "Die Resolution nach $" + std::string(variable) + "$ erg" + Q +
          "abe eine Klausel mit mehr als 32767 Literalen. Daher wird der Test der Klauselmenge abgebrochen.";
 }
 

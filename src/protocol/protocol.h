@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/document.h"
 
@@ -48,12 +49,17 @@ std::string VariableLatex(int variable);
 
 std::string IntroductionHead();
 std::string IntroductionTail();
+// The tail of the introduction of a set of names, with the order in which
+// they are eliminated: "... getestet. Die Variablen werden in der
+// Reihenfolge $A$, $B$ eliminiert."
+std::string IntroductionTail(const std::vector<std::string>& variables);
 std::string TautologySentence();
 std::string SatisfiableSentence();
 std::string UnsatisfiableSentence();
-std::string ResolutionSentence(int variable);
+// `variable` as VariableLatex writes it, or a name ("p_{1}").
+std::string ResolutionSentence(std::string_view variable);
 // `word` is "positiv" or "negativ", `value` the truth value 1 or 0.
-std::string PureLiteralSentence(int variable, std::string_view word, int value);
+std::string PureLiteralSentence(std::string_view variable, std::string_view word, int value);
 
 // The conversion of a formula, before the introduction of the clause set it
 // gives. Its steps have a numbering of their own, written out, so that the
@@ -98,7 +104,7 @@ std::string AnswerParagraph(int premises, bool yes, std::string_view assignment)
 std::string UndecidedSentence();
 std::string TooManyClausesReadSentence();
 std::string TooManyLiteralsReadSentence();
-std::string TooManyResolventsSentence(int variable);
-std::string TooLongResolventSentence(int variable);
+std::string TooManyResolventsSentence(std::string_view variable);
+std::string TooLongResolventSentence(std::string_view variable);
 
 }  // namespace Kalotrax::Protocol

@@ -293,6 +293,7 @@ class EarlySet {
       engine.RecordModels(window_.WantsModels());
       engine.RecordSetsAsRead(window_.WantsSetsAsRead());
       engine.Record(recording_);
+      engine.ReadNames(window_.ReadsNames());
       QString made;
       NormaliseLine(line, made);
       ended_ = !MakeSetPart(engine, window_, made, line, window_.ChecksInput(), 1);
@@ -453,6 +454,7 @@ bool RunDriver::RunSets() {
   engine.RecordModels(window_.WantsModels());
   engine.RecordSetsAsRead(window_.WantsSetsAsRead());
   engine.Record(recording_);
+  engine.ReadNames(window_.ReadsNames());
   SetMaker sets(window_, engine, lines, several, recording_, summary ? &*summary : nullptr);
   const bool made = early.Made() ? sets.MakeAll(std::move(second), InputLine(), several, 2)
                                  : sets.MakeAll(std::move(line), std::move(second), have, 1);

@@ -90,6 +90,7 @@ class SetsAhead::Shared {
         summary_(summary),
         models_(window.WantsModels()),
         setsAsRead_(window.WantsSetsAsRead()),
+        names_(window.ReadsNames()),
         checks_(window.ChecksInput()) {}
   Shared(const Shared&) = delete;
   Shared& operator=(const Shared&) = delete;
@@ -273,6 +274,7 @@ class SetsAhead::Shared {
     engine.RecordModels(models_);
     engine.RecordSetsAsRead(setsAsRead_);
     engine.Record(recording_);
+    engine.ReadNames(names_);
     std::unique_lock lock(mutex_);
     for (;;) {
       Batch* batch = nullptr;
@@ -320,6 +322,7 @@ class SetsAhead::Shared {
   RunSummary* const summary_;
   const bool models_;
   const bool setsAsRead_;  // the outcomes carry the sets as read, as the window wants
+  const bool names_;       // lines of names are read with them, as the window wants
   const bool checks_;      // the lines as typed are checked, as the window wants
 
   std::mutex mutex_;

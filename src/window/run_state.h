@@ -87,6 +87,8 @@ enum class WarningKind : std::uint8_t {
   OutsideBraces,  // text outside the braces of a clause
   Dimacs,         // a line that looks like DIMACS
   EmptySet,       // an empty set from blank lines or blanks
+  MixedNames,     // names and numbered variables in one set: the names are not read
+  TooManyNames,   // more names than a set may have: they are not read
 };
 
 // One warning of the input check.
@@ -120,6 +122,9 @@ struct SetOutcome {
   // increasing order; only for a Satisfiable set of a window that wants models.
   std::vector<Assignment> model = {};
   QString formula = {};  // for a set read off a formula: the formula as read
+  // The names of the variables 1, 2, ... of a set read with names ("A",
+  // "p1"); empty for a set of X1 to X99.
+  std::vector<QString> names = {};
   // The question of a formula line and, for a decided set, its answer.
   Question question = Question::None;
   std::optional<bool> answer = {};
@@ -128,11 +133,19 @@ struct SetOutcome {
   std::shared_ptr<const SetDetails> details = {};
 };
 
+// Variable `variable` as the results name it: its name, or "X13".
+inline QString VariableName(const std::vector<QString>& names, int variable) {
+  if (variable >= 1 && static_cast<std::size_t>(variable) <= names.size()) {
+    return names[static_cast<std::size_t>(variable - 1)];
+  }
+  return QStringLiteral("X%1").arg(variable);
+}
+
 // The reason of an outcome with the variable whose resolution stopped the
 // set: "mehr als 32767 Klauseln bei X13".
 inline QString ReasonText(const SetOutcome& outcome) {
   if (outcome.verdict != Verdict::Stopped || outcome.variable == 0) return outcome.reason;
-  return QStringLiteral("%1 bei X%2").arg(outcome.reason).arg(outcome.variable);
+  return QStringLiteral("%1 bei %2").arg(outcome.reason, VariableName(outcome.names, outcome.variable));
 }
 
 }  // namespace Kalotrax

@@ -55,6 +55,10 @@ class Window {
   // True when each set's outcome shall carry the set as read; read at the
   // start of a run. Writing it out costs a little for every set.
   virtual bool WantsSetsAsRead() const { return false; }
+  // True when a clause set whose variables are all names ("A", "p1") is read
+  // with them (the command line's); the window reads X1 to X99 only. Read at
+  // the start of a run.
+  virtual bool ReadsNames() const { return false; }
   // True when each line as typed is checked for what the reading passes
   // over or reads otherwise than meant; read at the start of a run. Not
   // for lines that no one typed (made from DIMACS).

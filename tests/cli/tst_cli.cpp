@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -457,6 +458,11 @@ class TestCli : public QObject {
                                               "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": null}"};
     QByteArray limit;
     for (int i = 0; i < 182; ++i) limit += "{x1, x" + QByteArray::number(2 + i % 90) + "}, {-x1}, ";
+    QTest::newRow("names") << QStringList{"--json", "--modell", "-o", "j"} << QByteArray("{p2, -q}, {p10}\n") << 0
+                           << QByteArrayList{"{\"set\": 1, \"verdict\": \"erfüllbar\", \"model\": {\"p2\": 1, \"p10\": 1, "
+                                             "\"q\": 0}, \"names\": {\"1\": \"p2\", \"2\": \"p10\", \"3\": \"q\"}, "
+                                             "\"read\": \"{p2, -q}, {p10}\"}",
+                                             "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": null}"};
     QTest::newRow("stopped set") << QStringList{"--json", "-o", "j"} << limit << 0
                                  << QByteArrayList{"{\"set\": 1, \"verdict\": \"abgebrochen\", \"reason\": \"mehr als 32767 "
                                                    "Klauseln bei X1\", \"read\": \"" + limit.chopped(2) + "\"}",
@@ -546,6 +552,59 @@ class TestCli : public QObject {
     const Result r = RunCli(dir_.path(), {"-o", "-"}, input);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(QString::fromUtf8(r.err), err);
+  }
+
+  // A set of names: numbered in alphabetical order (a letter before the same
+  // letter with digits, then by number), eliminated in that order, and
+  // shown by name in the document, the verdict line and the model.
+  void namesAsVariables_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QByteArrayList>("document");  // lines the document holds
+    QTest::newRow("two letters") << QByteArray("{B, -a}, {a}") << QStringLiteral("erfüllbar mit a=1, B=1")
+                                 << QByteArrayList{"$\\{\\{B,\\:\\neg a\\},\\:\\{a\\}\\}$",
+                                                   "wird mit Hilfe des Kalotrax' auf Erf\"ullbarkeit getestet. Die "
+                                                   "Variablen werden in der Reihenfolge $a$, $B$ eliminiert.",
+                                                   "Das Literal $a$ kommt in einigen Klauseln positiv und in anderen "
+                                                   "negiert vor. Durch die Resolution folgt nun:",
+                                                   "Das Literal $B$ kommt nur positiv vor. Daher muss die Variable $B$ "
+                                                   "nur auf den Wert 1 gesetzt werden, damit alle Klauseln, in der "
+                                                   "dieses Literal vorkommt, erf\"ullt sind. Diese Klauseln k\"onnen "
+                                                   "dann entfernt werden:"};
+    QTest::newRow("digits as numbers") << QByteArray("{p10, p2}, {-p}, {-P02, -p010}")
+                                       << QStringLiteral("erfüllbar mit p=0, p2=1, p10=0")
+                                       << QByteArrayList{"$\\{\\{p_{10},\\:p_{2}\\},\\:\\{\\neg p\\},\\:\\{\\neg p_{2},"
+                                                         "\\:\\neg p_{10}\\}\\}$",
+                                                         "Variablen werden in der Reihenfolge $p$, $p_{2}$, $p_{10}$ eliminiert."};
+    QTest::newRow("one name, in braces") << QByteArray("{{q}, {¬Q}}") << QStringLiteral("unerfüllbar")
+                                         << QByteArrayList{"$\\{\\{q\\},\\:\\{\\neg q\\}\\}$",
+                                                           "getestet. Die Variable $q$ wird eliminiert."};
+  }
+  void namesAsVariables() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, verdict);
+    QFETCH(QByteArrayList, document);
+    const Result r = RunCli(dir_.path(), {"--modell", "-o", "namen"}, line + "\n");
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(r.out), QStringLiteral("Klauselmenge 1: ") + verdict + QLatin1Char('\n'));
+    QCOMPARE(r.err, QByteArray());
+    const QByteArray doc = ReadAll(dir_.filePath("NAMEN.TEX"));
+    for (const QByteArray& shown : document) QVERIFY2(doc.contains(shown + "\r\n"), doc.constData());
+  }
+
+  // A hundred names are more than a set may have: read as before, and said.
+  void tooManyNames() {
+    QByteArray line;
+    for (int i = 1; i <= 100; ++i) line += "{a" + QByteArray::number(i) + "}, ";
+    const Result r = RunCli(dir_.path(), {"--json", "-o", "namen"}, line.chopped(2) + "\n");
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject set = QJsonDocument::fromJson(r.out.split('\n').front()).object();
+    QCOMPARE(set.value("verdict").toString(), QStringLiteral("unentschieden"));
+    QVERIFY(!set.contains("names"));
+    const QJsonArray warnings = set.value("warnings").toArray();
+    QVERIFY(std::any_of(warnings.begin(), warnings.end(), [](const QJsonValue& w) {
+      return w.toObject().value("kind") == QStringLiteral("too_many_names") && w.toObject().value("column") == 686;
+    }));
   }
 
   // Model keys come in numeric order, not as text sorts them.

@@ -293,7 +293,7 @@ class TestDimacs : public QObject {
     QTest::newRow("one file not .cnf") << QStringList{"a.cnf", "t.txt"} << QByteArray() << QString()
                                        << QStringList{"höchstens eine Eingabedatei", "Hilfe:"};
     QTest::newRow("--formel reads formulas") << QStringList{"--formel", "a.cnf"} << QByteArray() << QString()
-                                             << QStringList{"a.cnf, Zeile 1, Spalte 1:", "c x", "^"};
+                                             << QStringList{"a.cnf, Zeile 1, Spalte 3:", "c x", "^"};
     QTest::newRow("standard input warns once") << QStringList{} << QByteArray("c x\np cnf 3 2\n1 -3 0\n2 0\n")
                                                << QStringLiteral("Klauselmenge 1: unentschieden\nKlauselmenge 2: "
                                                                  "unentschieden\nKlauselmenge 3: erfüllbar mit X1=1\n"

@@ -71,7 +71,8 @@ class TestInputCheck : public QObject {
     QTest::newRow("two not signs") << "{¬¬x1}" << "{x0}" << W({{K::PassedOver, 3}});
     QTest::newRow("or sign at the end") << "{x1 ∨}" << "{x1, x0}" << W({{K::NoNumber, 6}});
     QTest::newRow("letter v") << "{x1 v x2}" << "{x1}" << W({{K::PassedOver, 5}});
-    QTest::newRow("other letter") << "{y1}" << "{x0}" << W({{K::PassedOver, 2}});
+    QTest::newRow("other letter") << "{x1y}" << "{x1}" << W({{K::PassedOver, 4}});
+    QTest::newRow("letter beyond ASCII") << "{ä1}" << "{x0}" << W({{K::PassedOver, 2}});
     QTest::newRow("character beyond 16 bits") << "{😀, x1 ∨ x2}" << "{x0, x1, x2}" << W({{K::PassedOver, 2}});
     // A line wholly in braces is read without its outer pair: the warnings
     // left are those of its clauses, at their columns as typed.
@@ -82,6 +83,17 @@ class TestInputCheck : public QObject {
     QTest::newRow("in braces, digits apart") << "{{x1 2}}" << "{x12}" << W({{K::DigitsApart, 5}});
     QTest::newRow("looks enclosed, a brace too many") << "{{x1}}}" << "{x1}, {}, {}"
                                                        << W({{K::MissingBrace, 2}, {K::SurplusBrace, 6}, {K::SurplusBrace, 7}});
+    // A set whose literals are all names is read with them; one that mixes
+    // them with numbers, or writes them without commas, is read as before.
+    QTest::newRow("names") << "{A, -B}, {b, c}" << "{A, -B}, {B, c}" << W({});
+    QTest::newRow("names with digits") << "{p1, ¬p10}, {P01, q}" << "{p1, -p10}, {p1, q}" << W({});
+    QTest::newRow("names in braces") << "{{p, ¬q}, {q}}" << "{p, -q}, {q}" << W({});
+    QTest::newRow("names, a brace missing") << "{A, B" << "{A, B}" << W({{K::MissingBrace, 1}});
+    QTest::newRow("names and x1 mixed") << "{A, x1}" << "{x0, x1}" << W({{K::MixedNames, 2}, {K::PassedOver, 2}});
+    QTest::newRow("numbers and names mixed") << "{1}, {-b}" << "{x1}, {x0}"
+                                             << W({{K::MixedNames, 7}, {K::PassedOver, 8}});
+    QTest::newRow("names without commas") << "{A B}" << "{x0}" << W({{K::PassedOver, 2}});
+    QTest::newRow("names with v between") << "{p v q}" << "{x0}" << W({{K::PassedOver, 2}});
     QTest::newRow("looks enclosed, left open") << "{{x1}, {x2}" << "{x1}, {x2}" << W({{K::MissingBrace, 2}});
     QTest::newRow("digits apart") << "{x1 x2}" << "{x12}" << W({{K::DigitsApart, 4}});
     QTest::newRow("digits apart by a blank only") << "{x1 2}" << "{x12}" << W({{K::DigitsApart, 4}});
@@ -102,7 +114,9 @@ class TestInputCheck : public QObject {
     QTest::newRow("surplus brace") << "{x1, x2}}" << "{x1, x2}, {}" << W({{K::SurplusBrace, 9}});
     QTest::newRow("no braces at all") << "x1, x2" << "{x1, x2}" << W({{K::OutsideBraces, 1}});
     QTest::newRow("text before the brace") << "a{x1}" << "{x0}" << W({{K::OutsideBraces, 1}});
-    QTest::newRow("text after the last clause") << "{x1}a" << "{x1}, {x0}" << W({{K::OutsideBraces, 5}});
+    QTest::newRow("text after the last clause") << "{x1}ä" << "{x1}, {x0}" << W({{K::OutsideBraces, 5}});
+    QTest::newRow("a name after the last clause") << "{x1}a" << "{x1}, {x0}"
+                                                  << W({{K::MixedNames, 5}, {K::OutsideBraces, 5}});
     QTest::newRow("semicolon between clauses") << "{x1};{x2}" << "{x1}, {x0}" << W({{K::OutsideBraces, 5}});
     QTest::newRow("DIMACS problem line") << "p cnf 3 2" << "{x0}" << W({{K::Dimacs, 1}});
     QTest::newRow("DIMACS clause") << "  1 -2 0" << "{x1}" << W({{K::Dimacs, 3}});
@@ -146,7 +160,7 @@ class TestInputCheck : public QObject {
   void linesAndBlankLines() {
     for (const bool streamed : {false, true}) {
       const std::vector<Kalotrax::SetResult> results =
-          RunOf(TestUtil::CrlfText("{x1}\n\n\n{y2}\n"), streamed, dir_.filePath(QStringLiteral("t")));
+          RunOf(TestUtil::CrlfText("{x1}\n\n\n{ä2}\n"), streamed, dir_.filePath(QStringLiteral("t")));
       QCOMPARE(results.size(), std::size_t{3});
       QVERIFY(results[0].warnings.empty());
       const auto& empty = results[1].warnings;
@@ -163,7 +177,7 @@ class TestInputCheck : public QObject {
 
   // A line of a thousand causes keeps the first warnings and counts the others.
   void manyWarningsAreCounted() {
-    Kalotrax::CliWindow w(QStringLiteral("{y1}, ").repeated(1000), dir_.filePath(QStringLiteral("t")));
+    Kalotrax::CliWindow w(QStringLiteral("{ä1}, ").repeated(1000), dir_.filePath(QStringLiteral("t")));
     Kalotrax::RunDriver driver(w);
     driver.Command1Click();
     QCOMPARE(w.Results().front().warnings.size(), Kalotrax::MostWarnings);

@@ -248,6 +248,10 @@ class TestFormula : public QObject {
                                                      << "X1 ∧ X2 ∧ ¬X1";
     QTest::newRow("validity") << "|= x1 | -x1" << valid << QStringList() << "X1 ∨ ¬X1" << "¬(X1 ∨ ¬X1)";
     QTest::newRow("validity with ⊨") << "  ⊨ -x3" << valid << QStringList() << "¬X3" << "¬¬X3";
+    // Names are numbered in alphabetical order over the whole line.
+    QTest::newRow("names") << "q -> P; p |= q" << follows << QStringList{"X2 → X1", "X1"} << "X2" << "(X2 → X1) ∧ X1 ∧ ¬X2";
+    QTest::newRow("names with digits") << "p10 & p2 & p & v" << none << QStringList() << "X3 ∧ X2 ∧ X1 ∧ X4"
+                                       << "X3 ∧ X2 ∧ X1 ∧ X4";
   }
   void questions() {
     QFETCH(QString, line);
@@ -276,7 +280,12 @@ class TestFormula : public QObject {
     QTest::newRow("leading zero") << "x07" << 1 << "Die Nummer einer Variablen beginnt nicht mit 0.";
     QTest::newRow("a bare number") << "x1 | 2" << 6 << "Eine Zahl allein ist keine Variable";
     QTest::newRow("a constant") << "x1 & ⊤" << 6 << "Konstanten wie „⊤“ gibt es in Formeln nicht";
-    QTest::newRow("a word") << "true" << 1 << "„t“ ist keine Variable";
+    QTest::newRow("a word") << "true" << 1 << "„true“ ist kein Name";
+    QTest::newRow("names mixed with x1") << "p & x1" << 5 << "Namen wie A oder p1 und Variablen wie x1 werden in einer Formel nicht gemischt.";
+    QTest::newRow("x1 mixed with names") << "x1 -> (x2 | q)" << 13 << "Namen wie A oder p1";
+    QTest::newRow("a name's number too high") << "p10000" << 1 << "Die Nummer eines Namens geht nur bis 9999.";
+    QTest::newRow("names without an operator") << "p q" << 3 << "Zwischen zwei Teilformeln fehlt ein Operator";
+    QTest::newRow("v between names") << "p v q" << 3 << "„v“ ist kein Operator";
     QTest::newRow("=>") << "x1 => x2" << 4 << "„=>“ ist kein Operator";
     QTest::newRow("<=>") << "x1 <=> x2" << 4 << "„<=>“ ist kein Operator";
     QTest::newRow("&&") << "x1 && x2" << 4 << "„&&“ ist kein Operator";
@@ -294,7 +303,7 @@ class TestFormula : public QObject {
     QTest::newRow("closed too often") << "(x1) | x2)" << 10 << "Zu dieser Klammer „)“ gibt es keine öffnende.";
     QTest::newRow("a lone <") << "x1 < x2" << 4 << "„<“ steht nur in „<->“";
     QTest::newRow("a control character") << "x1 &\x01x2" << 5 << "Das Zeichen „U+0001“ gehört nicht";
-    QTest::newRow("columns count characters") << "¬x1 ∧ ¬x2 ∧ y" << 13 << "„y“ ist keine Variable";
+    QTest::newRow("columns count characters") << "¬x1 ∧ ¬x2 ∧ y" << 13 << "Namen wie A oder p1";
     QTest::newRow("beyond the basic plane") << "x1 & 😀" << 6 << "Das Zeichen „😀“";
     QTest::newRow("empty") << "" << 1 << "Die Formel ist leer.";
     QTest::newRow("|= twice") << "x1 |= x2 |= x3" << 10 << "„|=“ steht nur einmal in einer Zeile.";

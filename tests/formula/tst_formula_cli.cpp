@@ -233,6 +233,16 @@ class TestFormulaCli : public QObject {
                                                    Shown("X_{1}") + "\n")
                                      << QByteArray("$G$ folgt nicht aus $F$. Ein Gegenbeispiel ist $X_{1} = 0$, "
                                                    "$X_{2} = 1$.");
+    QTest::newRow("names") << QByteArray("q |= p1 -> q") << QByteArray("unerfüllbar (folgt)")
+                           << QByteArray("Ob $G$ aus $F$ folgt, wird gepr\"uft, indem $F \\wedge \\neg G$ "
+                                         "auf Unerf\"ullbarkeit getestet wird. Dabei ist $F$ die Formel\n\n" +
+                                         Shown("q") + "\nund $G$ die Formel\n\n" + Shown("p_{1} \\rightarrow q") + "\n")
+                           << QByteArray("Daher folgt $G$ aus $F$.");
+    QTest::newRow("names, a counterexample") << QByteArray("|= B -> a") << QByteArray("erfüllbar (nicht allgemeingültig)")
+                                             << QByteArray("Ob $F$ allgemeing\"ultig ist, wird gepr\"uft, indem $\\neg F$ auf "
+                                                           "Unerf\"ullbarkeit getestet wird. Dabei ist $F$ die Formel\n\n" +
+                                                           Shown("B \\rightarrow a") + "\n")
+                                             << QByteArray("$F$ ist nicht allgemeing\"ultig; sie ist falsch f\"ur $a = 0$, $B = 1$.");
     QTest::newRow("valid") << QByteArray("|= x1 | -x1") << QByteArray("unerfüllbar (allgemeingültig)")
                            << QByteArray("Ob $F$ allgemeing\"ultig ist, wird gepr\"uft, indem $\\neg F$ auf "
                                          "Unerf\"ullbarkeit getestet wird. Dabei ist $F$ die Formel\n\n" +

@@ -150,8 +150,15 @@ QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const 
 
 using Clause = std::vector<int>;
 
-// The clauses of a rendered formula, "$\{\{X_{1},\:\neg X_{2}\},\:\{\}\}$".
-std::optional<std::vector<Clause>> ParseFormula(QByteArray f) {
+// A name as the document writes it: "p_{1}" for "p1".
+QByteArray NameLatex(const QString& name) {
+  const QByteArray n = name.toLatin1();
+  return n.size() == 1 ? n : n.left(1) + "_{" + n.mid(1) + "}";
+}
+
+// The clauses of a rendered formula, "$\{\{X_{1},\:\neg X_{2}\},\:\{\}\}$", or of
+// one whose variables are `names` ("$\{\{A,\:\neg p_{1}\}\}$").
+std::optional<std::vector<Clause>> ParseFormula(QByteArray f, const std::vector<QString>& names = {}) {
   f.replace("$\\par $", "");
   if (!f.startsWith("$\\{") || !f.endsWith("\\}$")) return std::nullopt;
   const QByteArray body = f.mid(3, f.size() - 6);
@@ -166,6 +173,12 @@ std::optional<std::vector<Clause>> ParseFormula(QByteArray f) {
       for (QByteArray lit : c.replace(",\\:", "\n").split('\n')) {
         const bool negated = lit.startsWith("\\neg ");
         if (negated) lit.remove(0, 5);
+        const auto named = std::find_if(names.begin(), names.end(), [&lit](const QString& n) { return NameLatex(n) == lit; });
+        if (named != names.end()) {
+          const int v = static_cast<int>(named - names.begin()) + 1;
+          clause.push_back(negated ? -v : v);
+          continue;
+        }
         if (!lit.startsWith("X_{") || !lit.endsWith("}")) return std::nullopt;
         bool ok = false;
         const int v = lit.mid(3, lit.size() - 4).toInt(&ok);
@@ -226,7 +239,7 @@ QString CheckVerdicts(const QByteArray& doc, const std::vector<SetResult>& resul
     const qsizetype end = doc.indexOf("\r\n", start + Introduction.size());
     if (start < 0 || end < 0) return QStringLiteral("Einleitung von Menge %1 fehlt").arg(r.set);
     from = end;
-    const auto clauses = ParseFormula(doc.mid(start + Introduction.size(), end - start - Introduction.size()));
+    const auto clauses = ParseFormula(doc.mid(start + Introduction.size(), end - start - Introduction.size()), r.names);
     if (!clauses) return QStringLiteral("Formel von Menge %1 nicht lesbar").arg(r.set);
     if (r.verdict != Verdict::Satisfiable && !r.model.empty())
       return QStringLiteral("Menge %1 hat ein Modell, ist aber nicht erfüllbar").arg(r.set);
@@ -352,13 +365,19 @@ QString CheckFormulas(const QByteArray& bytes, const QString& outputBase) {
   return {};
 }
 
-// The clauses of a set as read, "{x1, -x2}, {}".
-std::vector<Clause> ReadClauses(const QString& read) {
+// The clauses of a set as read, "{x1, -x2}, {}", or of one read with
+// `names`, "{A, -p1}".
+std::vector<Clause> ReadClauses(const QString& read, const std::vector<QString>& names = {}) {
   std::vector<Clause> clauses;
   for (const QString& c : read.isEmpty() ? QStringList() : read.mid(1, read.size() - 2).split(QStringLiteral("}, {"))) {
     Clause clause;
-    for (const QString& l : c.isEmpty() ? QStringList() : c.split(QStringLiteral(", ")))
-      clause.push_back(l.startsWith(QLatin1Char('-')) ? -l.mid(2).toInt() : l.mid(1).toInt());
+    for (const QString& l : c.isEmpty() ? QStringList() : c.split(QStringLiteral(", "))) {
+      const bool negated = l.startsWith(QLatin1Char('-'));
+      const QString bare = negated ? l.mid(1) : l;
+      const auto named = std::find(names.begin(), names.end(), bare);
+      const int v = named != names.end() ? static_cast<int>(named - names.begin()) + 1 : bare.mid(1).toInt();
+      clause.push_back(negated ? -v : v);
+    }
     clauses.push_back(clause);
   }
   return clauses;
@@ -387,7 +406,7 @@ QString CheckWarnings(const QByteArray& bytes, const QString& text1, const QByte
     const TypedLine typed{QStringView(), raw.bytes, raw.ended, raw.number, raw.column};
     std::vector<InputWarning> warnings;
     std::int64_t leftOut = 0;
-    CheckTypedLine(typed, line, r.set, warnings, leftOut);
+    CheckTypedLine(typed, line, r.set, warnings, leftOut, true);
     if (warnings != r.warnings || leftOut != r.warningsLeftOut) {
       failure = QStringLiteral("Menge %1: die Warnungen des Laufs sind nicht die der Prüfung").arg(r.set);
       break;
@@ -409,8 +428,8 @@ QString CheckWarnings(const QByteArray& bytes, const QString& text1, const QByte
     if (start < 0 || end < 0) break;  // checked by CheckVerdicts
     from = end;
     const QByteArray shown = doc.mid(start + Introduction.size(), end - start - Introduction.size());
-    const auto parsed = ParseFormula(shown);
-    if (!parsed || *parsed != ReadClauses(r.read)) {
+    const auto parsed = ParseFormula(shown, r.names);
+    if (!parsed || *parsed != ReadClauses(r.read, r.names)) {
       failure = QStringLiteral("Menge %1: die gelesene Menge %2 ist nicht die der Einleitung").arg(r.set).arg(r.read);
       break;
     }
@@ -501,7 +520,7 @@ QString CheckWorkedSolution(const QString& text1, const QByteArray& doc, const C
     const SetDetails* d = window.details[i].get();
     if (r.verdict == Verdict::Unsatisfiable) {
       if (d == nullptr || !d->proof) return QStringLiteral("Menge %1 hat keinen Beweis").arg(r.set);
-      if (QString bad = CheckProof(*d->proof, ReadClauses(r.read), r.set); !bad.isEmpty()) return bad;
+      if (QString bad = CheckProof(*d->proof, ReadClauses(r.read, r.names), r.set); !bad.isEmpty()) return bad;
     }
     if (r.verdict == Verdict::Satisfiable) {
       if (d == nullptr) return QStringLiteral("Menge %1 hat keine Belegung").arg(r.set);
