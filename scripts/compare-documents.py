@@ -63,7 +63,8 @@ def has_new_form(line):
         return True
     if line.lstrip(" \t")[:1] in ("%", "#"):
         return True
-    pieces = re.split(r"[,}]", re.sub(r"[ \t\n{]", "", line))
+    # Without what the reading passes over (x too, so that some lines are left out needlessly).
+    pieces = re.split(r"[,}]", re.sub(r"[ \t\n{xX]", "", line))
     if any(re.fullmatch(r"-?[a-wyzA-WYZ][0-9]*", piece) for piece in pieces):
         return True
     return wholly_in_braces(line)
