@@ -43,12 +43,13 @@ void WriteFile(const QString& name, const std::string& bytes) {
   STD::CloseAll();
 }
 
-// The protocol document of the sets, made by the run driver as for any input.
+// The protocol document of the sets with the worked solution, made by the
+// run driver as for any input with --loesungsweg.
 void WriteSolution(const QString& name, const std::vector<Exercise>& exercises) {
   QStringList lines;
   for (const Exercise& e : exercises) lines << e.line;
   CliWindow window(lines.join(QStringLiteral("\r\n")), name);
-  RunDriver(window).Command1Click();
+  RunDriver(window, Recording{false, true}).Command1Click();  // the worked solution
   if (!window.Errors().empty()) throw RunError(FileNotFound, window.Errors().front());
 }
 

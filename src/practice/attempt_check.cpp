@@ -412,6 +412,7 @@ class AttemptRun {
     step.line = line;
     step.first = step.last = path_.Number(path_.pos);
     step.due = path_.Name(path_.pos);
+    step.before = path_.Before();
     step.expected = path_.base.steps[path_.pos].clauses;
     step.verdict = path_.base.steps[path_.pos].verdict;
     step.feedback = std::move(pendingWarnings_);

@@ -55,7 +55,8 @@ struct StepCheck {
   int last = 0;
   int line = 0;   // of the attempt, from 1
   StepName due;   // the first of them
-  ClauseValues expected;  // the list after the step due, as the procedure has it
+  ClauseValues before;    // the list before the step due, as the procedure has it
+  ClauseValues expected;  // the list after it
   Verdict verdict = Verdict::Undecided;  // of a due End step
   bool right = false;
   std::vector<Feedback> feedback;

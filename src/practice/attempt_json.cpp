@@ -40,7 +40,8 @@ void WriteClauses(JsonWriter& json, const ClauseValues& clauses) {
 void WriteStepCheck(JsonWriter& json, const StepCheck& step) {
   json.Key("line").Int(step.line).Key("steps").BeginArray();
   for (int n = step.first; n <= step.last && n > 0; ++n) json.Int(n);
-  json.EndArray();
+  json.EndArray().Key("before");
+  WriteClauses(json, step.before);
   json.Key("due").BeginObject().Key("kind").String(StepKindName(step.due.kind)).Key("variable");
   if (step.due.variable > 0) {
     json.Int(step.due.variable);

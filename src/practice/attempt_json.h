@@ -9,7 +9,7 @@
 namespace Kalotrax {
 
 // The members of a step's object (without its braces): "line", "steps",
-// "due" (kind, variable, and the clauses after it or the verdict of the
+// "before" (the set before the step as the procedure has it), "due" (kind, variable, and the clauses after it or the verdict of the
 // end), "right", "text", "feedback".
 void WriteStepCheck(JsonWriter& json, const StepCheck& step);
 // [[1, -2], [3]]

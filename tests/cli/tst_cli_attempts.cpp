@@ -76,6 +76,7 @@ class TestCliAttempts : public QObject {
     const QJsonObject first = QJsonDocument::fromJson(lines.front()).object();
     QCOMPARE(first.value("file").toString(), QString("-"));
     QCOMPARE(first.value("steps").toArray(), QJsonArray{1});
+    QCOMPARE(first.value("before").toArray().size(), 4);
     QCOMPARE(first.value("due").toObject().value("kind").toString(), QString("resolution"));
     QCOMPARE(first.value("due").toObject().value("variable").toInt(), 1);
     QCOMPARE(first.value("due").toObject().value("clauses").toArray(),

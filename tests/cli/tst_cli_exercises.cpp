@@ -29,7 +29,7 @@ class TestCliExercises : public QObject {
   void initTestCase() { QVERIFY(QFile::exists(qEnvironmentVariable("KALOTRAX_CLI"))); }
 
   // Two runs with one seed in two folders give the same three files; the
-  // solution is the protocol of the sets file, as any run of it gives.
+  // solution is the worked solution of the sets file, as any run of it gives.
   void sameSeedSameBytes() {
     QTemporaryDir a;
     QTemporaryDir b;
@@ -51,7 +51,7 @@ class TestCliExercises : public QObject {
     QCOMPARE(sheet.count('\n'), sheet.count("\r\n"));
     QVERIFY(std::all_of(sheet.begin(), sheet.end(), [](char c) { return static_cast<unsigned char>(c) < 128; }));
     QCOMPARE(ReadAll(a.filePath("BLATT.TXT")).count('\n'), 4);
-    QCOMPARE(RunCli(a.path(), {"-o", "nochmal", "BLATT.TXT"}).exitCode, 0);
+    QCOMPARE(RunCli(a.path(), {"--loesungsweg", "-o", "nochmal", "BLATT.TXT"}).exitCode, 0);
     QCOMPARE(ReadAll(a.filePath("NOCHMAL.TEX")), ReadAll(a.filePath("BLATT-LOESUNG.TEX")));
   }
 

@@ -119,6 +119,8 @@ class Page(unittest.TestCase):
                 find = lambda id: chrome.find_element(By.ID, id)
                 WebDriverWait(chrome, 30).until(lambda c: "Vor Schritt 1" in find("uebung-menge").text)
                 self.assertEqual(find("uebung-eigene").get_attribute("value"), A)
+                # An own set is typeset too, from the set the server read.
+                self.assertTrue(find("uebung-menge").find_elements(By.CSS_SELECTOR, ".katex"))
                 find("uebung-eingabe").send_keys("{-x2}, {-x3, x4}", Keys.CONTROL, Keys.ENTER)
                 WebDriverWait(chrome, 30).until(lambda c: "Schritt 1: falsch" in find("uebung-antwort").text)
                 self.assertLessEqual(chrome.execute_script("return document.documentElement.scrollWidth"), 390)

@@ -117,6 +117,7 @@ function showQuestion() {
 async function loadDue() {
   const step = await check(state.before, null);
   state.due = step.due;
+  state.beforeClauses = step.before;
   showSet();
   showQuestion();
 }
