@@ -36,6 +36,15 @@ def raise_descriptor_limit():
     resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, max(soft, 8192)), hard))
 
 
+def sanitized(pid):
+    return "libasan" in pathlib.Path("/proc/%d/maps" % pid).read_text()
+
+
+def memory_limit_mb(pid):
+    # AddressSanitizer keeps freed memory in its quarantine (256 MB by default) before reuse.
+    return MEMORY_MB + (256 if sanitized(pid) else 0)
+
+
 def peak_memory_mb(pid):
     for line in pathlib.Path("/proc/%d/status" % pid).read_text().splitlines():
         if line.startswith("VmHWM:"):
@@ -174,7 +183,7 @@ class HostileClients(unittest.TestCase):
                         self.assertEqual(server.request("GET", "/")[0], 200)
                     finally:
                         crowd.close()
-                    self.assertLess(peak_memory_mb(server.process.pid), MEMORY_MB)
+                    self.assertLess(peak_memory_mb(server.process.pid), memory_limit_mb(server.process.pid))
             self.assertTrue(server.alive())
 
     def test_slow_readers_of_a_large_document(self):
@@ -195,7 +204,7 @@ class HostileClients(unittest.TestCase):
                 self.assertGreaterEqual(len(queued), 900)
                 self.assertLess(max(queued), 256 << 10)
                 self.small_run_in_time(server)
-                self.assertLess(peak_memory_mb(server.process.pid), MEMORY_MB)
+                self.assertLess(peak_memory_mb(server.process.pid), memory_limit_mb(server.process.pid))
             finally:
                 for s in readers:
                     s.close()
@@ -231,7 +240,7 @@ class HostileClients(unittest.TestCase):
                     for line in results:
                         self.assertIn(line.split(" ")[1] if line else "", (status, ""), line)
                     self.assertLess(time.monotonic() - started, 60)
-                    self.assertLess(peak_memory_mb(server.process.pid), MEMORY_MB)
+                    self.assertLess(peak_memory_mb(server.process.pid), memory_limit_mb(server.process.pid))
 
     def test_a_full_crowd_makes_room(self):
         # At the connection limit the idlest connection gives way to a newcomer.
@@ -602,12 +611,12 @@ class Runs(unittest.TestCase):
             self.assertEqual(len(starters), 1)
             children = subprocess.run(["pgrep", "-P", str(server.process.pid)], capture_output=True, text=True)
             self.assertEqual([int(pid) for pid in children.stdout.split()], list(starters))
-            sanitized = "libasan" in pathlib.Path("/proc/%d/maps" % server.process.pid).read_text()
+            asan = sanitized(server.process.pid)
             for pid in runs:
                 limits = limits_of(pid)
                 self.assertEqual((limits["Max cpu time"], limits["Max file size"], limits["Max core file size"]),
                                  ("61", str(32 << 20), "0"))
-                self.assertEqual(limits["Max address space"], "unlimited" if sanitized else str(2 << 30))
+                self.assertEqual(limits["Max address space"], "unlimited" if asan else str(2 << 30))
                 self.assertEqual(os.getpgid(pid), pid)
 
 
