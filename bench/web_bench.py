@@ -151,9 +151,10 @@ def hostile(web, cli):
             latencies = [post(port, b"{x1}, {-x1}\n", "?pdf=0") for _ in range(10)]
             crowd.close()
             print("%-44s %12.0f %28.0f" % (label, 1000 * max(latencies), server_peak_mb(server.pid)))
+        share_row(port, server)
+        slow_readers_row(port, server)
         crowd = Crowd(port, 1000, CROWDS[2][1], CROWDS[2][2])
-        heavy = "\n".join(["{x1, x2, x3, x4}, {-x1, -x2}, {-x3, -x4}, {x1, -x3}, {x2, -x4}"] * 20000) + "\n"
-        threading.Thread(target=lambda: post_quietly(port, heavy.encode()), daemon=True).start()
+        threading.Thread(target=lambda: post_quietly(port, HEAVY_SETS), daemon=True).start()
         time.sleep(1)
         started = time.monotonic()
         server.send_signal(signal.SIGTERM)
@@ -161,6 +162,126 @@ def hostile(web, cli):
         print("%-44s %12.0f ms (target <= 2000)" % ("SIGTERM with those and a run under way",
                                                     1000 * (time.monotonic() - started)))
         crowd.close()
+    disk_row(web, cli)
+
+
+HEAVY_SETS = ("\n".join(["{x1, x2, x3, x4}, {-x1, -x2}, {-x3, -x4}, {x1, -x3}, {x2, -x4}"] * 20000) + "\n").encode()
+
+
+def post_from(port, source, body, query="?pdf=0"):
+    """POST /api/run from the address `source`: (status, seconds)."""
+    started = time.monotonic()
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=120, source_address=(source, 0))
+    try:
+        connection.request("POST", "/api/run" + query, body, {"Content-Type": "text/plain"})
+        response = connection.getresponse()
+        response.read()
+        return response.status, time.monotonic() - started
+    finally:
+        connection.close()
+
+
+def share_row(port, server):
+    """One client holds 64 bodies of 1 MiB one byte short and keeps runs with PDF going; another runs."""
+    head = (b"POST /api/run HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+            b"Content-Length: 1048576\r\n\r\n")
+    bodies = []
+    for _ in range(64):
+        s = socket.create_connection(("127.0.0.1", port), source_address=("127.0.0.1", 0))
+        s.setblocking(False)
+        with contextlib.suppress(OSError):
+            s.send(head + b"x" * 1048575)
+        bodies.append(s)
+    stop = threading.Event()
+
+    def greedy():
+        while not stop.is_set():
+            with contextlib.suppress(Exception):
+                post_from(port, "127.0.0.1", HEAVY_SETS[:len(HEAVY_SETS) // 20], "")
+    threads = [threading.Thread(target=greedy, daemon=True) for _ in range(40)]
+    for t in threads:
+        t.start()
+    time.sleep(2)
+    answers = [post_from(port, "127.0.0.2", b"{x1}, {-x1}\n") for _ in range(10)]
+    stop.set()
+    for s in bodies:
+        s.close()
+    print("%-44s %12.0f %28.0f   (other client refused: %d of 10)"
+          % ("one client's bodies and runs, another's run", 1000 * max(t for _, t in answers),
+             server_peak_mb(server.pid), sum(1 for status, _ in answers if status != 200)))
+    for t in threads:
+        t.join(timeout=60)
+
+
+def send_queues(port):
+    """The bytes each connection of the server on `port` has in the kernel's send queue."""
+    queued = []
+    for line in pathlib.Path("/proc/net/tcp").read_text().splitlines()[1:]:
+        fields = line.split()
+        if int(fields[1].rsplit(":", 1)[1], 16) == port and fields[3] == "01":
+            queued.append(int(fields[4].split(":")[0], 16))
+    return queued
+
+
+def slow_readers_row(port, server):
+    """900 connections ask for a large document and read nothing; another client's small run."""
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=120)
+    connection.request("POST", "/api/run?pdf=0", HEAVY_SETS[:len(HEAVY_SETS) // 4], {"Content-Type": "text/plain"})
+    tex = json.loads(connection.getresponse().read())["tex"]
+    connection.close()
+    readers = []
+    for _ in range(900):
+        s = socket.socket()
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        s.connect(("127.0.0.1", port))
+        s.sendall(b"GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % tex.encode())
+        readers.append(s)
+    time.sleep(2)
+    queued = send_queues(port)
+    latencies = [post(port, b"{x1}, {-x1}\n", "?pdf=0") for _ in range(10)]
+    print("%-44s %12.0f %28.0f   (kernel send queues: %.0f MB, at most %.0f KiB each)"
+          % ("900 slow readers of a large document", 1000 * max(latencies), server_peak_mb(server.pid),
+             sum(queued) / 1e6, max(queued, default=0) / 1024))
+    for s in readers:
+        s.close()
+
+
+def disk_row(web, cli):
+    """Runs whose documents are asked for and not read: the disk they hold against --store-max."""
+    budget = 24 << 20
+    with tempfile.TemporaryDirectory() as tmp, \
+            server_on(web, cli, tmp, "--max-document", str(4 << 20), "--store-max", str(budget)) as (server, port):
+        body = ("\n".join(["{x1, x2, x3, x4}, {-x1, -x2}, {-x3, -x4}, {x1, -x3}, {x2, -x4}"] * 3000) + "\n").encode()
+        readers, peak = [], 0
+        for _ in range(12):
+            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=120)
+            connection.request("POST", "/api/run?pdf=0", body, {"Content-Type": "text/plain"})
+            response = connection.getresponse()
+            answer = json.loads(response.read())
+            connection.close()
+            if response.status == 200 and answer["tex"]:
+                s = socket.socket()
+                s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+                s.connect(("127.0.0.1", port))
+                s.sendall(b"GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % answer["tex"].encode())
+                readers.append(s)
+            time.sleep(0.2)
+            peak = max(peak, runs_on_disk(server.pid, tmp))
+        print("%-44s %12.1f MB on disk at most (budget %d MiB)" % ("12 documents sent while runs are evicted",
+                                                                  peak / 1e6, budget >> 20))
+        for s in readers:
+            s.close()
+
+
+def runs_on_disk(pid, tmp):
+    """The bytes of the runs' folders under `tmp`, with the deleted files the server still holds open."""
+    files = sum(p.lstat().st_blocks * 512 for p in pathlib.Path(tmp).rglob("*")
+                if any(part.startswith("run-") for part in p.parts))
+    for fd in pathlib.Path("/proc/%d/fd" % pid).iterdir():
+        with contextlib.suppress(OSError):
+            if os.readlink(fd).endswith(" (deleted)"):
+                files += os.stat(fd).st_blocks * 512
+    return files
 
 
 WRK_SCRIPT = """wrk.method = "POST"

@@ -427,13 +427,15 @@ void Connection::Reply(Answer answer) {
 // Sends what `out_` holds, topped up from the answer's parts to one chunk;
 // a growing body goes in chunks as it grows, waiting while nothing is new.
 void Connection::WriteNext() {
-  std::string payload;
+  // A body without chunks is read straight into the buffer that goes out:
+  // a connection holds one buffer of a part, reused from part to part.
+  const bool chunked = answer_.growing && !delimited_;
+  std::string chunk;
+  std::string& payload = chunked ? chunk : out_;
   if (!FillFromParts(payload)) return Close();
   bool finished = part_ == answer_.body.size();
   if (finished && answer_.growing && !FillFromGrowing(payload, finished)) return Close();
-  if (!answer_.growing || delimited_) {
-    out_ += payload;
-  } else {
+  if (chunked) {
     if (!payload.empty()) out_ += ChunkSize(payload.size()) + "\r\n" + payload + "\r\n";
     if (finished && !lastChunk_) out_ += "0\r\n\r\n";
     lastChunk_ = lastChunk_ || finished;
