@@ -11,6 +11,7 @@ void CliWindow::SetDone(int set, const SetOutcome& outcome) {
 }
 
 QString WarningText(const InputWarning& warning) {
+  if (warning.kind == WarningKind::Formula) return warning.text + QStringLiteral(" Formeln liest kalotrax-cli mit --formel.");
   if (warning.kind != WarningKind::Dimacs) return warning.text;
   return warning.text + QStringLiteral(" Eine DIMACS-Datei liest kalotrax-cli mit --dimacs.");
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "window/line_source.h"
 #include "support/run_error.h"
@@ -15,16 +16,24 @@ namespace Kalotrax {
 
 // A formula of the input that cannot be read: the message names the input,
 // the line and the column and shows the line with a mark under the place.
+// One line that cannot be read: where, and why in one sentence.
+struct FormulaLineError {
+  qint64 line = 0;
+  qsizetype column = 0;
+  QString text;
+};
+
 class FormulaInputError : public RunError {
  public:
-  FormulaInputError(QString message, qint64 line, qsizetype column)
-      : RunError(InvalidArgument, std::move(message)), line_(line), column_(column) {}
-  qint64 line() const { return line_; }        // from 1, as the input counts its lines
-  qsizetype column() const { return column_; } // in characters, from 1
+  // `all`: every line that cannot be read, the first one first.
+  FormulaInputError(QString message, std::vector<FormulaLineError> all)
+      : RunError(InvalidArgument, std::move(message)), all_(std::move(all)) {}
+  qint64 line() const { return all_.front().line; }        // from 1, as the input counts its lines
+  qsizetype column() const { return all_.front().column; } // in characters, from 1
+  const std::vector<FormulaLineError>& All() const { return all_; }
 
  private:
-  qint64 line_;
-  qsizetype column_;
+  std::vector<FormulaLineError> all_;
 };
 
 // The formulas of `bytes` (UTF-8, Unix or Windows line ends), blank lines

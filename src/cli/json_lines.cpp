@@ -71,6 +71,8 @@ QString WarningKindName(WarningKind kind) {
       return QStringLiteral("mixed_names");
     case WarningKind::TooManyNames:
       return QStringLiteral("too_many_names");
+    case WarningKind::Formula:
+      return QStringLiteral("formula");
   }
   return QString();
 }
@@ -254,7 +256,12 @@ QByteArray RunJsonLine(const QString& document, const QString& pdf, const QStrin
 QByteArray FormulaErrorJsonLine(const FormulaInputError& error) {
   JsonWriter json;
   json.BeginObject().Key("document").Null().Key("pdf").Null().Key("error").String(error.message());
-  json.Key("line").Int(error.line()).Key("column").Int(error.column()).EndObject();
+  json.Key("line").Int(error.line()).Key("column").Int(error.column());
+  json.Key("errors").BeginArray();
+  for (const FormulaLineError& e : error.All()) {
+    json.BeginObject().Key("line").Int(e.line).Key("column").Int(e.column).Key("text").String(e.text).EndObject();
+  }
+  json.EndArray().EndObject();
   return Line(json);
 }
 

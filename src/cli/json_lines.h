@@ -50,7 +50,8 @@ QByteArray RunJsonLine(const QString& document, const QString& pdf, const QStrin
 class FormulaInputError;
 
 // The run's object for a formula that cannot be read: as RunJsonLine without
-// document, plus "line" and "column" of the place (from 1). Ends in LF.
+// document, plus "line" and "column" of the place (from 1), and "errors",
+// every line that cannot be read ({"line", "column", "text"}). Ends in LF.
 QByteArray FormulaErrorJsonLine(const FormulaInputError& error);
 
 }  // namespace Kalotrax

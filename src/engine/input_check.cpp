@@ -3,6 +3,7 @@
 #include "engine/input_check.h"
 
 #include <QChar>
+#include <QList>
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -442,6 +443,19 @@ ClauseTextRange InnerRange(QStringView line) {
   return {from - begin, to - begin};
 }
 
+// Where a line holds a sign of a formula: "∧", "&", "->", "→", or a
+// parenthesis closed after it; -1 when it holds none.
+qsizetype FormulaSign(QStringView typed) {
+  for (qsizetype i = 0; i < typed.size(); ++i) {
+    const char16_t c = typed[i].unicode();
+    if (c == u'\u2227' || c == u'&' || c == u'\u2192' || (c == u'-' && i + 1 < typed.size() && typed[i + 1] == u'>') ||
+        (c == u'(' && typed.indexOf(u')', i + 1) > i)) {
+      return i;
+    }
+  }
+  return -1;
+}
+
 // A line such as "p cnf 3 2", "c ...", "%" or "1 -2 0".
 bool LooksLikeDimacs(QStringView typed) {
   const QStringView t = typed.trimmed();
@@ -529,6 +543,14 @@ void CheckParts(const TypedLine& typed, QStringView line, int set, std::span<con
                                                     "Klauselmenge, und sie ist erfüllbar."),
                                      STD::VisibleText(t, 2 * ExcerptSide)});
       }
+    }
+    const QStringView t = text.Text();
+    if (const qsizetype at = FormulaSign(t); at >= 0) {
+      found.push_back(InputWarning{WarningKind::Formula, set, typed.number,
+                                   typed.column + t.first(at).toString().toUcs4().size() + 1,
+                                   QStringLiteral("Die Zeile sieht aus wie eine Formel, wird aber als Klauselmenge "
+                                                  "gelesen."),
+                                   STD::VisibleText(t, 2 * ExcerptSide)});
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const InputWarning& a, const InputWarning& b) { return a.column < b.column; });

@@ -498,7 +498,15 @@ void Renumber(Formula& formula, const VariableNames& names) {
 ReadFormula CheckFormula(QStringView line, std::uint64_t mostLiterals) {
   Parser parser(line, mostLiterals);
   ReadFormula read;
-  parser.Line(read);
+  try {
+    parser.Line(read);
+  } catch (const FormulaSyntaxError& error) {
+    if (!line.contains(u'{')) throw;
+    throw FormulaSyntaxError(error.column(),
+                             error.message() + QStringLiteral(" Die Zeile sieht aus wie eine Klauselmenge; "
+                                                              "Klauselmengen werden nicht als Formeln gelesen."),
+                             true);
+  }
   read.literals = parser.Literals();
   if (const std::shared_ptr<VariableNames> names = parser.Names(); names && parser.Built()) {
     names->Number();

@@ -47,15 +47,19 @@ inline constexpr int MaxFormulaDepth = 1000;
 // A formula that cannot be read: where, counted in characters from 1, and why.
 class FormulaSyntaxError : public std::exception {
  public:
-  FormulaSyntaxError(qsizetype column, QString message) : column_(column), message_(std::move(message)) {}
+  FormulaSyntaxError(qsizetype column, QString message, bool clauseSet = false)
+      : column_(column), message_(std::move(message)), clauseSet_(clauseSet) {}
   qsizetype column() const { return column_; }
-  // German, one sentence.
+  // German, one sentence, and a hint when the line looks like a clause set.
   const QString& message() const { return message_; }
+  // The line looks like a clause set ("{"): it is read in the mode of clause sets.
+  bool LooksLikeClauseSet() const { return clauseSet_; }
   const char* what() const noexcept override { return "Kalotrax::FormulaSyntaxError"; }
 
  private:
   qsizetype column_;
   QString message_;
+  bool clauseSet_;
 };
 
 // What a line asks (Question). Without "|=" (or "⊨"): whether its formula

@@ -154,7 +154,8 @@ struct Reading {
       set[QLatin1String("number")] = object.value(QLatin1String("set"));
       set[QLatin1String("verdict")] = object.value(QLatin1String("verdict"));
       for (const QLatin1String key : {QLatin1String("model"), QLatin1String("reason"), QLatin1String("read"),
-                                      QLatin1String("warnings"), QLatin1String("formula")}) {
+                                      QLatin1String("warnings"), QLatin1String("formula"), QLatin1String("names"),
+                                      QLatin1String("question"), QLatin1String("answer")}) {
         if (object.contains(key)) set[key] = object.value(key);
       }
       ++answer.sets;
@@ -169,6 +170,7 @@ struct Reading {
       answer.error = object.value(QLatin1String("error")).toString();
       answer.errorLine = object.value(QLatin1String("line")).toInt();
       answer.errorColumn = object.value(QLatin1String("column")).toInt();
+      answer.errors = object.value(QLatin1String("errors")).toArray();
       answer.warnings = object.value(QLatin1String("warnings")).toArray();
     }
   }

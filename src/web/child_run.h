@@ -55,6 +55,7 @@ struct ChildAnswer {
   QString error;     // German, empty when the run went through
   int errorLine = 0;    // where the input cannot be read (a formula), from 1; 0 when nowhere
   int errorColumn = 0;  // in characters, from 1
+  QJsonArray errors;    // every formula that cannot be read: {"line", "column", "text"}
   QJsonArray warnings;  // of the whole run, as the child gave them
   bool tooLarge = false;  // a file reached the size limit and the run was ended
 };

@@ -559,6 +559,7 @@ QJsonObject WebServer::Publish(RunFolder& folder, ChildAnswer& child, const QStr
     tail[QLatin1String("errorAt")] =
         QJsonObject{{QLatin1String("line"), child.errorLine}, {QLatin1String("column"), child.errorColumn}};
   }
+  if (!child.errors.isEmpty()) tail[QLatin1String("errors")] = child.errors;
   if (!child.warnings.isEmpty()) tail[QLatin1String("warnings")] = child.warnings;
   return tail;
 }

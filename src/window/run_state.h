@@ -89,6 +89,7 @@ enum class WarningKind : std::uint8_t {
   EmptySet,       // an empty set from blank lines or blanks
   MixedNames,     // names and numbered variables in one set: the names are not read
   TooManyNames,   // more names than a set may have: they are not read
+  Formula,        // a line that looks like a formula
 };
 
 // One warning of the input check.

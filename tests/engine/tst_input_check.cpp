@@ -118,6 +118,12 @@ class TestInputCheck : public QObject {
     QTest::newRow("a name after the last clause") << "{x1}a" << "{x1}, {x0}"
                                                   << W({{K::MixedNames, 5}, {K::OutsideBraces, 5}});
     QTest::newRow("semicolon between clauses") << "{x1};{x2}" << "{x1}, {x0}" << W({{K::OutsideBraces, 5}});
+    // A line that looks like a formula is read as a clause set, and says so.
+    QTest::newRow("a conjunction") << "{x1 & x2}" << "{x1}" << W({{K::PassedOver, 5}, {K::Formula, 5}});
+    QTest::newRow("an implication") << "{x1} -> {x2}" << "{x1}, {x0}" << W({{K::OutsideBraces, 6}, {K::Formula, 6}});
+    QTest::newRow("parentheses around literals") << "(x1, x2)" << "{x0, x2}"
+                                                 << W({{K::OutsideBraces, 1}, {K::Formula, 1}});
+    QTest::newRow("a lone parenthesis") << "{x1}, {x2 (}" << "{x1}, {x2}" << W({{K::PassedOver, 11}});
     QTest::newRow("DIMACS problem line") << "p cnf 3 2" << "{x0}" << W({{K::Dimacs, 1}});
     QTest::newRow("DIMACS clause") << "  1 -2 0" << "{x1}" << W({{K::Dimacs, 3}});
     QTest::newRow("DIMACS comment") << "c zwei Klauseln" << "{x0}" << W({{K::Dimacs, 1}});

@@ -4,6 +4,7 @@
 // before the test of the typed set, the syntax error before anything is
 // written, the results, and the document compiled by pdflatex.
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -178,6 +179,28 @@ class TestFormulaCli : public QObject {
     } else {
       QCOMPARE(r.out, QByteArray());
     }
+  }
+
+  // Every line that cannot be read is listed in the JSON; the message is that
+  // of the first, and a line that looks like a clause set says so.
+  void everySyntaxErrorListed() {
+    QTemporaryDir dir;
+    const CliResult r = RunCli(dir.path(), {"--formel", "--json"}, "{x1, x2}\nx1 &\n% x1 &\nx2\n(x3\n");
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith("kalotrax-cli: Standardeingabe, Zeile 1, Spalte 1: Das Zeichen „{“ gehört nicht zur "
+                              "Schreibweise der Formeln. Die Zeile sieht aus wie eine Klauselmenge; Klauselmengen "
+                              "werden nicht als Formeln gelesen."),
+             r.err.constData());
+    QVERIFY(r.err.contains("Klauselmengen liest kalotrax-cli ohne --formel."));
+    const QList<QJsonObject> objects = JsonLines(r.out);
+    QCOMPARE(objects.size(), 1);
+    QList<QPair<int, int>> places;
+    for (const QJsonValue& e : objects[0].value("errors").toArray()) {
+      places << qMakePair(e.toObject().value("line").toInt(), e.toObject().value("column").toInt());
+      QVERIFY(!e.toObject().value("text").toString().isEmpty());
+    }
+    QCOMPARE(places, (QList<QPair<int, int>>{{1, 1}, {2, 5}, {5, 1}}));
+    QCOMPARE(objects[0].value("line").toInt(), 1);
   }
 
   // The formula as read in each set's object, a model of all its variables,

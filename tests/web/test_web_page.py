@@ -679,6 +679,33 @@ class PageTests:
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "details.schritte > summary").text,
                          "Schritte im Protokoll (%d Umformungen, %d Schritte des Tests)" % (conversions, tests))
 
+    def test_textbook_input_names_hints_and_questions(self):
+        self.open()
+        self.set_input("{x1 & x2}\n% Namen\n{A, -B}, {B}")
+        self.click(self.by_id("start"))
+        self.wait_done()
+        self.assertEqual(self.by_id("zusammenfassung").text,
+                         "2 Klauselmengen: 2 erfüllbar, davon 1 mit Warnungen zur Eingabe")
+        self.assertIn("Belegung: A = 1, B = 1", self.cards()[1].text)
+        # The line that looks like a formula is read again as one: every line
+        # that then cannot be read is listed, each with its place.
+        self.click([b for b in self.cards()[0].find_elements(By.TAG_NAME, "button") if b.text == "Als Formel lesen"][0])
+        self.wait_done()
+        self.assertEqual(Select(self.by_id("modus")).first_selected_option.get_attribute("value"), "formeln")
+        errors = self.driver.find_elements(By.CSS_SELECTOR, "#fehler .fehlerliste button")
+        self.assertEqual([e.text.split(":")[0] for e in errors], ["Zeile 1, Spalte 1", "Zeile 3, Spalte 1"])
+        self.assertIn("Die Zeile sieht aus wie eine Klauselmenge", errors[0].text)
+        self.click(errors[1])
+        self.assertEqual(self.driver.execute_script(
+            "const f = document.getElementById('saetze'); return f.selectionStart"), len("{x1 & x2}\n% Namen\n"))
+        # A question's answer stands in its card's heading.
+        self.set_input("A -> B; A |= B\n|= p -> q")
+        self.click(self.by_id("start"))
+        self.wait_done()
+        heads = [c.find_element(By.CSS_SELECTOR, ".karten-kopf").text for c in self.cards()]
+        self.assertTrue(heads[0].endswith("folgt"), heads[0])
+        self.assertTrue(heads[1].endswith("nicht allgemeingültig"), heads[1])
+
     def test_the_place_of_a_formula_that_cannot_be_read(self):
         self.open()
         Select(self.by_id("modus")).select_by_value("formeln")

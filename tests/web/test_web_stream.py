@@ -236,6 +236,14 @@ class Modes(unittest.TestCase):
             self.assertEqual(status, 200)
             self.assertEqual(answer["errorAt"], {"line": 3, "column": 7})
             self.assertTrue(answer["error"].startswith("Eingabe, Zeile 3, Spalte 7: "), answer["error"])
+            self.assertEqual([(e["line"], e["column"]) for e in answer["errors"]], [(3, 7)])
+            # Every line that cannot be read, beside the first one's place; a question's answer in its set.
+            status, _, answer = server.run("{x1}\nx1 &\n", "?modus=formeln&pdf=0")
+            self.assertEqual(answer["errorAt"], {"line": 1, "column": 1})
+            self.assertEqual([(e["line"], e["column"]) for e in answer["errors"]], [(1, 1), (2, 5)])
+            status, _, answer = server.run("A -> B; A |= B\n", "?modus=formeln&pdf=0")
+            self.assertEqual([(s["question"], s["answer"], s["names"]) for s in answer["sets"]],
+                             [("folgt", True, {"1": "A", "2": "B"})])
             status, _, answer = server.run("p cnf 1 1\n1 x 0\n", "?modus=dimacs&pdf=0")
             self.assertIn("„Eingabe“, Zeile 2", answer["error"])
             self.assertNotIn("errorAt", answer)

@@ -4,6 +4,7 @@
 
 import { $, element, page, plural, selectInInput, setStatus, showError } from "./basics.js";
 import { documentLinks, expired, showPdf } from "./documents.js";
+import { setMode } from "./input.js";
 import { loadSteps } from "./steps.js";
 
 // A longer set as read is cut in its card; the document has it whole.
@@ -34,14 +35,23 @@ export function lookOfCard(card) {
   badge.replaceChildren(mark, " ", verdict);
 }
 
-function modelNode(model) {
+// The model of a set of X1 to X99 by number, of a set of names in the order of their numbers.
+function modelNode(model, names) {
   const line = element("p", "belegung", "Belegung: ");
-  const keys = Object.keys(model).map(Number).sort((a, b) => a - b);
+  const keys = names
+    ? Object.keys(names).map(Number).sort((a, b) => a - b).map((v) => names[v]).filter((n) => n in model)
+    : Object.keys(model).map(Number).sort((a, b) => a - b);
   keys.forEach((k, i) => {
-    line.append(element("span", "wert", `X${k} = ${model[k]}`));
+    line.append(element("span", "wert", names ? `${k} = ${model[k]}` : `X${k} = ${model[k]}`));
     if (i + 1 < keys.length) line.append(", ");
   });
   return line;
+}
+
+// The answer of a formula's question, in the words of the command line.
+function answerWord(question, yes) {
+  if (question === "folgt") return yes ? "folgt" : "folgt nicht";
+  return yes ? "allgemeingültig" : "nicht allgemeingültig";
 }
 
 export function setCard(set) {
@@ -51,10 +61,13 @@ export function setCard(set) {
   const head = element("div", "karten-kopf");
   head.append(element("span", "nummer", `Klauselmenge ${set.number}`));
   head.append(element("span", "urteil"));
+  if (set.question && typeof set.answer === "boolean") {
+    head.append(element("span", "antwort", answerWord(set.question, set.answer)));
+  }
   item.append(head);
   lookOfCard(item);
   if (set.formula) item.append(element("p", "formel-text", "Formel: " + set.formula));
-  if (set.model && Object.keys(set.model).length > 0) item.append(modelNode(set.model));
+  if (set.model && Object.keys(set.model).length > 0) item.append(modelNode(set.model, set.names));
   if (set.reason) item.append(element("p", "grund", reasonText(set.reason)));
   if (set.read !== undefined) {
     item.append(readNode(set.read));
@@ -113,10 +126,35 @@ function warningList(warnings) {
       text = text.replace(/ Eine DIMACS-Datei liest kalotrax-cli mit --dimacs\.$/, "") +
         " Eine DIMACS-Datei liest die Eingabeart „DIMACS-Datei“.";
     }
+    if (w.kind === "formula") text = text.replace(/ Formeln liest kalotrax-cli mit --formel\.$/, "");
     const where = w.line ? `Zeile ${w.line}` + (w.column ? `, Spalte ${w.column}` : "") : "";
     const button = element("button", "warnung", (where ? where + ": " : "") + text);
     button.type = "button";
     if (w.line) button.addEventListener("click", () => selectInInput(w.line, w.column));
+    list.append(button);
+    if (w.kind === "formula") list.append(asFormulaButton());
+  }
+  return list;
+}
+
+// Runs the input again in the mode of formulas.
+function asFormulaButton() {
+  const button = element("button", "zweitrangig klein", "Als Formel lesen");
+  button.type = "button";
+  button.addEventListener("click", () => {
+    setMode("formeln");
+    $("formular").requestSubmit();
+  });
+  return button;
+}
+
+// Every formula that cannot be read, each a button that selects its place.
+function errorList(errors) {
+  const list = element("div", "fehlerliste");
+  for (const e of errors) {
+    const button = element("button", "warnung", `Zeile ${e.line}, Spalte ${e.column}: ${e.text}`);
+    button.type = "button";
+    button.addEventListener("click", () => selectInInput(e.line, e.column));
     list.append(button);
   }
   return list;
@@ -132,7 +170,9 @@ export function summaryText(sets) {
   }
   const parts = [...counts].filter(([, count]) => count > 0)
     .map(([word, count]) => `${count.toLocaleString("de-DE")} ${word}`);
-  return `${plural(sets.length, "Klauselmenge", "Klauselmengen")}: ${parts.join(", ")}`;
+  const warned = sets.filter((set) => Array.isArray(set.warnings) && set.warnings.length > 0).length;
+  const warnings = warned > 0 ? `, davon ${warned.toLocaleString("de-DE")} mit Warnungen zur Eingabe` : "";
+  return `${plural(sets.length, "Klauselmenge", "Klauselmengen")}: ${parts.join(", ")}${warnings}`;
 }
 
 export function clearResults(summary) {
@@ -171,6 +211,8 @@ export function showAnswer(answer, again) {
   documentLinks(answer);
   showPdf(answer, gone);
   showError(answer.error, answer.errorAt);
+  // In the mode of formulas every line that cannot be read is listed at once.
+  if (answer.error && Array.isArray(answer.errors) && answer.errors.length > 0) $("fehler").append(errorList(answer.errors));
   $("schritte-hinweis").hidden = true;
   if (answer.tex && !gone) {
     loadSteps(answer, sets.length);
