@@ -584,11 +584,15 @@ class PageTests:
         self.wait_done()
         cases = [
             # (what happens, the cards' looks, the summary)
-            ("run", known, "4 Klauselmengen: 1 erfüllbar, 1 unerfüllbar, 1 unentschieden, 1 abgebrochen"),
+            # ({x100} is warned of.)
+            ("run", known, "4 Klauselmengen: 1 erfüllbar, 1 unerfüllbar, 1 unentschieden, 1 abgebrochen, "
+                           "davon 1 mit Warnungen zur Eingabe"),
             # The answer is shown again before the settings come.
-            ("reload", known, "4 Klauselmengen: 1 erfüllbar, 1 unerfüllbar, 1 unentschieden, 1 abgebrochen"),
+            ("reload", known, "4 Klauselmengen: 1 erfüllbar, 1 unerfüllbar, 1 unentschieden, 1 abgebrochen, "
+                              "davon 1 mit Warnungen zur Eingabe"),
             ("reload without the settings", neutral,
-             "4 Klauselmengen: 1 unentschieden, 1 abgebrochen, 1 unerfüllbar, 1 erfüllbar"),
+             "4 Klauselmengen: 1 unentschieden, 1 abgebrochen, 1 unerfüllbar, 1 erfüllbar, "
+             "davon 1 mit Warnungen zur Eingabe"),
         ]
         self.driver.execute_cdp_cmd("Network.enable", {})
         try:
