@@ -36,6 +36,10 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends 
   -o DPkg::Options::=--path-include=/usr/share/doc/kalotrax/* \
   "./$deb"
 
+echo "== the installed kalotrax-cli lays out the proof's picture with the installed module"
+picture=$(printf '{x1}, {-x1}\n' | (cd "$work" && /usr/bin/kalotrax-cli --json --loesungsweg -o bild))
+[[ $picture == *'"layout":{"width":'* ]] || fail "das installierte kalotrax-cli legt das Bild des Beweises nicht an"
+
 echo "== the installed kalotrax-cli writes the build tree's document"
 [ -x build/src/cli/kalotrax-cli ] || make build
 printf '%s\n' '{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}' '{x1}, {-x1}' '{1, 2}, {-1, 2}, {-2, 3}, {-3}' > "$work/mengen.txt"

@@ -534,7 +534,8 @@ RunEnd RunAll(const CliOptions& options, const ClosedStreams& closed, ReportingW
   if (options.ToStandardOutput()) window.SetProtocolDescriptor(STDOUT_FILENO);
   // The document stays locked until its PDF is written.
   const STD::KeptLocks kept;
-  RunDriver driver(window, Recording{options.steps, options.solution});
+  // The proof's picture needs TikZ; kpsewhich is asked only for the worked solution.
+  RunDriver driver(window, Recording{options.steps, options.solution, options.solution && TikzInstalled()});
   driver.Command1Click();
   const QString document = options.ToStandardOutput() ? QStringLiteral("-") : window.Text2();
   if (window.EndedBy() != 0) {

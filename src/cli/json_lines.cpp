@@ -10,6 +10,7 @@
 #include "cli/formula_input.h"
 #include "engine/input_check.h"
 #include "engine/set_details.h"
+#include "picture/layout_json.h"
 #include "support/file_name.h"
 #include "support/json_writer.h"
 
@@ -188,6 +189,10 @@ void Details(JsonWriter& json, const SetOutcome& outcome, const JsonDetails& wan
   if (wanted.steps) Steps(json, details.steps);
   if (!wanted.solution) return;
   if (outcome.verdict == Verdict::Unsatisfiable && details.proof) Proof(json, *details.proof);
+  if (outcome.verdict == Verdict::Unsatisfiable && details.layout) {
+    json.Key("layout");
+    PutLayoutJson(json, *details.layout);
+  }
   if (outcome.verdict == Verdict::Satisfiable) ReasonedAssignment(json, details.assignment);
 }
 

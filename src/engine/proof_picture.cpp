@@ -2,9 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/proof_picture.h"
 
+#include "picture/proof_picture.h"
+
 namespace Kalotrax {
 
-// No picture yet: the numbered lines stand alone.
-void PutProofPicture(Document& document, const ResolutionProof& proof) { (void)document, (void)proof; }
+void PutProofPicture(Document& document, const ResolutionProof& proof, const std::optional<ProofLayout>& layout,
+                     bool tikz) {
+  document.Put(ProofPictureText(proof, layout, tikz));
+}
 
 }  // namespace Kalotrax

@@ -4,12 +4,18 @@
 // The picture of a resolution proof in the document, right after its
 // numbered lines.
 
+#include <optional>
+
 #include "engine/resolution_proof.h"
 #include "files/document.h"
+#include "picture/proof_layout.h"
 
 namespace Kalotrax {
 
-// Writes the picture of `proof` (at most MaxProofLines lines) to `document`.
-void PutProofPicture(Document& document, const ResolutionProof& proof);
+// Writes the picture of `proof` (at most MaxProofLines lines), laid out as
+// `layout`, to `document`, or the sentence that says why it is left out;
+// `tikz` says whether TeX has TikZ.
+void PutProofPicture(Document& document, const ResolutionProof& proof, const std::optional<ProofLayout>& layout,
+                     bool tikz);
 
 }  // namespace Kalotrax

@@ -13,6 +13,9 @@ struct Recording {
   // each resolution step, the resolution proof of an unsatisfiable set, the
   // reasons of a satisfiable set's assignment, the summary of the run.
   bool solution = false;
+  // With the worked solution: TeX has TikZ, so the proof's picture is drawn
+  // and the preamble loads it; without, a sentence stands in its place.
+  bool tikz = false;
 
   bool Any() const { return steps || solution; }
 };

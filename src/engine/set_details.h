@@ -10,6 +10,7 @@
 
 #include "engine/resolution_proof.h"
 #include "engine/step.h"
+#include "picture/proof_layout.h"
 
 namespace Kalotrax {
 
@@ -38,6 +39,9 @@ struct SetDetails {
   // With the worked solution: the proof of an unsatisfiable set, the
   // assignment of a satisfiable one in the order its values are fixed.
   std::optional<ResolutionProof> proof;
+  // The proof's picture laid out, for the document and the JSON alike: none
+  // beyond MaxPictureLines lines or without Graphviz.
+  std::optional<ProofLayout> layout;
   std::vector<ReasonedValue> assignment;
   bool operator==(const SetDetails&) const = default;
 };

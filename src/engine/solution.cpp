@@ -60,8 +60,9 @@ void Engine::PutProof(const ResolutionProof& proof) {
   for (const ProofLine& p : proof) {
     document_.PutLine(Protocol::ProofLineText(++line, p.clause, p.from1, p.from2, p.variable));
   }
-  // The picture of the proof follows its numbered lines.
-  PutProofPicture(document_, proof);
+  // The picture of the proof follows its numbered lines; its layout goes to the JSON too.
+  details_->layout = LayOutProof(proof);
+  PutProofPicture(document_, proof, details_->layout, recording_.tikz);
 }
 
 void Engine::PutAssignment(const std::vector<ReasonedValue>& assignment, bool fromFormula) {

@@ -22,6 +22,7 @@ inline constexpr std::size_t MaxPictureLines = 40;
 struct LayoutPoint {
   double x = 0;
   double y = 0;
+  bool operator==(const LayoutPoint&) const = default;
 };
 
 // Lengths in points, the origin top left, y downward.
@@ -30,6 +31,7 @@ struct ProofLayout {
     LayoutPoint centre;
     double width = 0;  // of its box, sized for the clause's text in the document
     double height = 0;
+    bool operator==(const Node&) const = default;
   };
   struct Edge {
     int from = 0;  // proof lines, counted from 1: from the parent to the resolvent
@@ -39,11 +41,13 @@ struct ProofLayout {
     // start, then three points for each segment.
     std::vector<LayoutPoint> spline;
     LayoutPoint label;  // the centre of the variable's label
+    bool operator==(const Edge&) const = default;
   };
   double width = 0;
   double height = 0;
   std::vector<Node> nodes;  // one per proof line, in its order
   std::vector<Edge> edges;
+  bool operator==(const ProofLayout&) const = default;
 };
 
 // The layout of `proof`, or none when it has more than MaxPictureLines lines,

@@ -20,10 +20,10 @@
 namespace Kalotrax::Protocol {
 
 // The lines the preamble gets after babel's for the worked solution: the
-// box of the empty clause, the picture of the proof.
-inline constexpr std::array<std::string_view, 2> SolutionPreamble = {
+// box of the empty clause (then, where TeX has it, TikZ for the picture of
+// the proof: picture/proof_picture.h).
+inline constexpr std::array<std::string_view, 1> SolutionPreamble = {
     "\\usepackage{latexsym}",
-    "\\usepackage{tikz}",
 };
 
 // A variable inside mathematics: "X_{3}".

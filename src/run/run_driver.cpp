@@ -12,6 +12,7 @@
 
 #include "engine/engine.h"
 #include "formula/formula_set.h"
+#include "picture/proof_picture.h"
 #include "protocol/protocol.h"
 #include "protocol/solution_text.h"
 #include "run/clause_set_run.h"
@@ -260,6 +261,7 @@ Document& OpenDocument(Window& window, const Recording& recording) {
     document.PutLine(line);
     if (recording.solution && line == Protocol::Preamble[1]) {
       for (const std::string_view more : Protocol::SolutionPreamble) document.PutLine(more);
+      if (recording.tikz) document.PutLine(TikzPreambleLine);
     }
   }
   return document;

@@ -339,7 +339,8 @@ class TestWorkedSolution : public QObject {
                            << "unerf\"ullbar." + CrLf + "\\par\\vspace{5mm}\\textbf{Resolutionsbeweis}\\par\\nopagebreak" +
                                   CrLf + "(1)~$\\{X_{1}\\}$ \\hfill gegeben\\par" + CrLf +
                                   "(2)~$\\{\\neg X_{1}\\}$ \\hfill gegeben\\par" + CrLf +
-                                  "(3)~$\\Box$ \\hfill aus (1) und (2) nach $X_{1}$\\par" + CrLf + "\\par\\vspace{1cm}\\textbf{Zusammenfassung}";
+                                  "(3)~$\\Box$ \\hfill aus (1) und (2) nach $X_{1}$\\par" + CrLf +
+                                  "\\begin{center}" + CrLf + "\\setbox0=\\hbox{\\begin{tikzpicture}";
     QTest::newRow("given empty clause") << QStringList{} << QByteArray("{x1}, {}\n")
                                         << "\\nopagebreak" + CrLf + "(1)~$\\Box$ \\hfill gegeben\\par" + CrLf;
     QTest::newRow("resolvents") << QStringList{} << QByteArray("{x1, x2}, {-x1, -x2}\n")
