@@ -14,6 +14,7 @@
 #include "picture/proof_picture.h"
 #include "programs/tex_check.h"
 #include "proof_fixtures.h"
+#include "tex_without_tikz.h"
 #include "protocol/protocol.h"
 
 using namespace Kalotrax;
@@ -168,13 +169,7 @@ void TestProofPicture::withoutTikz() {
   // A TeX search path with babel's German and nothing else: the run's check
   // passes, the picture's does not.
   QTemporaryDir tree;
-  QByteArray found;
-  QVERIFY(Run(tree.path(), QStringLiteral("kpsewhich"),
-              {QStringLiteral("-progname=pdflatex"), QStringLiteral("babel.sty"), QStringLiteral("german.ldf")}, &found));
-  for (const QByteArray& path : found.trimmed().split('\n')) {
-    const QString target = QString::fromLocal8Bit(path);
-    QVERIFY(QFile::link(target, tree.filePath(QFileInfo(target).fileName())));
-  }
+  QVERIFY(LinkGermanOnly(tree.path()));
   const QByteArray before = qgetenv("TEXINPUTS");
   qputenv("TEXINPUTS", tree.path().toLocal8Bit());
   bool tikz = true;

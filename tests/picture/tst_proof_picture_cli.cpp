@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "cli_process.h"
+#include "tex_without_tikz.h"
 #include "web/child_run.h"
 
 using namespace TestUtil;
@@ -171,14 +172,7 @@ void TestProofPictureCli::document() {
 // without it, the document says so, and it still compiles.
 void TestProofPictureCli::withoutTikz() {
   QTemporaryDir tree;
-  QProcess find;
-  find.start(QStringLiteral("kpsewhich"),
-             {QStringLiteral("-progname=pdflatex"), QStringLiteral("babel.sty"), QStringLiteral("german.ldf")});
-  QVERIFY(find.waitForFinished());
-  for (const QByteArray& path : find.readAllStandardOutput().trimmed().split('\n')) {
-    const QString target = QString::fromLocal8Bit(path);
-    QVERIFY(QFile::link(target, tree.filePath(QFileInfo(target).fileName())));
-  }
+  QVERIFY(PictureFixtures::LinkGermanOnly(tree.path()));
   QTemporaryDir dir;
   CliOptions cli;
   cli.env.insert(QStringLiteral("TEXINPUTS"), tree.path());
