@@ -523,6 +523,10 @@ RunEnd Typeset(ReportingWindow& window, const QString& document, bool json) {
 }
 
 RunEnd RunAll(const CliOptions& options, const ClosedStreams& closed, ReportingWindow& window) {
+  // The proof's picture needs TikZ; kpsewhich is asked only for the worked
+  // solution, and before the input's reader thread starts: a process is
+  // best started while the program has a single thread.
+  const bool tikz = options.solution && TikzInstalled();
   if (std::optional<RunEnd> early = TakeInput(options, closed, window)) return *early;
   window.SetWantsModels(options.model);
   window.SetThreads(options.threads);
@@ -534,8 +538,7 @@ RunEnd RunAll(const CliOptions& options, const ClosedStreams& closed, ReportingW
   if (options.ToStandardOutput()) window.SetProtocolDescriptor(STDOUT_FILENO);
   // The document stays locked until its PDF is written.
   const STD::KeptLocks kept;
-  // The proof's picture needs TikZ; kpsewhich is asked only for the worked solution.
-  RunDriver driver(window, Recording{options.steps, options.solution, options.solution && TikzInstalled()});
+  RunDriver driver(window, Recording{options.steps, options.solution, tikz});
   driver.Command1Click();
   const QString document = options.ToStandardOutput() ? QStringLiteral("-") : window.Text2();
   if (window.EndedBy() != 0) {

@@ -2,11 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "programs/tex_check.h"
 
-#include <QProcess>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QStandardPaths>
-#include <QStringList>
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "programs/preamble_format.h"
 #include "protocol/protocol.h"
@@ -19,13 +26,39 @@ namespace {
 constexpr std::array<const char*, 2> PreambleFiles{"babel.sty", "german.ldf"};
 
 // kpsewhich comes with pdflatex and finds files as TeX does: true when it
-// finds every one of `files`.
-bool TexFinds(const QStringList& files) {
-  QProcess find;
-  find.start(QStringLiteral("kpsewhich"), QStringList{QStringLiteral("-progname=pdflatex")} + files,
-             QIODevice::ReadOnly);
-  return find.waitForFinished(60000) && find.exitStatus() == QProcess::NormalExit &&
-         find.readAllStandardOutput().count('\n') == files.size();
+// finds every one of `files`, each a line of its output. Started with
+// posix_spawnp rather than QProcess, whose child runs in the parent's memory
+// until it executes: under ThreadSanitizer that child's intercepted calls
+// confuse the parent's threads.
+bool TexFinds(const std::vector<std::string>& files) {
+  std::vector<std::string> arguments{"kpsewhich", "-progname=pdflatex"};
+  arguments.insert(arguments.end(), files.begin(), files.end());
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const bool started = ::posix_spawnp(&pid, "kpsewhich", &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  std::size_t lines = 0;
+  char buffer[4096];
+  for (ssize_t n; started && (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    lines += static_cast<std::size_t>(std::count(buffer, buffer + n, '\n'));
+  }
+  ::close(out[0]);
+  int status = 0;
+  while (started && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return started && WIFEXITED(status) && lines == files.size();
 }
 
 }  // namespace
@@ -50,14 +83,12 @@ void CheckPdflatex() {
       folder && FindFormat(*folder, PreambleText(Protocol::Preamble))) {
     return;
   }
-  QStringList files;
-  for (const char* file : PreambleFiles) files << QString::fromLatin1(file);
-  if (!TexFinds(files)) {
+  if (!TexFinds({PreambleFiles.begin(), PreambleFiles.end()})) {
     throw RunError(FileNotFound, QStringLiteral("LaTeX fehlt die deutsche Sprache (babel mit german.ldf). %1.")
                                      .arg(TexPackagesHint()));
   }
 }
 
-bool TikzInstalled() { return TexFinds({QStringLiteral("tikz.sty")}); }
+bool TikzInstalled() { return TexFinds({"tikz.sty"}); }
 
 }  // namespace Kalotrax
