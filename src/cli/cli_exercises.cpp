@@ -49,7 +49,7 @@ void WriteSolution(const QString& name, const std::vector<Exercise>& exercises) 
   QStringList lines;
   for (const Exercise& e : exercises) lines << e.line;
   CliWindow window(lines.join(QStringLiteral("\r\n")), name);
-  RunDriver(window, Recording{false, true}).Command1Click();  // the worked solution
+  RunDriver(window, Recording{false, true, TikzInstalled()}).Command1Click();  // the worked solution, with its pictures
   if (!window.Errors().empty()) throw RunError(FileNotFound, window.Errors().front());
 }
 
