@@ -26,6 +26,7 @@ std::vector<Literal> Resolve(const std::vector<Literal>& a, const std::vector<Li
 void Derivation::Begin(const ClauseList& read) {
   nodes_.clear();
   ids_.clear();
+  ids_.reserve(MaxCount);  // the list's room: it never grows beyond
   given_.clear();
   givenEnds_.clear();
   for (const Klausel& c : read) {

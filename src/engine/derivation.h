@@ -30,17 +30,18 @@ class Derivation {
                           static_cast<std::int16_t>(variable)});
     ids_.push_back(static_cast<std::int32_t>(nodes_.size() - 1));
   }
-  // ClauseRoom::DeleteWhere, the clauses' nodes kept in step with the list.
+  // ClauseRoom::DeleteWhere, the clauses' nodes kept in step with the list:
+  // it asks for every clause once, in order, so the nodes of those kept
+  // close up as it goes.
   template <class Pred>
   void DeleteWhere(ClauseList& list, Pred doomed) {
-    doomed_.assign(ids_.size(), 0);
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < ids_.size(); ++i) {
-      doomed_[i] = doomed(static_cast<std::int16_t>(i), list.Clauses(static_cast<std::int16_t>(i))) ? 1 : 0;
-      if (doomed_[i] == 0) ids_[kept++] = ids_[i];
-    }
+    ClauseRoom::DeleteWhere(list, [&](std::int16_t i, const Klausel& c) {
+      const bool gone = doomed(i, c);
+      if (!gone) ids_[kept++] = ids_[static_cast<std::size_t>(i)];
+      return gone;
+    });
     ids_.resize(kept);
-    ClauseRoom::DeleteWhere(list, [this](std::int16_t i, const Klausel&) { return doomed_[static_cast<std::size_t>(i)] != 0; });
   }
 
   // The derivation of the clause at `index` of the list: the given clauses
@@ -58,7 +59,6 @@ class Derivation {
   std::vector<std::int32_t> ids_;  // the node of each clause of the list
   std::vector<Literal> given_;     // the given clauses' literals, one after the other
   std::vector<std::size_t> givenEnds_;
-  std::vector<std::uint8_t> doomed_;  // of the deletion under way
 };
 
 }  // namespace Kalotrax

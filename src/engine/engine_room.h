@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct Engine::Room {
   // (indices in the list) of the first resolvents of the step under way.
   Derivation derivation;
   std::vector<std::pair<std::int16_t, std::int16_t>> shown;
+  std::string text;  // the resolvents' lines of the step under way
 };
 
 }  // namespace Kalotrax

@@ -17,11 +17,6 @@ namespace Kalotrax {
 
 Derivation* Engine::Origins() { return recording_.solution ? &room_->derivation : nullptr; }
 
-void Engine::NoteResolvent(std::int16_t i, std::int16_t j) {
-  room_->derivation.Resolvent(i, j, std::abs(int{currentVar_}));
-  if (room_->shown.size() < Protocol::ShownResolvents) room_->shown.emplace_back(i, j);
-}
-
 std::vector<Resolvent> Engine::ShownResolvents(std::int16_t n) const {
   std::vector<Resolvent> shown;
   shown.reserve(room_->shown.size());
@@ -36,12 +31,18 @@ std::vector<Resolvent> Engine::ShownResolvents(std::int16_t n) const {
   return shown;
 }
 
+// The lines of the resolvents and the sentence after them, made as one text
+// in the engine's room: a run writes them for thousands of steps.
 void Engine::PutResolvents(const Step& step) {
+  std::string& text = room_->text;
+  text.clear();
   for (const Resolvent& r : step.resolvents) {
-    document_.PutLine(Protocol::ResolventLine(r.clause, r.from1, r.from2, r.tautology));
+    Protocol::AppendResolventLine(text, r.clause, r.from1, r.from2, r.tautology);
+    text += "\r\n";
   }
-  if (step.resolventsMore > 0) document_.PutLine(Protocol::MoreResolventsLine(step.resolventsMore));
-  document_.PutLine(Protocol::ResolutionRemainsSentence(step.variable));
+  if (step.resolventsMore > 0) text += Protocol::MoreResolventsLine(step.resolventsMore) + "\r\n";
+  text += Protocol::ResolutionRemainsSentence(step.variable);  // ends in CR LF: an empty line follows
+  document_.PutLine(text);
 }
 
 void Engine::PutWorkedSolution(bool fromFormula) {

@@ -15,6 +15,7 @@
 #include "model/clause_room.h"
 #include "protocol/clause_set_text.h"
 #include "protocol/protocol.h"
+#include "protocol/solution_text.h"
 #include "support/run_error.h"
 #include "support/std.h"
 
@@ -239,6 +240,12 @@ void Engine::MakeResolvents(int k) {
     const MarkedClause marked(room_->marks, k, a, room_->resolvent.data());
     AddResolvents(static_cast<std::int16_t>(i), marked, plain, std::span(from, opposite.end()));
   }
+}
+
+// Next to its one caller, in the loop over the resolvents.
+void Engine::NoteResolvent(std::int16_t i, std::int16_t j) {
+  room_->derivation.Resolvent(i, j, std::abs(int{currentVar_}));
+  if (room_->shown.size() < Protocol::ShownResolvents) room_->shown.emplace_back(i, j);
 }
 
 // The list grows as the resolvents are added, so its clauses are looked up

@@ -50,7 +50,7 @@ struct ClauseRoom {
 
   // DeleteClause of every clause for which `doomed(index, clause)` holds,
   // as from the top down, in one pass that moves every clause kept at most
-  // once.
+  // once. `doomed` is asked once for every clause, in increasing order.
   template <class Pred>
   static void DeleteWhere(ClauseList& list, Pred doomed) {
     std::vector<Klausel>& clauses = list.clauses_;

@@ -19,16 +19,16 @@ std::string Num(N value) {
   return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-// A clause in mathematics, "$\{X_{1},\:\neg X_{2}\}$". Its literals break as
-// in the rendered sets: "$\par $" after the sixteenth since the last break,
-// never after the last of the clause; between the clauses of a line TeX
-// breaks at the blanks of the words.
-std::string ClauseText(std::span<const Literal> clause) {
-  std::string text = "$\\{";
+// Appends a clause in mathematics, "$\{X_{1},\:\neg X_{2}\}$". Its literals
+// break as in the rendered sets: "$\par $" after the sixteenth since the
+// last break, never after the last of the clause; between the clauses of a
+// line TeX breaks at the blanks of the words.
+void AppendClause(std::string& text, std::span<const Literal> clause) {
+  text += "$\\{";
   int counter = 0;
   for (std::size_t i = 0; i < clause.size(); ++i) {
     if (clause[i] < 0) text += "\\neg ";
-    text += VariableText(std::abs(int{clause[i]}));
+    AppendVariable(text, std::abs(int{clause[i]}));
     if (i + 1 == clause.size()) break;
     text += ",\\:";
     if (++counter > 15) {
@@ -36,7 +36,13 @@ std::string ClauseText(std::span<const Literal> clause) {
       counter = 0;
     }
   }
-  return text + "\\}$";
+  text += "\\}$";
+}
+
+std::string ClauseText(std::span<const Literal> clause) {
+  std::string text;
+  AppendClause(text, clause);
+  return text;
 }
 
 std::string Equation(int variable, bool value) { return "$" + VariableText(variable) + " = " + (value ? "1" : "0") + "$: "; }
@@ -56,12 +62,28 @@ std::string Columns(const std::string& set, const std::string& verdict, const st
 
 }  // namespace
 
-std::string VariableText(int variable) { return "X_{" + Num(variable) + "}"; }
+void AppendVariable(std::string& text, int variable) {
+  char digits[12];
+  text += "X_{";
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, variable).ptr);
+  text += '}';
+}
 
-std::string ResolventLine(std::span<const Literal> clause, std::span<const Literal> from1,
-                          std::span<const Literal> from2, bool tautology) {
-  return ClauseText(clause) + " aus " + ClauseText(from1) + " und " + ClauseText(from2) +
-         (tautology ? " (tautologisch)" : "") + "\\par";
+std::string VariableText(int variable) {
+  std::string text;
+  AppendVariable(text, variable);
+  return text;
+}
+
+void AppendResolventLine(std::string& text, std::span<const Literal> clause, std::span<const Literal> from1,
+                         std::span<const Literal> from2, bool tautology) {
+  AppendClause(text, clause);
+  text += " aus ";
+  AppendClause(text, from1);
+  text += " und ";
+  AppendClause(text, from2);
+  if (tautology) text += " (tautologisch)";
+  text += "\\par";
 }
 
 std::string MoreResolventsLine(std::int64_t more) {

@@ -26,17 +26,19 @@ inline constexpr std::array<std::string_view, 1> SolutionPreamble = {
     "\\usepackage{latexsym}",
 };
 
-// A variable inside mathematics: "X_{3}".
+// A variable inside mathematics: "X_{3}". Every variable of these lines is
+// written by AppendVariable.
+void AppendVariable(std::string& text, int variable);
 std::string VariableText(int variable);
 
 // The most resolvents a step shows, and clauses a reason names.
 inline constexpr std::size_t ShownResolvents = 30;
 inline constexpr std::size_t ShownReasonClauses = 30;
 
-// "$\{X_{2},\:X_{3}\}$ aus $\{X_{1},\:X_{2}\}$ und $\{\neg X_{1},\:X_{3}\}$\par",
+// Appends "$\{X_{2},\:X_{3}\}$ aus $\{X_{1},\:X_{2}\}$ und $\{\neg X_{1},\:X_{3}\}$\par",
 // " (tautologisch)" before the "\par" of a tautology.
-std::string ResolventLine(std::span<const Literal> clause, std::span<const Literal> from1,
-                          std::span<const Literal> from2, bool tautology);
+void AppendResolventLine(std::string& text, std::span<const Literal> clause, std::span<const Literal> from1,
+                         std::span<const Literal> from2, bool tautology);
 // "Dazu kommen n weitere Resolventen.\par"
 std::string MoreResolventsLine(std::int64_t more);
 // After the resolvents, before the set that is left: ends in CR LF.
