@@ -147,7 +147,11 @@ struct Reading {
     const QJsonDocument document = QJsonDocument::fromJson(line);
     if (!document.isObject()) return;
     const QJsonObject object = document.object();
-    if (object.contains(QLatin1String("steps")) || object.contains(QLatin1String("exercise"))) {
+    // A practice run's objects: an exercise, or a checked step (which has no
+    // "set"; a set's own object may hold "steps" with --schritte).
+    const bool practice = object.contains(QLatin1String("exercise")) ||
+                          (object.contains(QLatin1String("steps")) && !object.contains(QLatin1String("set")));
+    if (practice) {
       sink(object);
     } else if (object.contains(QLatin1String("set"))) {
       QJsonObject set;
