@@ -18,7 +18,6 @@ and LimitNOFILE must cover.
 import concurrent.futures
 import contextlib
 import http.client
-import json
 import os
 import pathlib
 import random
@@ -345,71 +344,8 @@ def post_quietly(port, body):
         pass
 
 
-WRK_SECONDS = 4
-SMALL_BODY = b"{x1, -x2, x3}, {-x1, x2}, {-x3}\n{x1}, {-x1, x2}\n{x2, x3}, {-x2}, {-x3, x1}\n"
-
-
-def wrk_rate(port, query, body, clients=8):
-    """Requests per second of `clients` connections of wrk posting `body`; fails on any answer but 200."""
-    with tempfile.NamedTemporaryFile("w", suffix=".lua", delete=False) as lua:
-        lua.write('wrk.method = "POST"\nwrk.body = %s\nwrk.headers["Content-Type"] = "text/plain"\n'
-                  % json.dumps(body.decode()))
-    try:
-        out = subprocess.run(["wrk", "-t", str(min(4, clients)), "-c", str(clients), "-d", "%ds" % WRK_SECONDS, "-s", lua.name,
-                              "http://127.0.0.1:%d/api/run%s" % (port, query)],
-                             capture_output=True, text=True, check=True).stdout
-    finally:
-        os.unlink(lua.name)
-    if "Non-2xx" in out or "Socket errors" in out:
-        raise RuntimeError("wrk saw failed requests:\n" + out)
-    return float(re.search(r"Requests/sec:\s+([0-9.]+)", out).group(1))
-
-
-def shell_loop_rate(cli, body, pdf, tmp, runs=400):
-    """Runs per second of the server's child command started by a shell loop, 8 at a time, each in a
-    fresh folder (its TMPDIR) with the input copied in."""
-    source = os.path.join(tmp, "eingabe.txt")
-    pathlib.Path(source).write_bytes(body)
-    command = ('d=$(mktemp -d -p "$0") && cp "$1" "$d/eingabe" && cd "$d" && TMPDIR="$d" "$2" --json --modell '
-               '--threads=1 %s--output=x -- eingabe > /dev/null; rm -rf "$d"' % ("--pdf " if pdf else ""))
-    started = time.monotonic()
-    subprocess.run("seq %d | xargs -P8 -n1 sh -c '%s' %s %s %s" % (runs, command.replace("'", "'\\''"), tmp, source, cli),
-                   shell=True, check=True)
-    return runs / (time.monotonic() - started)
-
-
-def wrk_rows(web, cli, before):
-    """The web rows of the targets: no PDF against the shell loop, with PDF against the build before."""
-    print("\nkalotrax-web, wrk -c 8, %d s each, side by side                 req/s    other   ratio  target"
-          % WRK_SECONDS)
-    with tempfile.TemporaryDirectory() as tmp, server_on(web, cli, tmp, "--jobs", "8", "--queue", "256") as (_, port):
-        ratios, rates, loops = [], [], []
-        for _ in range(3):
-            rates.append(wrk_rate(port, "?pdf=0", SMALL_BODY))
-            loops.append(shell_loop_rate(cli, SMALL_BODY, False, tmp))
-            ratios.append(rates[-1] / loops[-1])
-        print("%-62s %8.0f %8.0f %7.2f  >= 1 (x the shell loop)" % (
-            "no PDF, over the child command by a shell loop", statistics.median(rates), statistics.median(loops),
-            statistics.median(ratios)))
-        if not before:
-            print("%-62s %8.0f" % ("with PDF (BENCH_BEFORE=BUILD for the ratio)", wrk_rate(port, "?pdf=1", SMALL_BODY)))
-            return
-        with tempfile.TemporaryDirectory() as old_tmp, \
-                server_on(os.path.join(before, "src/web/kalotrax-web"), os.path.join(before, "src/cli/kalotrax-cli"),
-                          old_tmp, "--jobs", "8", "--queue", "256") as (_, old_port):
-            ratios, rates, olds = [], [], []
-            for _ in range(3):
-                rates.append(wrk_rate(port, "?pdf=1", SMALL_BODY))
-                olds.append(wrk_rate(old_port, "?pdf=1", SMALL_BODY))
-                ratios.append(rates[-1] / olds[-1])
-            print("%-62s %8.0f %8.0f %7.2f  >= 2 (x the build before)" % (
-                "with PDF, over the build before", statistics.median(rates), statistics.median(olds),
-                statistics.median(ratios)))
-
-
 def main():
     web, cli = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    wrk_rows(web, cli, os.environ.get("BENCH_BEFORE", ""))
     jobs = os.cpu_count() or 1
     clients = 2 * jobs
     options = ("--jobs", str(jobs), "--queue", "256")
