@@ -37,11 +37,11 @@ void Engine::PutResolvents(const Step& step) {
   std::string& text = room_->text;
   text.clear();
   for (const Resolvent& r : step.resolvents) {
-    Protocol::AppendResolventLine(text, r.clause, r.from1, r.from2, r.tautology);
+    Protocol::AppendResolventLine(text, r.clause, r.from1, r.from2, r.tautology, namedLiterals_.get());
     text += "\r\n";
   }
   if (step.resolventsMore > 0) text += Protocol::MoreResolventsLine(step.resolventsMore) + "\r\n";
-  text += Protocol::ResolutionRemainsSentence(step.variable);  // ends in CR LF: an empty line follows
+  text += Protocol::ResolutionRemainsSentence(step.variable, namedLiterals_.get());  // ends in CR LF: an empty line follows
   document_.PutLine(text);
 }
 
@@ -59,7 +59,7 @@ void Engine::PutProof(const ResolutionProof& proof) {
   }
   int line = 0;
   for (const ProofLine& p : proof) {
-    document_.PutLine(Protocol::ProofLineText(++line, p.clause, p.from1, p.from2, p.variable));
+    document_.PutLine(Protocol::ProofLineText(++line, p.clause, p.from1, p.from2, p.variable, namedLiterals_.get()));
   }
   // The picture of the proof follows its numbered lines; its layout goes to the JSON too.
   details_->layout = LayOutProof(proof);
@@ -71,17 +71,17 @@ void Engine::PutAssignment(const std::vector<ReasonedValue>& assignment, bool fr
   for (const ReasonedValue& v : assignment) {
     switch (v.reason) {
       case ReasonKind::Rein:
-        document_.PutLine(Protocol::PureReasonLine(v.variable, v.value, v.step));
+        document_.PutLine(Protocol::PureReasonLine(v.variable, v.value, v.step, namedLiterals_.get()));
         break;
       case ReasonKind::Resolution: {
         const std::size_t shown = std::min(v.clauses.size(), Protocol::ShownReasonClauses);
         const std::int64_t more = v.more + static_cast<std::int64_t>(v.clauses.size() - shown);
         document_.PutLine(Protocol::ResolutionReasonLine(v.variable, v.value, v.step,
-                                                         std::span(v.clauses).first(shown), more));
+                                                         std::span(v.clauses).first(shown), more, namedLiterals_.get()));
         break;
       }
       case ReasonKind::Frei:
-        document_.PutLine(Protocol::FreeReasonLine(v.variable, v.value));
+        document_.PutLine(Protocol::FreeReasonLine(v.variable, v.value, namedLiterals_.get()));
         break;
     }
   }

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "protocol/clause_set_text.h"
+
 namespace Kalotrax::Protocol {
 namespace {
 
@@ -23,12 +25,12 @@ std::string Num(N value) {
 // break as in the rendered sets: "$\par $" after the sixteenth since the
 // last break, never after the last of the clause; between the clauses of a
 // line TeX breaks at the blanks of the words.
-void AppendClause(std::string& text, std::span<const Literal> clause) {
+void AppendClause(std::string& text, std::span<const Literal> clause, const NamedLiterals* names) {
   text += "$\\{";
   int counter = 0;
   for (std::size_t i = 0; i < clause.size(); ++i) {
     if (clause[i] < 0) text += "\\neg ";
-    AppendVariable(text, std::abs(int{clause[i]}));
+    AppendVariable(text, std::abs(int{clause[i]}), names);
     if (i + 1 == clause.size()) break;
     text += ",\\:";
     if (++counter > 15) {
@@ -39,13 +41,15 @@ void AppendClause(std::string& text, std::span<const Literal> clause) {
   text += "\\}$";
 }
 
-std::string ClauseText(std::span<const Literal> clause) {
+std::string ClauseText(std::span<const Literal> clause, const NamedLiterals* names) {
   std::string text;
-  AppendClause(text, clause);
+  AppendClause(text, clause, names);
   return text;
 }
 
-std::string Equation(int variable, bool value) { return "$" + VariableText(variable) + " = " + (value ? "1" : "0") + "$: "; }
+std::string Equation(int variable, bool value, const NamedLiterals* names) {
+  return "$" + VariableText(variable, names) + " = " + (value ? "1" : "0") + "$: ";
+}
 
 const std::string& VerdictText(Verdict verdict) {
   static const std::array<std::string, 4> words = {"erf" + Q + "ullbar", "unerf" + Q + "ullbar", "unentschieden",
@@ -62,26 +66,30 @@ std::string Columns(const std::string& set, const std::string& verdict, const st
 
 }  // namespace
 
-void AppendVariable(std::string& text, int variable) {
+void AppendVariable(std::string& text, int variable, const NamedLiterals* names) {
+  if (names != nullptr) {
+    text += LiteralText(static_cast<Literal>(variable), names);
+    return;
+  }
   char digits[12];
   text += "X_{";
   text.append(digits, std::to_chars(digits, digits + sizeof digits, variable).ptr);
   text += '}';
 }
 
-std::string VariableText(int variable) {
+std::string VariableText(int variable, const NamedLiterals* names) {
   std::string text;
-  AppendVariable(text, variable);
+  AppendVariable(text, variable, names);
   return text;
 }
 
 void AppendResolventLine(std::string& text, std::span<const Literal> clause, std::span<const Literal> from1,
-                         std::span<const Literal> from2, bool tautology) {
-  AppendClause(text, clause);
+                         std::span<const Literal> from2, bool tautology, const NamedLiterals* names) {
+  AppendClause(text, clause, names);
   text += " aus ";
-  AppendClause(text, from1);
+  AppendClause(text, from1, names);
   text += " und ";
-  AppendClause(text, from2);
+  AppendClause(text, from2, names);
   if (tautology) text += " (tautologisch)";
   text += "\\par";
 }
@@ -90,17 +98,18 @@ std::string MoreResolventsLine(std::int64_t more) {
   return "Dazu kommen " + Num(more) + (more == 1 ? " weitere Resolvente." : " weitere Resolventen.") + "\\par";
 }
 
-std::string ResolutionRemainsSentence(int variable) {
-  return CrLf + "Die Klauseln mit $" + VariableText(variable) + "$ entfallen; es bleibt:" + CrLf;
+std::string ResolutionRemainsSentence(int variable, const NamedLiterals* names) {
+  return CrLf + "Die Klauseln mit $" + VariableText(variable, names) + "$ entfallen; es bleibt:" + CrLf;
 }
 
 std::string ProofHeading() { return "\\par\\vspace{5mm}\\textbf{Resolutionsbeweis}\\par\\nopagebreak"; }
 
-std::string ProofLineText(int line, std::span<const Literal> clause, int from1, int from2, int variable) {
-  const std::string shown = clause.empty() ? std::string("$\\Box$") : ClauseText(clause);
+std::string ProofLineText(int line, std::span<const Literal> clause, int from1, int from2, int variable,
+                          const NamedLiterals* names) {
+  const std::string shown = clause.empty() ? std::string("$\\Box$") : ClauseText(clause, names);
   const std::string origin = from1 == 0 ? std::string("gegeben")
                                         : "aus (" + Num(from1) + ") und (" + Num(from2) + ") nach $" +
-                                              VariableText(variable) + "$";
+                                              VariableText(variable, names) + "$";
   return "(" + Num(line) + ")~" + shown + " \\hfill " + origin + "\\par";
 }
 
@@ -111,24 +120,26 @@ std::string ProofTooLongSentence(std::size_t lines, std::size_t limit) {
 
 std::string AssignmentHeading() { return "\\par\\vspace{5mm}\\textbf{Erf" + Q + "ullende Belegung}\\par\\nopagebreak"; }
 
-std::string PureReasonLine(int variable, bool value, int step) {
-  return Equation(variable, value) + "reines Literal im " + Num(step) + ". Schritt\\par";
+std::string PureReasonLine(int variable, bool value, int step, const NamedLiterals* names) {
+  return Equation(variable, value, names) + "reines Literal im " + Num(step) + ". Schritt\\par";
 }
 
 std::string ResolutionReasonLine(int variable, bool value, int step, std::span<const std::vector<Literal>> clauses,
-                                 std::int64_t more) {
+                                 std::int64_t more, const NamedLiterals* names) {
   const bool one = clauses.size() == 1 && more == 0;
-  std::string text = Equation(variable, value) + (one ? "so ist die im " : "so sind die im ") + Num(step) +
+  std::string text = Equation(variable, value, names) + (one ? "so ist die im " : "so sind die im ") + Num(step) +
                      ". Schritt durch Resolution entfernte" + (one ? " Klausel " : "n Klauseln ");
   for (std::size_t i = 0; i < clauses.size(); ++i) {
     if (i > 0) text += i + 1 == clauses.size() && more == 0 ? " und " : ", ";
-    text += ClauseText(clauses[i]);
+    text += ClauseText(clauses[i], names);
   }
   if (more > 0) text += " und " + Num(more) + " weitere";
   return text + " erf" + Q + "ullt\\par";
 }
 
-std::string FreeReasonLine(int variable, bool value) { return Equation(variable, value) + "frei w" + Q + "ahlbar\\par"; }
+std::string FreeReasonLine(int variable, bool value, const NamedLiterals* names) {
+  return Equation(variable, value, names) + "frei w" + Q + "ahlbar\\par";
+}
 
 std::string AssignmentCheckedSentence(bool formula) {
   return formula ? "Die Belegung erf" + Q + "ullt die Formel und jede Klausel der aus ihr gewonnenen Klauselmenge; "
