@@ -7,8 +7,8 @@
 namespace Kalotrax {
 
 void PutProofPicture(Document& document, const ResolutionProof& proof, const std::optional<ProofLayout>& layout,
-                     bool tikz) {
-  document.Put(ProofPictureText(proof, layout, tikz));
+                     bool tikz, const NamedLiterals* names) {
+  document.Put(ProofPictureText(proof, layout, tikz, names));
 }
 
 }  // namespace Kalotrax

@@ -9,13 +9,15 @@
 #include "engine/resolution_proof.h"
 #include "files/document.h"
 #include "picture/proof_layout.h"
+#include "protocol/clause_set_text.h"  // NamedLiterals
 
 namespace Kalotrax {
 
 // Writes the picture of `proof` (at most MaxProofLines lines), laid out as
 // `layout`, to `document`, or the sentence that says why it is left out;
 // `tikz` says whether TeX has TikZ.
+// With `names`, the set's names for its variables.
 void PutProofPicture(Document& document, const ResolutionProof& proof, const std::optional<ProofLayout>& layout,
-                     bool tikz);
+                     bool tikz, const NamedLiterals* names = nullptr);
 
 }  // namespace Kalotrax

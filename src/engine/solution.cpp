@@ -63,7 +63,7 @@ void Engine::PutProof(const ResolutionProof& proof) {
   }
   // The picture of the proof follows its numbered lines; its layout goes to the JSON too.
   details_->layout = LayOutProof(proof);
-  PutProofPicture(document_, proof, details_->layout, recording_.tikz);
+  PutProofPicture(document_, proof, details_->layout, recording_.tikz, namedLiterals_.get());
 }
 
 void Engine::PutAssignment(const std::vector<ReasonedValue>& assignment, bool fromFormula) {

@@ -38,12 +38,12 @@ double LiteralWidth(Literal l) {
 
 }  // namespace
 
-std::vector<std::string> NodeRows(std::span<const Literal> clause) {
+std::vector<std::string> NodeRows(std::span<const Literal> clause, const NamedLiterals* names) {
   if (clause.empty()) return {"$\\Box$"};
   std::vector<std::string> rows;
   std::string row = "$\\{";
   for (std::size_t i = 0; i < clause.size(); ++i) {
-    row += LiteralText(clause[i]);
+    row += LiteralText(clause[i], names);
     if (i + 1 == clause.size()) break;
     row += ",";
     if ((i + 1) % LiteralsPerNodeRow == 0) {

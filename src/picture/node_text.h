@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "model/klausel.h"  // Literal
+#include "protocol/clause_set_text.h"  // NamedLiterals
 
 namespace Kalotrax {
 
 // A clause in rows of at most LiteralsPerNodeRow literals, each row inline
 // mathematics ("$\{X_{1},\:\neg X_{2}\}$"); the empty clause is "$\Box$".
-std::vector<std::string> NodeRows(std::span<const Literal> clause);
+// With `names`, the set's names for its variables.
+std::vector<std::string> NodeRows(std::span<const Literal> clause, const NamedLiterals* names = nullptr);
 
 struct NodeSize {
   double width = 0;  // in points, the frame included

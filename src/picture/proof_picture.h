@@ -11,6 +11,7 @@
 
 #include "engine/resolution_proof.h"
 #include "picture/proof_layout.h"
+#include "protocol/clause_set_text.h"  // NamedLiterals
 
 namespace Kalotrax {
 
@@ -20,6 +21,8 @@ inline constexpr std::string_view TikzPreambleLine = "\\usepackage{tikz}";
 // Lines of the document (ASCII, CR LF) for `proof`, laid out as `layout`
 // (LayOutProof's answer); `tikz` says whether TeX has TikZ. The empty clause
 // is $\Box$, from latexsym.
-std::string ProofPictureText(const ResolutionProof& proof, const std::optional<ProofLayout>& layout, bool tikz);
+// With `names`, the set's names for its variables.
+std::string ProofPictureText(const ResolutionProof& proof, const std::optional<ProofLayout>& layout, bool tikz,
+                             const NamedLiterals* names = nullptr);
 
 }  // namespace Kalotrax
