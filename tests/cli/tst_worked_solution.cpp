@@ -369,6 +369,19 @@ class TestWorkedSolution : public QObject {
     QTest::newRow("two clauses named") << QStringList{} << QByteArray("{x1, -x2}, {x1, -x3}, {-x1, x4}, {x2}, {x3}\n")
                                        << "so sind die im 1. Schritt durch Resolution entfernten Klauseln "
                                           "$\\{X_{1},\\:\\neg X_{2}\\}$ und $\\{X_{1},\\:\\neg X_{3}\\}$ erf\"ullt\\par" + CrLf;
+    QTest::newRow("names in the resolvents") << QStringList{} << QByteArray("{A, B}, {-A, B}, {-B}\n")
+                                             << "$\\{B\\}$ aus $\\{A,\\:B\\}$ und $\\{\\neg A,\\:B\\}$\\par" + CrLf + CrLf +
+                                                    "Die Klauseln mit $A$ entfallen; es bleibt:" + CrLf;
+    QTest::newRow("names in the proof") << QStringList{} << QByteArray("{p1}, {-p1, q}, {-q}\n")
+                                        << "(2)~$\\{\\neg p_{1},\\:q\\}$ \\hfill gegeben\\par" + CrLf +
+                                               "(3)~$\\{\\neg q\\}$ \\hfill gegeben\\par" + CrLf +
+                                               "(4)~$\\{q\\}$ \\hfill aus (1) und (2) nach $p_{1}$\\par" + CrLf;
+    QTest::newRow("names in the picture") << QStringList{} << QByteArray("{A}, {-A}\n")
+                                          << QByteArray("{$A$};" + CrLf);
+    QTest::newRow("names in the assignment") << QStringList{} << QByteArray("{-A, B}, {A, C}\n")
+                                             << "$C = 0$: frei w\"ahlbar\\par" + CrLf + "$B = 1$: reines Literal im 2. Schritt\\par" +
+                                                    CrLf + "$A = 1$: so ist die im 1. Schritt durch Resolution entfernte "
+                                                    "Klausel $\\{A,\\:C\\}$ erf\"ullt\\par" + CrLf;
     QTest::newRow("formula") << QStringList{"--formel"} << QByteArray("x1 & (x1 -> x2)\n")
                              << "Die Belegung erf\"ullt die Formel und jede Klausel der aus ihr gewonnenen Klauselmenge; "
                                 "beides wurde nachgepr\"uft.\\par" + CrLf + "\\par\\vspace{1cm}\\textbf{Zusammenfassung}";
