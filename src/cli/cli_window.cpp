@@ -10,10 +10,15 @@ void CliWindow::SetDone(int set, const SetOutcome& outcome) {
                                outcome.warnings, outcome.warningsLeftOut, outcome.names});
 }
 
+QString WarningHint(const InputWarning& warning) {
+  if (warning.kind == WarningKind::Formula) return QStringLiteral("Formeln liest kalotrax-cli mit --formel.");
+  if (warning.kind == WarningKind::Dimacs) return QStringLiteral("Eine DIMACS-Datei liest kalotrax-cli mit --dimacs.");
+  return QString();
+}
+
 QString WarningText(const InputWarning& warning) {
-  if (warning.kind == WarningKind::Formula) return warning.text + QStringLiteral(" Formeln liest kalotrax-cli mit --formel.");
-  if (warning.kind != WarningKind::Dimacs) return warning.text;
-  return warning.text + QStringLiteral(" Eine DIMACS-Datei liest kalotrax-cli mit --dimacs.");
+  const QString hint = WarningHint(warning);
+  return hint.isEmpty() ? warning.text : warning.text + QLatin1Char(' ') + hint;
 }
 
 QString WarningLine(const InputWarning& warning) {

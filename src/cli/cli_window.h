@@ -56,8 +56,10 @@ class CliWindow : public ValueWindow {
 
 // The verdict's word, "abgebrochen (...)" with the reason
 QString VerdictText(const SetResult& result);
-// A warning's text as the command line says it: a line that looks like
-// DIMACS names the option that reads DIMACS.
+// What the command line adds to a warning: how to read the line as meant
+// (--dimacs); empty for most kinds.
+QString WarningHint(const InputWarning& warning);
+// A warning's text as the command line says it: the warning, then its hint.
 QString WarningText(const InputWarning& warning);
 // The line of standard error of a set's warning: "Klauselmenge 1, Spalte 5: ..."
 // (with the input line when it is not the set's number), without the prefix.

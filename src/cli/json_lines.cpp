@@ -13,6 +13,7 @@
 #include "picture/layout_json.h"
 #include "support/file_name.h"
 #include "support/json_writer.h"
+#include "support/run_error.h"
 
 namespace Kalotrax {
 namespace {
@@ -38,7 +39,9 @@ void Warnings(JsonWriter& json, std::span<const JsonWarning> warnings) {
     w.line > 0 ? json.Int(w.line) : json.Null();
     json.Key("column");
     w.column > 0 ? json.Int(w.column) : json.Null();
-    json.Key("text").String(w.text).EndObject();
+    json.Key("text").String(w.text);
+    if (!w.hint.isEmpty()) json.Key("hint").String(w.hint);
+    json.EndObject();
   }
   json.EndArray();
 }
@@ -196,6 +199,19 @@ void Details(JsonWriter& json, const SetOutcome& outcome, const JsonDetails& wan
   if (outcome.verdict == Verdict::Satisfiable) ReasonedAssignment(json, details.assignment);
 }
 
+// "stop": {"kind": "klauseln" | "literale" | "keine_variable", "variable": k or null, "limit": n or null}.
+void Stop(JsonWriter& json, const SetOutcome& outcome) {
+  const bool limit = outcome.stop != StopKind::NoVariable;
+  json.Key("stop").BeginObject().Key("kind").String(outcome.stop == StopKind::Clauses    ? QStringLiteral("klauseln")
+                                                    : outcome.stop == StopKind::Literals ? QStringLiteral("literale")
+                                                                                         : QStringLiteral("keine_variable"));
+  json.Key("variable");
+  limit && outcome.variable > 0 ? json.Int(outcome.variable) : json.Null();
+  json.Key("limit");
+  limit ? json.Int(MaxCount) : json.Null();
+  json.EndObject();
+}
+
 }  // namespace
 
 QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, bool withRead,
@@ -203,6 +219,7 @@ QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, bool 
   JsonWriter json;
   json.BeginObject().Key("set").Int(set).Key("verdict").String(VerdictWord(outcome.verdict));
   if (!outcome.reason.isEmpty()) json.Key("reason").String(ReasonText(outcome));
+  if (outcome.stop != StopKind::None) Stop(json, outcome);
   if (!outcome.formula.isEmpty()) json.Key("formula").String(outcome.formula);
   if (outcome.question != Question::None) {
     json.Key("question").String(QuestionName(outcome.question)).Key("answer");
@@ -232,7 +249,7 @@ QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, bool 
   // The input check's warnings first, then those of a DIMACS set.
   std::vector<JsonWarning> all;
   all.reserve(outcome.warnings.size() + warnings.size());
-  for (const InputWarning& w : outcome.warnings) all.push_back({WarningKindName(w.kind), w.line, w.column, WarningText(w)});
+  for (const InputWarning& w : outcome.warnings) all.push_back({WarningKindName(w.kind), w.line, w.column, w.text, WarningHint(w)});
   all.insert(all.end(), warnings.begin(), warnings.end());
   Warnings(json, all);
   Details(json, outcome, details);

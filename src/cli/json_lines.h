@@ -20,6 +20,7 @@ struct JsonWarning {
   std::int64_t line = 0;
   std::int64_t column = 0;
   QString text;
+  QString hint = {};  // the command line's advice ("hint"), apart from `text`; empty for none
 };
 
 // Which of a set's details (engine/set_details.h) its object shows.

@@ -298,6 +298,7 @@ void Engine::StopAt(const LimitExceeded& limit, int variable) {
   // What was read, and what the check said of it, stay in the outcome.
   outcome_.verdict = Verdict::Stopped;
   outcome_.reason = limit.reason();
+  outcome_.stop = clauses ? StopKind::Clauses : StopKind::Literals;
   outcome_.variable = variable;
   window_.SetCaption(IdleTitle);
 }
@@ -306,6 +307,7 @@ void Engine::EndUndecided() {
   static const std::string step = StepHead(Protocol::UndecidedSentence());
   Report(step, Step{});
   outcome_.reason = QStringLiteral("keine Variable zwischen X1 und X99 übrig");
+  outcome_.stop = StopKind::NoVariable;
   window_.SetCaption(IdleTitle);
 }
 

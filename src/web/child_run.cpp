@@ -154,16 +154,8 @@ struct Reading {
     if (practice) {
       sink(object);
     } else if (object.contains(QLatin1String("set"))) {
-      QJsonObject set;
-      set[QLatin1String("number")] = object.value(QLatin1String("set"));
-      set[QLatin1String("verdict")] = object.value(QLatin1String("verdict"));
-      for (const QLatin1String key : {QLatin1String("model"), QLatin1String("reason"), QLatin1String("read"),
-                                      QLatin1String("warnings"), QLatin1String("formula"), QLatin1String("names"),
-                                      QLatin1String("question"), QLatin1String("answer")}) {
-        if (object.contains(key)) set[key] = object.value(key);
-      }
       ++answer.sets;
-      sink(set);
+      sink(object);  // as the command line wrote it
     } else if (object.contains(QLatin1String("pages"))) {
       typesetting = true;
       if (pages) pages(object.value(QLatin1String("pages")).toInt());

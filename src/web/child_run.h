@@ -42,8 +42,8 @@ struct ChildRequest {
   std::vector<std::string> arguments = {};
 };
 
-// Each set as it ends: {"number", "verdict", "model", "reason", ...}; of a
-// practice run, each object with "steps" or "exercise" as the child wrote it.
+// Each set as it ends, as the command line wrote it: {"set", "verdict", "model",
+// "reason", "stop", ...}; of a practice run, each object with "steps" or "exercise".
 using SetSink = std::function<void(const QJsonObject& set)>;
 // The pages typeset so far: 0 as pdflatex begins, then each new count.
 using PageSink = std::function<void(int pages)>;

@@ -103,6 +103,10 @@ struct InputWarning {
   bool operator==(const InputWarning&) const = default;
 };
 
+// Why a set was stopped or stays undecided by itself, as a value beside its
+// German reason: a limit of the clause model, or no variable left to eliminate.
+enum class StopKind { None, Clauses, Literals, NoVariable };
+
 // How a clause set ended, as the engine reports it.
 struct SetOutcome {
   Verdict verdict = Verdict::Undecided;
@@ -132,6 +136,7 @@ struct SetOutcome {
   // The steps as values and the worked solution, for a run that records
   // them; shared, as outcomes are copied from the threads that make sets.
   std::shared_ptr<const SetDetails> details = {};
+  StopKind stop = StopKind::None;  // set together with `reason`
 };
 
 // Variable `variable` as the results name it: its name, or "X13".

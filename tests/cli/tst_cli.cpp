@@ -444,7 +444,8 @@ class TestCli : public QObject {
                               << QByteArrayList{"{\"set\": 1, \"verdict\": \"unerfüllbar\", \"read\": \"{x1}, {-x1}\"}",
                                                 "{\"set\": 2, \"verdict\": \"erfüllbar\", \"read\": \"{x2}\"}",
                                                 "{\"set\": 3, \"verdict\": \"unentschieden\", \"read\": \"{x100}\", "
-                                                "\"reason\": \"keine Variable zwischen X1 und X99 übrig\", \"warnings\": "
+                                                "\"reason\": \"keine Variable zwischen X1 und X99 übrig\", \"stop\": {\"kind\": "
+                                                "\"keine_variable\", \"variable\": null, \"limit\": null}, \"warnings\": "
                                                 "[{\"kind\": \"variable_range\", \"line\": 3, \"column\": 3, \"text\": "
                                                 "\"X100 liegt nicht zwischen X1 und X99 und wird nie eliminiert.\"}]}",
                                                 "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": null}"};
@@ -465,7 +466,8 @@ class TestCli : public QObject {
                                              "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": null}"};
     QTest::newRow("stopped set") << QStringList{"--json", "-o", "j"} << limit << 0
                                  << QByteArrayList{"{\"set\": 1, \"verdict\": \"abgebrochen\", \"reason\": \"mehr als 32767 "
-                                                   "Klauseln bei X1\", \"read\": \"" + limit.chopped(2) + "\"}",
+                                                   "Klauseln bei X1\", \"stop\": {\"kind\": \"klauseln\", \"variable\": 1, "
+                                                   "\"limit\": 32767}, \"read\": \"" + limit.chopped(2) + "\"}",
                                                    "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": null}"};
     QTest::newRow("error in the run") << QStringList{"--json", "-o", "j"} << QByteArray("{x1}\n{x99999}") << 1
                                       << QByteArrayList{"{\"set\": 1, \"verdict\": \"erfüllbar\", \"read\": \"{x1}\"}",

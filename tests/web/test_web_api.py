@@ -27,7 +27,7 @@ def verdict_lines(answer):
     lines = []
     for s in answer["sets"]:
         text = s["verdict"] + (" (%s)" % s["reason"] if s.get("reason") else "")
-        lines.append("Klauselmenge %d: %s" % (s["number"], text))
+        lines.append("Klauselmenge %d: %s" % (s["set"], text))
     return lines
 
 
@@ -59,7 +59,7 @@ class TwoSetExample(unittest.TestCase):
             self.assertEqual(status, 200)
             self.assertTrue(headers["content-type"].startswith("application/json"))
             self.assertIsNone(answer["error"])
-            self.assertEqual([(s["number"], s["verdict"]) for s in answer["sets"]],
+            self.assertEqual([(s["set"], s["verdict"]) for s in answer["sets"]],
                              [(1, "erfüllbar"), (2, "unerfüllbar")])
             self.assertTrue(satisfies(answer["sets"][0]["model"], TWO_SETS.splitlines()[0]))
             self.assertRegex(answer["tex"], r"^/documents/[0-9a-f]{32}/BERICHT\.TEX$")
@@ -299,7 +299,7 @@ class Limits(unittest.TestCase):
             self.assertIn("Zeitgrenze von 0,3 Sekunden", answer["error"])
             self.assertIsNone(answer["tex"])
             self.assertIsNone(answer["pdf"])
-            self.assertEqual([s["number"] for s in answer["sets"]], list(range(1, len(answer["sets"]) + 1)))
+            self.assertEqual([s["set"] for s in answer["sets"]], list(range(1, len(answer["sets"]) + 1)))
             for s in answer["sets"]:
                 self.assertTrue(s["verdict"].startswith("abgebrochen"), s)
             # Stopped with everything it started, and its folder is gone.

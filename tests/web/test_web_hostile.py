@@ -533,7 +533,7 @@ class Stopping(unittest.TestCase):
             connection.request("POST", "/api/run?stream=1", HEAVY.encode(), {"Content-Type": "text/plain"})
             response = connection.getresponse()
             first = [json.loads(response.readline()) for _ in range(2)]
-            self.assertEqual(first[1]["number"], 1)
+            self.assertEqual(first[1]["set"], 1)
             started = time.monotonic()
             server.process.send_signal(signal.SIGTERM)
             rest = [json.loads(line) for line in response.read().decode().splitlines()]

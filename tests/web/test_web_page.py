@@ -594,6 +594,9 @@ class PageTests:
              "4 Klauselmengen: 1 unentschieden, 1 abgebrochen, 1 unerfüllbar, 1 erfüllbar, "
              "davon 1 mit Warnungen zur Eingabe"),
         ]
+        # The reasons in plain words, from the kind of stop and its numbers.
+        self.assertIn("Die Resolution nach X1 bräuchte mehr als 32767 Klauseln, daher wurde der Test abgebrochen.",
+                      self.cards()[1].text)
         self.driver.execute_cdp_cmd("Network.enable", {})
         try:
             for case, cards, summary in cases:

@@ -52,8 +52,8 @@ class Streamed(KeptDocument, unittest.TestCase):
             self.assertEqual(status, 200)
             self.assertTrue(kind.startswith("application/x-ndjson"), kind)
             self.assertRegex(lines[0]["run"], r"^[0-9a-f]{32}$")
-            sets = [l for l in lines if "number" in l]
-            self.assertEqual([(s["number"], s["verdict"]) for s in sets], [(1, "erfüllbar"), (2, "unerfüllbar")])
+            sets = [l for l in lines if "set" in l]
+            self.assertEqual([(s["set"], s["verdict"]) for s in sets], [(1, "erfüllbar"), (2, "unerfüllbar")])
             pages = [l["pages"] for l in lines if "pages" in l]
             self.assertEqual(pages[0], 0)
             self.assertEqual(pages, sorted(pages))
@@ -64,6 +64,25 @@ class Streamed(KeptDocument, unittest.TestCase):
             self.assertEqual(set(plain), set(last) | {"sets"})
             self.assertEqual(plain["sets"], sets)
 
+    def test_each_set_line_as_the_command_line_writes_it(self):
+        # One set of each verdict, and a line that looks like DIMACS.
+        text = EVERY_VERDICT + "p cnf 1 1\n"
+        with Server() as server, tempfile.TemporaryDirectory() as folder:
+            _, _, lines = stream(server, text, "&pdf=0")
+            source = pathlib.Path(folder) / "eingabe.txt"
+            source.write_text(text)
+            done = subprocess.run([CLI, "--json", "--modell", "-o", "x", str(source)], cwd=folder,
+                                  capture_output=True, timeout=120)
+            expected = [json.loads(line) for line in done.stdout.decode().splitlines() if line.startswith('{"set"')]
+            self.assertEqual([line for line in lines if "set" in line], expected)
+            # Why a set stopped, and the command line's hint, as values beside the German text.
+            self.assertEqual([s.get("stop") for s in expected[:4]],
+                             [{"kind": "keine_variable", "variable": None, "limit": None},
+                              {"kind": "klauseln", "variable": 1, "limit": 32767}, None, None])
+            dimacs = [w for w in expected[4]["warnings"] if w["kind"] == "dimacs"][0]
+            self.assertEqual(dimacs["hint"], "Eine DIMACS-Datei liest kalotrax-cli mit --dimacs.")
+            self.assertNotIn("--dimacs", dimacs["text"])
+
     def test_cancel_ends_the_child_and_removes_its_folder(self):
         with Server("--timeout", "60") as server:
             cancelled = []
@@ -71,7 +90,7 @@ class Streamed(KeptDocument, unittest.TestCase):
             def on_line(line):
                 if "run" in line:
                     self.assertEqual(server.request("POST", "/api/cancel?run=" + "0" * 32, b"")[0], 404)
-                if "number" in line and not cancelled:
+                if "set" in line and not cancelled:
                     cancelled.append(server.request("POST", "/api/cancel?run=" + run_id[0], b""))
                 if "run" in line:
                     run_id.append(line["run"])
@@ -152,7 +171,7 @@ class Streamed(KeptDocument, unittest.TestCase):
             answer = lines[-1]
             self.assertEqual(answer["error"], "Der Lauf wurde beim PDF-Setzen abgebrochen: Alle Klauselmengen sind "
                                               "entschieden und das Dokument ist vollständig, nur das PDF fehlt.")
-            self.assertEqual(len([l for l in lines if "number" in l]), 10000)
+            self.assertEqual(len([l for l in lines if "set" in l]), 10000)
             self.assert_whole_document_without_pdf(server, answer)
             self.assertEqual(server.runs(), [])
 
@@ -163,7 +182,7 @@ class TimeLimit(KeptDocument, unittest.TestCase):
             status, _, answer = server.run(MANY_SMALL)
             self.assertEqual(status, 200)
             self.assertEqual(answer["error"], "Das PDF-Setzen dauerte zu lange; ohne \u201aPDF setzen\u2018 erneut versuchen.")
-            self.assertEqual([(s["number"], s["verdict"], s["model"]) for s in answer["sets"]],
+            self.assertEqual([(s["set"], s["verdict"], s["model"]) for s in answer["sets"]],
                              [(n, "erfüllbar", {"1": 0, "2": 0, "3": 1, "4": 0}) for n in range(1, 10001)])
             self.assert_whole_document_without_pdf(server, answer)
             self.assertEqual(server.runs(), [])
@@ -216,7 +235,7 @@ class Modes(unittest.TestCase):
         with Server("--max-body", "5000", "--timeout", "7", "--keep", "2") as server:
             status, _, answer = server.run("c zwei\np cnf 3 2\n1 -2 0\n2 3 0\n", "?modus=dimacs&pdf=0")
             self.assertEqual(status, 200)
-            self.assertEqual([(s["number"], s["verdict"]) for s in answer["sets"]], [(1, "erfüllbar")])
+            self.assertEqual([(s["set"], s["verdict"]) for s in answer["sets"]], [(1, "erfüllbar")])
             _, _, tex = server.request("GET", answer["tex"])
             self.assertIn(b"$\\{\\{X_{1},\\:\\neg X_{2}\\},\\:\\{X_{2},\\:X_{3}\\}\\}$", tex)
             status, _, answer = server.run("{x1}\n", "?modus=dimacs&pdf=0")

@@ -56,10 +56,10 @@ function answerWord(question, yes) {
 
 export function setCard(set) {
   const item = element("li", "karte");
-  item.id = "menge-" + set.number;
+  item.id = "menge-" + set.set;
   item.dataset.verdict = String(set.verdict ?? "");
   const head = element("div", "karten-kopf");
-  head.append(element("span", "nummer", `Klauselmenge ${set.number}`));
+  head.append(element("span", "nummer", `Klauselmenge ${set.set}`));
   head.append(element("span", "urteil"));
   if (set.question && typeof set.answer === "boolean") {
     head.append(element("span", "antwort", answerWord(set.question, set.answer)));
@@ -68,7 +68,7 @@ export function setCard(set) {
   lookOfCard(item);
   if (set.formula) item.append(element("p", "formel-text", "Formel: " + set.formula));
   if (set.model && Object.keys(set.model).length > 0) item.append(modelNode(set.model, set.names));
-  if (set.reason) item.append(element("p", "grund", reasonText(set.reason)));
+  if (set.reason) item.append(element("p", "grund", reasonText(set)));
   if (set.read !== undefined) {
     item.append(readNode(set.read));
   }
@@ -94,26 +94,27 @@ function readNode(read) {
   return line;
 }
 
-// The reason of an undecided or stopped set, in words a student understands.
-function reasonText(reason) {
-  let m;
-  if (reason === "keine Variable zwischen X1 und X99 übrig") {
-    return "Übrig sind nur Literale, deren Nummer nicht zwischen 1 und 99 liegt (etwa X0 oder X100). " +
-      "Kalotrax eliminiert nur X1 bis X99, daher bleibt die Menge unentschieden.";
+// The reason of an undecided or stopped set, in words a student understands,
+// from its "stop"; the command line's own words where there is none.
+function reasonText(set) {
+  const stop = set.stop;
+  if (!stop) return set.reason;
+  const limit = stop.limit;
+  switch (stop.kind) {
+    case "keine_variable":
+      return "Übrig sind nur Literale, deren Nummer nicht zwischen 1 und 99 liegt (etwa X0 oder X100). " +
+        "Kalotrax eliminiert nur X1 bis X99, daher bleibt die Menge unentschieden.";
+    case "klauseln":
+      return stop.variable
+        ? `Die Resolution nach X${stop.variable} bräuchte mehr als ${limit} Klauseln, daher wurde der Test abgebrochen.`
+        : `Die Klauselmenge hat mehr als ${limit} Klauseln, daher wurde ihr Test abgebrochen.`;
+    case "literale":
+      return stop.variable
+        ? `Die Resolution nach X${stop.variable} ergäbe eine Klausel mit mehr als ${limit} Literalen, daher wurde der Test abgebrochen.`
+        : `Eine Klausel hat mehr als ${limit} Literale, daher wurde der Test abgebrochen.`;
+    default:
+      return set.reason;
   }
-  if ((m = /^mehr als (\d+) Klauseln bei X(\d+)$/.exec(reason))) {
-    return `Die Resolution nach X${m[2]} bräuchte mehr als ${m[1]} Klauseln, daher wurde der Test abgebrochen.`;
-  }
-  if ((m = /^mehr als (\d+) Literale in einer Klausel bei X(\d+)$/.exec(reason))) {
-    return `Die Resolution nach X${m[2]} ergäbe eine Klausel mit mehr als ${m[1]} Literalen, daher wurde der Test abgebrochen.`;
-  }
-  if ((m = /^mehr als (\d+) Klauseln$/.exec(reason))) {
-    return `Die Klauselmenge hat mehr als ${m[1]} Klauseln, daher wurde ihr Test abgebrochen.`;
-  }
-  if ((m = /^mehr als (\d+) Literale in einer Klausel$/.exec(reason))) {
-    return `Eine Klausel hat mehr als ${m[1]} Literale, daher wurde der Test abgebrochen.`;
-  }
-  return reason;
 }
 
 // The warnings of a set, each a button that selects its place in the input.
@@ -121,12 +122,8 @@ function warningList(warnings) {
   const list = element("div", "warnungen");
   for (const w of warnings) {
     let text = String(w.text ?? "");
-    // The command line names its own option for DIMACS files; here it is the mode.
-    if (w.kind === "dimacs") {
-      text = text.replace(/ Eine DIMACS-Datei liest kalotrax-cli mit --dimacs\.$/, "") +
-        " Eine DIMACS-Datei liest die Eingabeart „DIMACS-Datei“.";
-    }
-    if (w.kind === "formula") text = text.replace(/ Formeln liest kalotrax-cli mit --formel\.$/, "");
+    // The command line's hints name its own options; for DIMACS files the page names its mode.
+    if (w.kind === "dimacs") text += " Eine DIMACS-Datei liest die Eingabeart „DIMACS-Datei“.";
     const where = w.line ? `Zeile ${w.line}` + (w.column ? `, Spalte ${w.column}` : "") : "";
     const button = element("button", "warnung", (where ? where + ": " : "") + text);
     button.type = "button";

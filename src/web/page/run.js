@@ -37,7 +37,7 @@ async function readStream(response, run) {
   const take = (line) => {
     if (!line.trim()) return;
     const object = JSON.parse(line);
-    if (object.number !== undefined) {
+    if (object.set !== undefined) {
       sets.push(object);
       if (sets.length <= 2000) batch.append(setCard(object));
     } else if (object.run !== undefined) {
