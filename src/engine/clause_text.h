@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The general reading of one clause text, written once for the reader and
-// for the input check: each gives it a sink of its own.
+// for the input check: each gives it a sink of its own. For the engine's own
+// sources only, as the number reading it is made of.
 //
 // A clause text runs up to and including the next "}" (or to the end of the
 // line); its braces, x and X do not count. Each comma in it ends a piece, and
@@ -11,24 +12,9 @@
 // the commas right after a "}" are skipped. A last rest of blanks is no
 // clause at all.
 
-#include <string_view>
-
-#include "engine/number_reader.h"
+#include "engine/number_reader_fast.h"
 
 namespace Kalotrax {
-
-// The signs of "not" and "or" as textbooks and keyboards write them: the
-// normalisation makes each "-" or "," before anything is read.
-inline constexpr std::u16string_view NotSigns = u"\u00AC~!";  // ¬ ~ !
-inline constexpr std::u16string_view OrSigns = u"\u2228|";    // ∨ |
-
-// What the normalisation makes of `c`: "-" for a sign of "not", "," for one
-// of "or", `c` itself otherwise.
-constexpr char16_t AsTypedSign(char16_t c) {
-  if (NotSigns.find(c) != std::u16string_view::npos) return u'-';
-  if (OrSigns.find(c) != std::u16string_view::npos) return u',';
-  return c;
-}
 
 // A line wholly in one pair of braces around clauses in braces, as sets
 // are printed: "{{x1, -x2}, {x2}}". Without blanks it begins with "{{" and

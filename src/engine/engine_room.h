@@ -13,7 +13,7 @@
 #include "engine/derivation.h"
 #include "engine/engine.h"
 #include "engine/literal_marks.h"
-#include "engine/number_reader.h"
+#include "engine/number_reader_fast.h"
 
 namespace Kalotrax {
 

@@ -15,7 +15,8 @@
 
 #include "engine/clause_text.h"
 #include "engine/line_names.h"
-#include "engine/number_reader.h"
+#include "engine/number_reader_fast.h"
+#include "engine/typed_signs.h"
 #include "support/line_bytes.h"
 #include "support/visible_text.h"
 

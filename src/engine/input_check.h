@@ -3,7 +3,7 @@
 #pragma once
 // What was read: the input check of a clause-set line as typed, and the set
 // as read in the notation it is typed in. The check reads the line by the
-// reader's own rules (clause_text.h, number_reader.h) and never changes
+// reader's own rules (clause_text.h, number_reader_fast.h) and never changes
 // what the reader reads.
 
 #include <QString>

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/number_reader.h"
+#include "engine/number_reader_fast.h"
 
 #include <charconv>
 #include <cmath>

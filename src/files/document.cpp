@@ -3,9 +3,23 @@
 #include "files/document.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace Kalotrax {
+
+void Document::PutLine(std::string_view line) {
+  const std::size_t n = line.size() + 2;
+  if (buffer_.capacity - buffer_.size < n) [[unlikely]] {
+    Put(line, "\r\n");
+    return;
+  }
+  char* const out = buffer_.data.get() + buffer_.size;
+  if (!line.empty()) std::memcpy(out, line.data(), line.size());
+  out[line.size()] = '\r';
+  out[line.size() + 1] = '\n';
+  Advance(n);
+}
 
 void Document::Put(std::string_view bytes, std::string_view more) {
   const std::size_t n = bytes.size() + more.size();

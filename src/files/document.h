@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,18 +32,7 @@ class Document {
   virtual ~Document() = default;
 
   // The line and CR LF, the most frequent write of all.
-  void PutLine(std::string_view line) {
-    const std::size_t n = line.size() + 2;
-    if (buffer_.capacity - buffer_.size < n) [[unlikely]] {
-      Put(line, "\r\n");
-      return;
-    }
-    char* const out = buffer_.data.get() + buffer_.size;
-    if (!line.empty()) std::memcpy(out, line.data(), line.size());
-    out[line.size()] = '\r';
-    out[line.size() + 1] = '\n';
-    Advance(n);
-  }
+  void PutLine(std::string_view line);
   // `bytes`, then `more`.
   void Put(std::string_view bytes, std::string_view more = {});
   // Writing in place, for text made straight into the document: Room gives

@@ -16,7 +16,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/clause_text.h"
+#include "engine/typed_signs.h"
 #include "support/line_bytes.h"
 #include "support/std.h"
 

@@ -31,7 +31,7 @@ namespace Kalotrax {
 namespace {
 
 // The index of the next CR LF from `from` on, -1 if none.
-qsizetype NextLineBreak(const QString& text, qsizetype from) { return STD::FindText(text, u"\r\n", from); }
+qsizetype NextLineBreak(const QString& text, qsizetype from) { return FindText(text, u"\r\n", from); }
 
 // The lines of the normalised text, whose outer CR LF are cut off, each
 // with the line of Text1 as typed that it was made of.

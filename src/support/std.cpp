@@ -10,9 +10,11 @@
 #include <utility>
 
 #include "support/run_error.h"
-#include "support/text_search.h"
+#include "support/text_search_fast.h"
 
 namespace Kalotrax::STD {
+
+using TextSearch::FindText;
 
 QString NewLine() { return QStringLiteral("\r\n"); }
 

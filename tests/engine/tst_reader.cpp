@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
-#include "engine/number_reader.h"
 #include "engine_fixture.h"
 #include "expected_document.h"
 #include "support/run_error.h"
@@ -235,11 +234,9 @@ class TestReader : public QObject {
   void numberReading() {
     QFETCH(QString, piece);
     QFETCH(int, value);
-    Kalotrax::NumberReader reader;
-    for (const QChar c : piece) reader.Take(Kalotrax::KindOf(c.unicode()), c.unicode());
-    Kalotrax::Literal read = 0;
-    QVERIFY(reader.Result(read));
-    QCOMPARE(int{read}, value);
+    EngineFixture f;
+    f.engine.ReadClauseSet(QLatin1Char('{') + piece + QLatin1Char('}'));
+    QCOMPARE(f.Held(), (Clauses{{value}}));
   }
 };
 

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The characters of a clause-set line as the reader sees them, and the
-// reading of the number of one piece, fed character by character.
+// The reading of the number of one piece, fed character by character; for
+// the engine's own sources only. Inline, with the short whole numbers read
+// without a branch: the reader's loop over every character makes no call.
 
 #include <algorithm>
 #include <array>
@@ -10,30 +11,10 @@
 #include <limits>
 #include <string>
 
+#include "engine/char_kind.h"
 #include "model/klausel.h"
 
 namespace Kalotrax {
-
-// What a character is to the reading. This table is the one definition of
-// the white space that is ignored, of x, of a digit.
-enum class CharKind : std::uint8_t { Other, Blank, X, Open, Close, Comma, Digit, Point, Sign };
-
-inline constexpr std::array<CharKind, 128> AsciiKinds = [] {
-  std::array<CharKind, 128> k{};
-  k[' '] = k['\t'] = k['\n'] = CharKind::Blank;  // ignored by the number reading wherever they stand
-  k['x'] = k['X'] = CharKind::X;                 // every x and X is gone before anything is read
-  k['{'] = CharKind::Open;
-  k['}'] = CharKind::Close;
-  k[','] = CharKind::Comma;
-  for (std::size_t d = '0'; d <= '9'; ++d) k[d] = CharKind::Digit;
-  k['.'] = CharKind::Point;
-  k['+'] = k['-'] = CharKind::Sign;
-  return k;
-}();
-
-// Only ASCII characters have a part in the reading (DEL is Other too); lower
-// case changes no other character into one of them.
-inline CharKind KindOf(char16_t u) { return AsciiKinds[std::min<char16_t>(u, 127)]; }
 
 // The number at the start of a piece. Blanks, x and braces are passed over
 // wherever they stand; then come an optional sign, digits, optionally a point
