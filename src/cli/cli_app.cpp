@@ -261,7 +261,7 @@ class ReportingWindow : public CliWindow {
       const Verdict verdict = outcome.verdict;
       std::string& text = verdicts_[static_cast<int>(verdict)];
       if (text.empty() || verdict == Verdict::Stopped) {
-        text = VerdictText(SetResult{set, verdict, outcome.reason, {}}).toStdString();
+        text = VerdictText(outcome).toStdString();
       }
       // A question's answer follows its verdict: "unerfüllbar (folgt)".
       std::string answered;

@@ -6,8 +6,10 @@
 namespace Kalotrax {
 
 void CliWindow::SetDone(int set, const SetOutcome& outcome) {
-  results_.push_back(SetResult{set, outcome.verdict, outcome.reason, outcome.model, outcome.variable, outcome.read,
-                               outcome.warnings, outcome.warningsLeftOut, outcome.names});
+  results_.push_back(SetResult{outcome, set});
+  // The details are shared with the run that made them: results of two runs
+  // compare by what the sets say, not by whose details they hold.
+  results_.back().details = nullptr;
 }
 
 QString WarningHint(const InputWarning& warning) {
@@ -38,9 +40,9 @@ QString ModelText(const std::vector<Assignment>& model, const std::vector<QStrin
   return text;
 }
 
-QString VerdictText(const SetResult& result) {
-  const QString word = VerdictWord(result.verdict);
-  return result.verdict == Verdict::Stopped ? QStringLiteral("%1 (%2)").arg(word, result.reason) : word;
+QString VerdictText(const SetOutcome& outcome) {
+  const QString word = VerdictWord(outcome.verdict);
+  return outcome.verdict == Verdict::Stopped ? QStringLiteral("%1 (%2)").arg(word, outcome.reason) : word;
 }
 
 }  // namespace Kalotrax

@@ -13,16 +13,9 @@
 
 namespace Kalotrax {
 
-struct SetResult {
+// A set's outcome as the run reported it, without its details, with the set's number.
+struct SetResult : SetOutcome {
   int set = 0;
-  Verdict verdict = Verdict::Undecided;
-  QString reason;
-  std::vector<Assignment> model;  // with models asked for, of a satisfiable set
-  int variable = 0;               // of a set stopped in the resolution of this variable
-  QString read = {};              // the set as read, with it asked for
-  std::vector<InputWarning> warnings = {};
-  std::int64_t warningsLeftOut = 0;
-  std::vector<QString> names = {};  // of a set read with names
   bool operator==(const SetResult&) const = default;
 };
 
@@ -55,7 +48,7 @@ class CliWindow : public ValueWindow {
 };
 
 // The verdict's word, "abgebrochen (...)" with the reason
-QString VerdictText(const SetResult& result);
+QString VerdictText(const SetOutcome& outcome);
 // What the command line adds to a warning: how to read the line as meant
 // (--dimacs); empty for most kinds.
 QString WarningHint(const InputWarning& warning);

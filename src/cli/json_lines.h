@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "window/run_state.h"
+#include "engine/set_outcome.h"
 
 namespace Kalotrax {
 

@@ -16,6 +16,7 @@
 #include "engine/model_trail.h"
 #include "engine/recording.h"
 #include "engine/set_details.h"
+#include "engine/set_outcome.h"
 #include "engine/step.h"
 #include "model/clause_list.h"
 #include "model/variable_names.h"
@@ -42,7 +43,7 @@ class Engine {
   // the introduction. `setNumber` names the set in error messages and
   // warnings. With `typed`, the line as it was typed, the outcome gets the
   // warnings of the input check.
-  void ReadClauseSet(QStringView line, int setNumber = 1, const TypedLine* typed = nullptr);
+  void ReadClauseSet(QStringView line, int setNumber = 1, const InputLine* typed = nullptr);
   void RemoveTautologies();
   void CheckEnd();
   // True when it eliminated a variable; false when none of X1 to X99 is left.
@@ -98,7 +99,7 @@ class Engine {
   void AddLiteral(Literal value);
   // The set as read and the warnings of the input check into the outcome;
   // `count` the clauses read whole.
-  void NoteWhatWasRead(QStringView line, int setNumber, const TypedLine* typed, std::int16_t count);
+  void NoteWhatWasRead(QStringView line, int setNumber, const InputLine* typed, std::int16_t count);
 
   // Resolution (steps.cpp)
   // The clauses that hold the variable, by sign; false when their

@@ -135,10 +135,10 @@ class Columns {
 // made only once a warning needs them, as most lines have none.
 class TypedText {
  public:
-  TypedText(const TypedLine& typed, QStringView read) : typed_(typed), read_(read) {}
+  TypedText(const InputLine& typed, QStringView read) : typed_(typed), read_(read) {}
 
   QStringView Text() {
-    if (!typed_.text.isNull()) return typed_.text;
+    if (!typed_.Typed().isNull()) return typed_.Typed();
     if (!decoded_) decoded_ = STD::DecodeLineBytes(typed_.bytes, typed_.ended);
     return *decoded_;
   }
@@ -149,7 +149,7 @@ class TypedText {
   }
 
  private:
-  const TypedLine& typed_;
+  const InputLine& typed_;
   QStringView read_;
   std::optional<QString> decoded_;
   std::optional<Columns> columns_;
@@ -489,7 +489,7 @@ struct PartsRead {
 };
 
 // CheckTypedLineParts; `blanksApart`: the typed line has DigitsAcrossBlanks.
-void CheckParts(const TypedLine& typed, QStringView line, int set, std::span<const ClauseTextRange> ranges,
+void CheckParts(const InputLine& typed, QStringView line, int set, std::span<const ClauseTextRange> ranges,
                 int clauses, bool blanksApart, std::vector<InputWarning>& warnings, std::int64_t& leftOut,
                 PartsRead read) {
   TypedText text(typed, line);
@@ -497,8 +497,8 @@ void CheckParts(const TypedLine& typed, QStringView line, int set, std::span<con
   std::int64_t more = 0;
   // A line that begins with a brace is no DIMACS: it need not be decoded to be told.
   const auto first = [&typed]() -> char16_t {
-    if (!typed.text.isNull()) {
-      const QStringView t = typed.text.trimmed();
+    if (!typed.Typed().isNull()) {
+      const QStringView t = typed.Typed().trimmed();
       return t.isEmpty() ? u'\0' : t.front().unicode();
     }
     const std::size_t at = typed.bytes.find_first_not_of(" \t");
@@ -568,12 +568,12 @@ void CheckParts(const TypedLine& typed, QStringView line, int set, std::span<con
 
 }  // namespace
 
-void CheckTypedLine(const TypedLine& typed, QStringView line, int set, std::vector<InputWarning>& warnings,
+void CheckTypedLine(const InputLine& typed, QStringView line, int set, std::vector<InputWarning>& warnings,
                     std::int64_t& leftOut, bool names) {
   CheckParts(typed, line, set, {}, -1, DigitsAcrossBlanks(typed), warnings, leftOut, {true, names});
 }
 
-void CheckTypedLineParts(const TypedLine& typed, QStringView line, int set, std::span<const ClauseTextRange> ranges,
+void CheckTypedLineParts(const InputLine& typed, QStringView line, int set, std::span<const ClauseTextRange> ranges,
                          int clauses, std::vector<InputWarning>& warnings, std::int64_t& leftOut, bool names) {
   CheckParts(typed, line, set, ranges, clauses, false, warnings, leftOut, {false, names});
 }
@@ -625,8 +625,8 @@ bool AcrossInBytes(std::string_view bytes) {
 
 }  // namespace
 
-bool DigitsAcrossBlanks(const TypedLine& typed) {
-  return typed.text.isNull() ? AcrossInBytes(typed.bytes) : AcrossFrom(typed.text, 0);
+bool DigitsAcrossBlanks(const InputLine& typed) {
+  return typed.Typed().isNull() ? AcrossInBytes(typed.bytes) : AcrossFrom(typed.Typed(), 0);
 }
 
 QString TypedNotation(const ClauseList& clauses, std::int16_t count, const VariableNames* names) {

@@ -15,18 +15,10 @@
 
 #include "model/clause_list.h"
 #include "model/variable_names.h"
-#include "window/run_state.h"
+#include "engine/input_line.h"
+#include "engine/set_outcome.h"
 
 namespace Kalotrax {
-
-// A clause-set line as it was typed, before the normalisation.
-struct TypedLine {
-  QStringView text;         // the line as typed, or null for `bytes`
-  std::string_view bytes;   // else its UTF-8 bytes as read, without the line break
-  bool ended = false;       // the bytes were ended by a line break
-  std::int64_t number = 0;  // the input line, from 1
-  std::int64_t column = 0;  // characters of the input line before this part of it
-};
 
 // The most warnings a set gets; how many more there were is counted.
 inline constexpr std::size_t MostWarnings = 50;
@@ -36,7 +28,7 @@ inline constexpr std::size_t MostWarnings = 50;
 // are counted in `leftOut`), in the order of their columns.
 // With `names`, a line whose literals are all names is checked as read with
 // them, and one that mixes names with numbers is said to.
-void CheckTypedLine(const TypedLine& typed, QStringView line, int set, std::vector<InputWarning>& warnings,
+void CheckTypedLine(const InputLine& typed, QStringView line, int set, std::vector<InputWarning>& warnings,
                     std::int64_t& leftOut, bool names = false);
 
 // Consecutive clause texts of a line read, from and to indices of the line.
@@ -49,12 +41,12 @@ struct ClauseTextRange {
 // plain form (which has nothing to warn of) but those of `ranges`, and
 // `clauses` clauses in all: only those are read again. Not for a typed line
 // with DigitsAcrossBlanks.
-void CheckTypedLineParts(const TypedLine& typed, QStringView line, int set, std::span<const ClauseTextRange> ranges,
+void CheckTypedLineParts(const InputLine& typed, QStringView line, int set, std::span<const ClauseTextRange> ranges,
                          int clauses, std::vector<InputWarning>& warnings, std::int64_t& leftOut, bool names = false);
 
 // True when the typed text has two digits with nothing but blanks between
 // them ("x1 2"): the one thing that the line as normalised no longer shows.
-bool DigitsAcrossBlanks(const TypedLine& typed);
+bool DigitsAcrossBlanks(const InputLine& typed);
 
 // The first `count` clauses of the list as typed: "{x1, -x2}, {x3}"; with
 // `names`, the variables as named: "{A, -B}".

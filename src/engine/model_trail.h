@@ -12,7 +12,7 @@
 
 #include "engine/set_details.h"
 #include "model/clause_list.h"
-#include "window/run_state.h"
+#include "engine/set_outcome.h"
 
 namespace Kalotrax {
 

@@ -145,7 +145,7 @@ inline void Engine::AddLiteral(Literal value) {
   room_->literals.Insert(value);
 }
 
-void Engine::ReadClauseSet(QStringView line, int setNumber, const TypedLine* typed) {
+void Engine::ReadClauseSet(QStringView line, int setNumber, const InputLine* typed) {
   clauses_.Reset();
   window_.SetCommand1Caption(CancelCaption);
   window_.SetCaption(ActiveTitle);
@@ -215,7 +215,7 @@ void Engine::UseNames(std::shared_ptr<const VariableNames> names) {
   if (names_) outcome_.names = names_->Shown();
 }
 
-void Engine::NoteWhatWasRead(QStringView line, int setNumber, const TypedLine* typed, std::int16_t count) {
+void Engine::NoteWhatWasRead(QStringView line, int setNumber, const InputLine* typed, std::int16_t count) {
   if (setsAsRead_) outcome_.read = TypedNotation(clauses_, count, names_.get());
   if (typed == nullptr) return;
   // The clause texts in the plain form have nothing to warn of, unless the

@@ -20,7 +20,7 @@
 
 #include "model/klausel.h"
 #include "model/variable_names.h"
-#include "window/run_state.h"  // Question
+#include "engine/set_outcome.h"  // Question
 
 namespace Kalotrax {
 

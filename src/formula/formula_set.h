@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "formula/formula.h"
-#include "window/run_state.h"
+#include "engine/set_outcome.h"
 
 namespace Kalotrax {
 

@@ -59,8 +59,9 @@ ProcedureRun::ProcedureRun() : parts_(std::make_unique<Parts>()) {}
 ProcedureRun::~ProcedureRun() = default;
 
 ProcedureResult ProcedureRun::Read(const QString& typed, bool check) {
-  TypedLine typedLine;
-  typedLine.text = typed;
+  InputLine typedLine;
+  typedLine.normalised = true;
+  typedLine.typed = typed;
   typedLine.number = 1;
   const QString line = NormaliseClauseLine(typed);
   Engine& engine = parts_->engine;

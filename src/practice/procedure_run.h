@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/klausel.h"  // Literal
-#include "window/run_state.h"
+#include "engine/set_outcome.h"
 
 namespace Kalotrax {
 

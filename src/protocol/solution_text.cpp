@@ -51,10 +51,10 @@ std::string Equation(int variable, bool value, const NamedLiterals* names) {
   return "$" + VariableText(variable, names) + " = " + (value ? "1" : "0") + "$: ";
 }
 
-const std::string& VerdictText(Verdict verdict) {
+const std::string& VerdictText(std::size_t verdict) {
   static const std::array<std::string, 4> words = {"erf" + Q + "ullbar", "unerf" + Q + "ullbar", "unentschieden",
                                                    "abgebrochen"};
-  return words.at(static_cast<std::size_t>(verdict));
+  return words.at(verdict);
 }
 
 // Columns of fixed width, so that the rows of the summary line up.
@@ -152,15 +152,15 @@ std::string SummaryHeading() { return "\\par\\vspace{1cm}\\textbf{Zusammenfassun
 
 std::string SummaryHead() { return Columns("Klauselmenge", "Ergebnis", "Schritte", "Beweis (Zeilen)"); }
 
-std::string SummaryRow(int set, Verdict verdict, int steps, std::size_t proofLines) {
+std::string SummaryRow(int set, std::size_t verdict, int steps, std::size_t proofLines) {
   return Columns(Num(set), VerdictText(verdict), Num(steps), proofLines == 0 ? std::string() : Num(proofLines));
 }
 
 std::string SummaryCounts(std::int64_t sets, std::span<const std::int64_t, 4> byVerdict) {
   std::string text = Num(sets) + (sets == 1 ? " Klauselmenge: " : " Klauselmengen: ");
-  for (std::size_t i = 0; i < Verdicts.size(); ++i) {
+  for (std::size_t i = 0; i < byVerdict.size(); ++i) {
     if (i > 0) text += ", ";
-    text += Num(byVerdict[i]) + " " + VerdictText(Verdicts[i]);
+    text += Num(byVerdict[i]) + " " + VerdictText(i);
   }
   return text + ".\\par";
 }

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "model/klausel.h"
-#include "window/run_state.h"
 
 namespace Kalotrax {
 class NamedLiterals;
@@ -69,9 +68,10 @@ std::string AssignmentCheckedSentence(bool formula);
 
 std::string SummaryHeading();
 // The column heads, then one row per set in the same columns; `proofLines`
-// 0 for a set without a proof.
+// 0 for a set without a proof. A verdict is its place in the counts:
+// satisfiable, unsatisfiable, undecided, stopped (0 to 3).
 std::string SummaryHead();
-std::string SummaryRow(int set, Verdict verdict, int steps, std::size_t proofLines);
+std::string SummaryRow(int set, std::size_t verdict, int steps, std::size_t proofLines);
 // "n Klauselmengen: a erf"ullbar, b unerf"ullbar, c unentschieden, d abgebrochen.\par"
 std::string SummaryCounts(std::int64_t sets, std::span<const std::int64_t, 4> byVerdict);
 

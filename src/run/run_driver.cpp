@@ -485,19 +485,8 @@ bool MakeSetPart(Engine& engine, Window& window, QStringView line, const InputLi
   if (window.ReadsFormulas()) {
     formula.emplace(engine, line, set);
   } else {
-    TypedLine typed;
-    if (check) {
-      typed.number = input.number;
-      typed.column = input.column;
-      if (input.normalised) {
-        typed.text = input.typed;
-      } else {
-        typed.bytes = input.bytes;
-        typed.ended = input.ended;
-      }
-    }
     // A source that has no line as typed gives nothing to check.
-    engine.ReadClauseSet(line, set, check && (!input.normalised || !input.typed.isNull()) ? &typed : nullptr);
+    engine.ReadClauseSet(line, set, check && input.HasTyped() ? &input : nullptr);
   }
   const auto active = [&window] { return window.Caption() == ActiveTitle; };
   while (active()) {

@@ -28,7 +28,7 @@ void RunSummary::Put(Document& document) const {
   document.PutLine(Protocol::SummaryHead());
   int set = 0;
   for (const Row& row : rows_) {
-    document.PutLine(Protocol::SummaryRow(++set, row.verdict, row.steps, static_cast<std::size_t>(row.proofLines)));
+    document.PutLine(Protocol::SummaryRow(++set, static_cast<std::size_t>(row.verdict), row.steps, static_cast<std::size_t>(row.proofLines)));
   }
 }
 

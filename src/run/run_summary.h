@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "files/document.h"
-#include "window/run_state.h"
+#include "engine/set_outcome.h"
 
 namespace Kalotrax {
 

@@ -29,7 +29,7 @@
 #include "support/visible_text.h"
 #include "web/child_run.h"
 #include "web/document_name.h"
-#include "window/run_state.h"
+#include "engine/set_outcome.h"
 
 namespace Kalotrax {
 namespace {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "window/line_source.h"
+#include "engine/set_outcome.h"
 #include "window/run_state.h"
 
 namespace Kalotrax {

@@ -403,10 +403,9 @@ QString CheckWarnings(const QByteArray& bytes, const QString& text1, const QByte
       break;
     }
     NormaliseLine(raw, line);
-    const TypedLine typed{QStringView(), raw.bytes, raw.ended, raw.number, raw.column};
     std::vector<InputWarning> warnings;
     std::int64_t leftOut = 0;
-    CheckTypedLine(typed, line, r.set, warnings, leftOut, true);
+    CheckTypedLine(raw, line, r.set, warnings, leftOut, true);
     if (warnings != r.warnings || leftOut != r.warningsLeftOut) {
       failure = QStringLiteral("Menge %1: die Warnungen des Laufs sind nicht die der Prüfung").arg(r.set);
       break;
