@@ -158,7 +158,7 @@ std::optional<DimacsFormula> ReadDimacsFile(const QString& name) {
   return ReadInput(name, [&name](InputBytes& input) { return ReadDimacs(input, name, [] { return endSignal == 0; }); });
 }
 
-// All bytes of an input, for the formats read whole; at most MaxLineBytes,
+// All bytes of an input, for the formats read whole; at most MaxInputBytes,
 // as much as one line may hold.
 QByteArray ReadWhole(const QString& name) {
   return ReadInput(name, [&name](InputBytes& input) {
@@ -170,10 +170,10 @@ QByteArray ReadWhole(const QString& name) {
       const InputBytes::Read read = input.Take({bytes.data() + at, static_cast<std::size_t>(Block)});
       bytes.resize(at + static_cast<qsizetype>(read.size));
       if (read.state == InputBytes::State::End || (read.state == InputBytes::State::Interrupted && endSignal != 0)) break;
-      if (static_cast<std::size_t>(bytes.size()) > MaxLineBytes) {
+      if (static_cast<std::size_t>(bytes.size()) > MaxInputBytes) {
         const QString what = name == QLatin1String("-") ? QStringLiteral("Die Standardeingabe")
                                                          : QStringLiteral("Die Eingabedatei \"%1\"").arg(STD::VisibleText(name));
-        throw RunError(OutOfRange, QStringLiteral("%1 ist größer als %2 MiB.").arg(what).arg(MaxLineBytes >> 20));
+        throw RunError(OutOfRange, QStringLiteral("%1 ist größer als %2 MiB.").arg(what).arg(MaxInputMebibytes));
       }
     }
     return bytes;

@@ -36,7 +36,7 @@ QByteArray ReadAttempt(const QString& name) {
       break;
     }
     bytes.append(block, n);
-    if (static_cast<std::size_t>(bytes.size()) > MaxLineBytes) {
+    if (static_cast<std::size_t>(bytes.size()) > MaxInputBytes) {
       err = EFBIG;
       break;
     }

@@ -10,6 +10,7 @@
 
 #include "run/sets_ahead.h"
 #include "programs/console.h"
+#include "support/limits.h"
 
 namespace Kalotrax {
 namespace {
@@ -34,7 +35,7 @@ void Describe(QCommandLineParser& parser) {
       "Jede Zeile der Eingabe ist eine Klauselmenge, etwa: {x1, -x2, x3}, {-x4, x2}\n"
       "\n"
       "Mit --formel ist jede Zeile eine Formel, etwa: (x1 -> x2) & (x2 -> x3) & x1 & -x3\n"
-      "  Variablen x1 bis x99 (x oder X) oder Namen wie A, p1 (nicht gemischt), Negation - ¬ ! ~,\n"
+      "  Variablen x1 bis x%1 (x oder X) oder Namen wie A, p1 (nicht gemischt), Negation - ¬ ! ~,\n"
       "  Konjunktion & ∧, Disjunktion | ∨,\n"
       "  Implikation -> →, Äquivalenz <-> ↔, Klammern ( ), Leerzeichen zwischen allem.\n"
       "  Es bindet am stärksten die Negation, dann Konjunktion, Disjunktion, Implikation\n"
@@ -56,7 +57,8 @@ void Describe(QCommandLineParser& parser) {
       "\n"
       "Exit-Status:\n"
       "  0 der Lauf ist vollständig, 1 ein Fehler hat ihn beendet, 2 falscher Aufruf,\n"
-      "  128 + Nummer des Signals, wenn SIGINT, SIGTERM oder SIGHUP ihn beendet hat."));
+      "  128 + Nummer des Signals, wenn SIGINT, SIGTERM oder SIGHUP ihn beendet hat.")
+                                      .arg(MaxVariable));
   parser.addPositionalArgument(QStringLiteral("DATEI"),
                                QStringLiteral("Die Klauselmengen, eine je Zeile (ohne DATEI oder mit \"-\": "
                                               "die Standardeingabe); mit --dimacs eine Formel je DATEI. Eine mit "
@@ -111,7 +113,8 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
                                   QStringLiteral("Jede DATEI ist eine Formel im DIMACS-CNF-Format (Kommentare \"c\", "
                                                  "Problemzeile \"p cnf VARIABLEN KLAUSELN\", Klauseln mit 0 "
                                                  "abgeschlossen) und wird eine Klauselmenge, in der Reihenfolge der "
-                                                 "Dateien; höchstens 64 MiB je Datei."));
+                                                 "Dateien; höchstens %1 MiB je Datei.")
+                                      .arg(MaxInputMebibytes));
   const QCommandLineOption model(QStringLiteral("modell"),
                                  QStringLiteral("Nennt für jede erfüllbare Klauselmenge eine erfüllende Belegung "
                                                 "aller ihrer Variablen, etwa \"erfüllbar mit X1=1, X2=0\"; mit "

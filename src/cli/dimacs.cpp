@@ -10,6 +10,7 @@
 #include "files/input_bytes.h"
 #include "support/run_error.h"
 #include "support/visible_text.h"
+#include "support/limits.h"
 
 namespace Kalotrax {
 namespace {
@@ -141,8 +142,8 @@ void DimacsReader::Literal(std::int64_t literal) {
                           .arg(literal)
                           .arg(variables_));
   }
-  if (variable > 99 && aboveNinetyNine_ == 0) {
-    aboveNinetyNine_ = variable;
+  if (variable > MaxVariable && beyondMaxVariable_ == 0) {
+    beyondMaxVariable_ = variable;
     aboveLine_ = lineNumber_;
   }
   line_ += open_ ? ", " : line_.empty() ? "{" : ", {";
@@ -172,12 +173,13 @@ DimacsFormula DimacsReader::Finish() {
         {DimacsWarningKind::ClauseCount, problemLine_, 0,
          QStringLiteral("%1: Die Problemzeile nennt %2 Klauseln, gelesen wurden %3.").arg(File()).arg(declaredClauses_).arg(clauses_)});
   }
-  if (aboveNinetyNine_ > 0) {
+  if (beyondMaxVariable_ > 0) {
     formula.warnings.push_back({DimacsWarningKind::VariableRange, aboveLine_, 0,
-                                QStringLiteral("%1: Variablen über 99 (etwa X%2) werden nicht eliminiert; "
+                                QStringLiteral("%1: Variablen über %2 (etwa X%3) werden nicht eliminiert; "
                                                "die Klauselmenge kann deshalb unentschieden bleiben.")
                                     .arg(File())
-                                    .arg(aboveNinetyNine_)});
+                                    .arg(MaxVariable)
+                                    .arg(beyondMaxVariable_)});
   }
   formula.line = line_.empty() ? QStringLiteral(" ") : QString::fromLatin1(line_.data(), static_cast<qsizetype>(line_.size()));
   return formula;
@@ -211,10 +213,10 @@ std::optional<DimacsFormula> ReadDimacs(InputBytes& input, const QString& name, 
       break;
     }
     total += read.size;
-    if (total > MaxDimacsBytes) {
+    if (total > MaxInputBytes) {
       throw RunError(OutOfRange, QStringLiteral("Die DIMACS-Datei \"%1\" ist größer als %2 MiB (entpackt gezählt).")
                                      .arg(STD::VisibleText(name))
-                                     .arg(MaxDimacsBytes >> 20));
+                                     .arg(MaxInputMebibytes));
     }
     std::string_view bytes(block.data(), read.size);
     for (std::size_t lf; more && (lf = bytes.find('\n')) != std::string_view::npos; bytes.remove_prefix(lf + 1)) {

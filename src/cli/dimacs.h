@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +18,10 @@ namespace Kalotrax {
 
 class InputBytes;
 
-// The most bytes of one file, counted decompressed: the formula becomes one
-// clause-set line, and a typed line may hold as much.
-inline constexpr std::size_t MaxDimacsBytes = std::size_t{64} * 1024 * 1024;
+// A file holds at most MaxInputBytes, counted decompressed: the formula
+// becomes one clause-set line, and a typed line may hold as much.
 // The most variables of a problem line: a clause holds literals of 16 bits.
-inline constexpr std::int64_t MaxDimacsVariables = 32767;
+inline constexpr std::int64_t MaxDimacsVariables = std::numeric_limits<std::int16_t>::max();
 
 enum class DimacsWarningKind { ClauseCount, VariableRange, EmptyClause };
 
@@ -74,7 +74,7 @@ class DimacsReader {
   std::int64_t clauses_ = 0;
   bool open_ = false;           // a clause has begun and waits for its 0
   std::int64_t openLine_ = 0;   // the line of its last literal
-  std::int64_t aboveNinetyNine_ = 0;  // the first variable beyond the engine's 99
+  std::int64_t beyondMaxVariable_ = 0;  // the first variable beyond MaxVariable
   std::int64_t aboveLine_ = 0;
   std::int64_t emptyClauses_ = 0;
   std::int64_t firstEmptyLine_ = 0;
@@ -83,7 +83,7 @@ class DimacsReader {
 
 // The formula of a whole text.
 DimacsFormula ReadDimacs(QByteArrayView bytes, const QString& name);
-// The formula of all of `input`, at most MaxDimacsBytes; nothing when a
+// The formula of all of `input`, at most MaxInputBytes; nothing when a
 // signal came and `goOn` said to stop.
 std::optional<DimacsFormula> ReadDimacs(InputBytes& input, const QString& name, const std::function<bool()>& goOn);
 

@@ -19,6 +19,7 @@
 #include "engine/typed_signs.h"
 #include "support/line_bytes.h"
 #include "support/visible_text.h"
+#include "support/limits.h"
 
 namespace Kalotrax {
 namespace {
@@ -176,7 +177,7 @@ QString PassedOverHint(QStringView run) {
         break;
     }
   }
-  if (QChar(c).isLetter()) return QStringLiteral("; Variablen heißen x1 bis x99.");
+  if (QChar(c).isLetter()) return QStringLiteral("; Variablen heißen x1 bis x%1.").arg(MaxVariable);
   return QStringLiteral(".");
 }
 
@@ -290,9 +291,9 @@ class Check {
                .arg(Quoted(QString::fromStdString(number_.Text())))
                .arg(value));
     }
-    if (variable > 99 || (variable == 0 && !rounded)) {
+    if (variable > MaxVariable || (variable == 0 && !rounded)) {
       Warn(WarningKind::VariableRange, piece_.digit,
-           QStringLiteral("X%1 liegt nicht zwischen X1 und X99 und wird nie eliminiert.").arg(variable));
+           QStringLiteral("X%1 liegt nicht zwischen X1 und X%2 und wird nie eliminiert.").arg(variable).arg(MaxVariable));
     }
   }
   void IsNoLiteral() {

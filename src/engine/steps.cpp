@@ -18,6 +18,7 @@
 #include "protocol/solution_text.h"
 #include "support/run_error.h"
 #include "support/std.h"
+#include "support/limits.h"
 
 namespace Kalotrax {
 namespace {
@@ -44,8 +45,8 @@ const std::string& UnsatisfiableStep() {
 // The steps on the variables 1 to 99, made once for all: the sets of a run
 // may be made on several threads at a time.
 const std::string& ResolutionStep(int k) {
-  static const std::array<std::string, 100> made = [] {
-    std::array<std::string, 100> m;
+  static const std::array<std::string, MaxVariable + 1> made = [] {
+    std::array<std::string, MaxVariable + 1> m;
     for (std::size_t j = 0; j < m.size(); ++j) {
       m[j] = StepHead(Protocol::ResolutionSentence(Protocol::VariableLatex(static_cast<int>(j))));
     }
@@ -56,8 +57,8 @@ const std::string& ResolutionStep(int k) {
 
 // `p` the polarity: +1 gives "positiv" and the value 1, -1 "negativ" and 0.
 const std::string& PureLiteralStep(int k, int p) {
-  static const std::array<std::array<std::string, 2>, 100> made = [] {
-    std::array<std::array<std::string, 2>, 100> m;
+  static const std::array<std::array<std::string, 2>, MaxVariable + 1> made = [] {
+    std::array<std::array<std::string, 2>, MaxVariable + 1> m;
     for (std::size_t j = 0; j < m.size(); ++j) {
       const std::string n = Protocol::VariableLatex(static_cast<int>(j));
       m[j][0] = StepHead(Protocol::PureLiteralSentence(n, "negativ", 0));
@@ -149,7 +150,7 @@ void Engine::CheckEnd() {
 
 bool Engine::NextVariable() {
   bool found = false;
-  while (std::abs(int{currentVar_}) < 99) {
+  while (std::abs(int{currentVar_}) < MaxVariable) {
     currentVar_ = static_cast<std::int16_t>((std::abs(int{currentVar_}) + 1) * Sign(currentVar_));
     if (currentVar_ == 0) currentVar_ = 1;
     for (const Klausel& c : clauses_) {
@@ -306,7 +307,7 @@ void Engine::StopAt(const LimitExceeded& limit, int variable) {
 void Engine::EndUndecided() {
   static const std::string step = StepHead(Protocol::UndecidedSentence());
   Report(step, Step{});
-  outcome_.reason = QStringLiteral("keine Variable zwischen X1 und X99 übrig");
+  outcome_.reason = QStringLiteral("keine Variable zwischen X1 und X%1 übrig").arg(MaxVariable);
   outcome_.stop = StopKind::NoVariable;
   window_.SetCaption(IdleTitle);
 }

@@ -17,6 +17,7 @@
 
 #include "model/variable_names.h"
 #include "support/visible_text.h"
+#include "support/limits.h"
 
 namespace Kalotrax {
 
@@ -377,8 +378,9 @@ class Parser {
         throw NotAnOperator(QStringLiteral("⇔"), Equivalence);
       case u'\u22A4':
       case u'\u22A5':
-        throw Error(QStringLiteral("Konstanten wie %1 gibt es in Formeln nicht, nur Variablen x1 bis x99.")
-                        .arg(Quoted(c)));
+        throw Error(QStringLiteral("Konstanten wie %1 gibt es in Formeln nicht, nur Variablen x1 bis x%2.")
+                        .arg(Quoted(c))
+                        .arg(MaxVariable));
       default:
         break;
     }
@@ -402,10 +404,13 @@ class Parser {
     const QStringView number = text_.sliced(at_ + 1, digits);
     if (number.front() == u'0') {
       throw Error(number.size() == 1 || std::all_of(number.begin(), number.end(), [](QChar d) { return d == u'0'; })
-                      ? QStringLiteral("Eine Variable x0 gibt es nicht: die Variablen heißen x1 bis x99.")
+                      ? QStringLiteral("Eine Variable x0 gibt es nicht: die Variablen heißen x1 bis x%1.").arg(MaxVariable)
                       : QStringLiteral("Die Nummer einer Variablen beginnt nicht mit 0."));
     }
-    if (digits > 2) throw Error(QStringLiteral("Die Variablen gehen nur bis x99."));
+    // Five digits at most fit toInt; more are beyond MaxVariable anyway.
+    if (digits > 5 || number.toInt() > MaxVariable) {
+      throw Error(QStringLiteral("Die Variablen gehen nur bis x%1.").arg(MaxVariable));
+    }
     Kind(false);
     variable_ = static_cast<Literal>(number.toInt());
     length_ = end - at_;
@@ -425,8 +430,9 @@ class Parser {
     if (letter(end)) {
       while (letter(end) || (At(end) >= u'0' && At(end) <= u'9')) ++end;
       throw Error(QStringLiteral("„%1“ ist kein Name: ein Name ist ein Buchstabe, dahinter höchstens Ziffern, etwa p "
-                                 "oder p1; Variablen heißen auch x1 bis x99.")
-                      .arg(STD::VisibleText(text_.sliced(at_, end - at_), 12)));
+                                 "oder p1; Variablen heißen auch x1 bis x%2.")
+                      .arg(STD::VisibleText(text_.sliced(at_, end - at_), 12))
+                      .arg(MaxVariable));
     }
     const auto* const from = reinterpret_cast<const char16_t*>(text_.data());
     const std::optional<LetterName> name = ReadName(from + at_, from + end);

@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "support/limits.h"
+
 namespace Kalotrax {
 
 // The most names a set may have: its variables are X1 to X99.
-inline constexpr int MostNames = 99;
+inline constexpr int MostNames = MaxVariable;
 // The highest number a name may have ("p9999").
 inline constexpr int MostNameNumber = 9999;
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "support/run_error.h"
+#include "support/limits.h"
 
 namespace Kalotrax {
 namespace {
@@ -44,7 +45,7 @@ std::set<int> VariablesOf(const ClauseSet& set) {
   std::set<int> variables;
   for (const auto& clause : set) {
     for (const Literal l : clause) {
-      if (l != 0 && std::abs(int{l}) <= 99) variables.insert(std::abs(int{l}));
+      if (l != 0 && std::abs(int{l}) <= MaxVariable) variables.insert(std::abs(int{l}));
     }
   }
   return variables;

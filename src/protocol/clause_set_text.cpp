@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/limits.h"
+
 namespace Kalotrax {
 namespace {
 
@@ -52,7 +54,7 @@ LongText MakeText(int literal) {
 // The variables the procedure knows, each text in a slot of 16 bytes that is
 // copied with one fixed-length move ("\neg X_{99},\:" has 14 characters,
 // the longest name's "\neg p_{9999},\:" 16).
-constexpr int Cached = 99;
+constexpr int Cached = MaxVariable;
 constexpr std::size_t SlotSize = 16;
 static_assert(Cached == MostNames && MostNameNumber <= 9999);
 

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <span>
 
+#include "support/limits.h"
+
 namespace Kalotrax::Protocol {
 namespace {
 
@@ -172,27 +174,27 @@ std::string AnswerParagraph(int premises, bool yes, std::string_view assignment)
 }
 
 std::string UndecidedSentence() {
-  return "Die Klauselmenge enth" + Q + "alt nur noch Literale, deren Nummer nicht zwischen 1 und 99 liegt. Daher "
-         "bleibt ihre Erf" + Q + "ullbarkeit unentschieden.";
+  return "Die Klauselmenge enth" + Q + "alt nur noch Literale, deren Nummer nicht zwischen 1 und " + Num(MaxVariable) +
+         " liegt. Daher bleibt ihre Erf" + Q + "ullbarkeit unentschieden.";
 }
 
 std::string TooManyClausesReadSentence() {
-  return "Die Klauselmenge hat mehr als 32767 Klauseln. Daher wird ihr Test abgebrochen.";
+  return "Die Klauselmenge hat mehr als " + Num(MaxCount) + " Klauseln. Daher wird ihr Test abgebrochen.";
 }
 
 std::string TooManyLiteralsReadSentence() {
-  return "Eine Klausel der Klauselmenge hat mehr als 32767 Literale. Daher wird der Test der Klauselmenge "
-         "abgebrochen.";
+  return "Eine Klausel der Klauselmenge hat mehr als " + Num(MaxCount) +
+         " Literale. Daher wird der Test der Klauselmenge abgebrochen.";
 }
 
 std::string TooManyResolventsSentence(std::string_view variable) {
   return "Die Resolution nach $" + std::string(variable) + "$ br" + Q +
-         "auchte mehr als 32767 Klauseln. Daher wird der Test der Klauselmenge abgebrochen.";
+         "auchte mehr als " + Num(MaxCount) + " Klauseln. Daher wird der Test der Klauselmenge abgebrochen.";
 }
 
 std::string TooLongResolventSentence(std::string_view variable) {
   return "Die Resolution nach $" + std::string(variable) + "$ erg" + Q +
-         "abe eine Klausel mit mehr als 32767 Literalen. Daher wird der Test der Klauselmenge abgebrochen.";
+         "abe eine Klausel mit mehr als " + Num(MaxCount) + " Literalen. Daher wird der Test der Klauselmenge abgebrochen.";
 }
 
 }  // namespace Kalotrax::Protocol

@@ -87,13 +87,13 @@ StreamLines::Raw StreamLines::ReadRaw() {
     const char* const from = block_.data() + at_;
     const auto* lf = static_cast<const char*>(std::memchr(from, '\n', filled_ - at_));
     const std::size_t take = lf != nullptr ? static_cast<std::size_t>(lf - from) : filled_ - at_;
-    if (raw_.size() + take > MaxLineBytes) {
+    if (raw_.size() + take > MaxInputBytes) {
       const QString where = isStream_ ? QStringLiteral("der %1").arg(name_)
                                       : QStringLiteral("der Eingabedatei \"%1\"").arg(STD::VisibleText(name_));
       throw RunError(OutOfRange, QStringLiteral("Die Zeile %1 %2 ist länger als %3 MiB.")
                                      .arg(lineNumber_)
                                      .arg(where)
-                                     .arg(MaxLineBytes / (std::size_t{1024} * 1024)));
+                                     .arg(MaxInputMebibytes));
     }
     raw_.append(from, take);
     at_ += take;

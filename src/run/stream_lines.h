@@ -18,11 +18,12 @@
 
 #include "window/line_source.h"
 #include "files/input_bytes.h"
+#include "support/limits.h"
 
 namespace Kalotrax {
 
-// The longest input line read; a longer one ends the run before memory runs out.
-inline constexpr std::size_t MaxLineBytes = std::size_t{64} * 1024 * 1024;
+// The longest input line read is MaxInputBytes; a longer one ends the run
+// before memory runs out.
 
 // A comment of the command line's input: a line whose first character other
 // than a blank or a tab is "%" or "#"; of bytes or of text.

@@ -8,9 +8,9 @@
 
 #include <QString>
 #include <QStringView>
-#include <cstdint>
 #include <exception>
-#include <limits>
+
+#include "support/limits.h"
 
 namespace Kalotrax {
 
@@ -57,10 +57,6 @@ class LimitExceeded : public std::exception {
   Kind kind_;
   QString reason_;
 };
-
-// The most clauses of the list and the most literals of a clause: both are
-// counted in 16 bits.
-inline constexpr int MaxCount = std::numeric_limits<std::int16_t>::max();
 
 LimitExceeded TooManyClauses();
 LimitExceeded TooManyLiterals();

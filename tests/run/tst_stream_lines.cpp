@@ -163,7 +163,7 @@ void TestStreamLines::eachLineAsNormalised() {
 // Ends the run before the line is held, naming it; nothing is written.
 void TestStreamLines::lineTooLong() {
   QTemporaryDir dir;
-  const QByteArray input = "{x1}\n" + QByteArray(static_cast<qsizetype>(MaxLineBytes) + 1, 'x');
+  const QByteArray input = "{x1}\n" + QByteArray(static_cast<qsizetype>(MaxInputBytes) + 1, 'x');
   const int fd = TestUtil::MemoryFile(input);
   QVERIFY(fd >= 0);
   TestUtil::Streamed<> window(fd, dir.filePath(QStringLiteral("lang")));
