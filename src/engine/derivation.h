@@ -15,7 +15,6 @@
 
 #include "engine/resolution_proof.h"
 #include "model/clause_list.h"
-#include "model/clause_room.h"
 
 namespace Kalotrax {
 
@@ -30,13 +29,13 @@ class Derivation {
                           static_cast<std::int16_t>(variable)});
     ids_.push_back(static_cast<std::int32_t>(nodes_.size() - 1));
   }
-  // ClauseRoom::DeleteWhere, the clauses' nodes kept in step with the list:
+  // ClauseList::DeleteWhere, the clauses' nodes kept in step with the list:
   // it asks for every clause once, in order, so the nodes of those kept
   // close up as it goes.
   template <class Pred>
   void DeleteWhere(ClauseList& list, Pred doomed) {
     std::size_t kept = 0;
-    ClauseRoom::DeleteWhere(list, [&](std::int16_t i, const Klausel& c) {
+    list.DeleteWhere([&](std::int16_t i, const Klausel& c) {
       const bool gone = doomed(i, c);
       if (!gone) ids_[kept++] = ids_[static_cast<std::size_t>(i)];
       return gone;

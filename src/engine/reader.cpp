@@ -11,7 +11,6 @@
 #include "engine/line_names.h"
 #include "engine/engine.h"
 #include "engine/engine_room.h"
-#include "model/clause_room.h"
 #include "protocol/protocol.h"
 #include "support/run_error.h"
 #include "support/std.h"
@@ -37,7 +36,7 @@ class PlainClauses {
   static const char16_t* Read(const char16_t* c, const char16_t* end, ClauseList& clauses) {
     PlainClauses clause;
     while (const char16_t* const close = clause.ReadOne(c, end)) {
-      ClauseRoom::AddClause(clauses, clause.Literals(), clause.eins_);
+      clauses.AddClause(clause.Literals(), clause.eins_);
       c = SkipClauseEnd(close, end);
     }
     return c;

@@ -12,7 +12,6 @@
 #include "engine/engine.h"
 #include "engine/derivation.h"
 #include "engine/engine_room.h"
-#include "model/clause_room.h"
 #include "protocol/clause_set_text.h"
 #include "protocol/protocol.h"
 #include "protocol/solution_text.h"
@@ -69,14 +68,14 @@ const std::string& PureLiteralStep(int k, int p) {
   return made.at(static_cast<std::size_t>(k)).at(p > 0 ? 1 : 0);
 }
 
-// ClauseRoom::DeleteWhere, with the clauses' origins kept in step when the
+// ClauseList::DeleteWhere, with the clauses' origins kept in step when the
 // worked solution records them.
 template <class Pred>
 void DeleteClauses(ClauseList& clauses, Derivation* derivation, Pred doomed) {
   if (derivation != nullptr) {
     derivation->DeleteWhere(clauses, doomed);
   } else {
-    ClauseRoom::DeleteWhere(clauses, doomed);
+    clauses.DeleteWhere(doomed);
   }
 }
 
@@ -269,7 +268,7 @@ void Engine::AddResolvents(std::int16_t i, const MarkedClause& a, bool plain, st
     // Two clauses without a tautology give one only through such a pair.
     std::optional<bool> eins;
     if (plain && !b.Eins()) eins = (crossed & ResolutionMarks::Negates) != 0;
-    ClauseRoom::AddResolvent(clauses_, std::span<const Literal>(head, end), i, j, eins);
+    clauses_.AddResolvent(i, j, std::span<const Literal>(head, end), eins);
     if (recording_.solution) NoteResolvent(i, j);
   }
 }

@@ -11,6 +11,19 @@ const QString Index = QStringLiteral("Klauselindex");
 
 }  // namespace
 
+Klausel& ClauseList::AddClause(std::span<const Literal> distinct, std::optional<bool> eins) {
+  CheckRoom();
+  return clauses_.emplace_back(distinct, eins);
+}
+
+Klausel& ClauseList::AddResolvent(std::int16_t a, std::int16_t b, std::span<const Literal> literals,
+                                  std::optional<bool> eins) {
+  CheckRoom();
+  // Made before the list grows: nothing of it is held while it does.
+  Klausel made = Klausel::Resolvent(Clauses(a), Clauses(b), literals, eins);
+  return clauses_.emplace_back(std::move(made));
+}
+
 void ClauseList::TooMany() { throw TooManyClauses(); }
 
 void ClauseList::DeleteClause(std::int16_t index) {

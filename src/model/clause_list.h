@@ -4,7 +4,10 @@
 // The clauses under test, in the order they were appended. Indices run from
 // 0 to ClauseCount - 1; index ClauseCount is the spare slot, an empty clause.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -28,7 +31,29 @@ class ClauseList {
     // spare slot is an empty clause again.
     return clauses_.emplace_back(std::move(spare_));
   }
+  // AddClause filled at once: with a clause of the literals `distinct` (as
+  // Klausel takes them), or with the resolvent of the clauses at `a` and `b`
+  // (as Klausel::Resolvent). Throws as AddClause, then as Klausel does; a
+  // clause that cannot be made leaves the list as it was.
+  Klausel& AddClause(std::span<const Literal> distinct, std::optional<bool> eins);
+  Klausel& AddResolvent(std::int16_t a, std::int16_t b, std::span<const Literal> literals, std::optional<bool> eins);
   void DeleteClause(std::int16_t index);
+  // DeleteClause of every clause for which `doomed(index, clause)` holds,
+  // as from the top down, in one pass that moves every clause kept at most
+  // once. `doomed` is asked once for every clause, in increasing order.
+  template <class Pred>
+  void DeleteWhere(Pred doomed) {
+    const std::size_t n = clauses_.size();
+    // Up to the first doomed clause nothing moves; most calls find none.
+    std::size_t i = 0;
+    while (i < n && !doomed(static_cast<std::int16_t>(i), clauses_[i])) ++i;
+    if (i == n) return;
+    std::size_t kept = i;
+    for (++i; i < n; ++i) {
+      if (!doomed(static_cast<std::int16_t>(i), clauses_[i])) clauses_[kept++] = std::move(clauses_[i]);
+    }
+    clauses_.resize(kept);
+  }
   // Empties the list; its room stays for the next clause set.
   void Reset();
 
@@ -46,8 +71,6 @@ class ClauseList {
   std::vector<Klausel>::const_iterator end() const { return clauses_.end(); }
 
  private:
-  friend struct ClauseRoom;  // makes and drops the engine's clauses in bulk
-
   void CheckRoom() const {
     if (clauses_.size() >= MaxCount) TooMany();
   }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "model/clause_room.h"
 #include "support/run_error.h"
 
 namespace Kalotrax {
@@ -45,17 +44,39 @@ class SignBits {
 
 }  // namespace
 
-void ClauseRoom::FillResolvent(Klausel& clause, std::span<const Literal> literals, std::uint64_t variables,
-                               std::optional<bool> eins) {
+Klausel::Klausel(std::span<const Literal> distinct, std::optional<bool> eins) {
+  AddDistinct(distinct);
+  eins_ = static_cast<std::int8_t>(eins ? int{*eins} : -1);
+}
+
+Klausel Klausel::Resolvent(const Klausel& a, const Klausel& b, std::span<const Literal> literals,
+                           std::optional<bool> eins) {
+  if (literals.size() > MaxCount) throw TooManyLiterals();
+  Klausel clause;
   const auto size = static_cast<std::uint16_t>(literals.size());
-  if (size > Klausel::Inline) {
+  if (size > Inline) {
     clause.heap_ = std::make_unique_for_overwrite<Literal[]>(size);
     clause.capacity_ = size;
   }
   std::memcpy(clause.Data(), literals.data(), size * sizeof(Literal));
   clause.size_ = size;
-  clause.variables_ = variables;
+  // The bits of both clauses hold every variable of the resolvent.
+  clause.variables_ = a.variables_ | b.variables_;
   clause.eins_ = static_cast<std::int8_t>(eins ? int{*eins} : -1);
+  return clause;
+}
+
+void Klausel::AddDistinct(std::span<const Literal> distinct) {
+  const std::size_t size = size_ + distinct.size();
+  if (size > capacity_) Reserve(size);
+  Literal* to = Data() + size_;
+  for (const Literal l : distinct) {
+    *to++ = l;
+    variables_ |= Bit(l);
+  }
+  size_ = static_cast<std::uint16_t>(size);
+  spare_ = 0;
+  eins_ = -1;
 }
 
 Klausel::Klausel(const Klausel& other)

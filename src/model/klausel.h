@@ -14,9 +14,10 @@
 // most calls of Inside at once, and the answer of Eins, kept until the
 // literals change, so that a clause is tested for a tautology only once.
 
+#include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace Kalotrax {
@@ -26,6 +27,13 @@ using Literal = std::int16_t;
 class Klausel {
  public:
   Klausel() = default;
+  // A clause of the literals `distinct`, none of them twice, in their order;
+  // `eins` is their answer of Eins where the maker knows it. Throws as Add does.
+  explicit Klausel(std::span<const Literal> distinct, std::optional<bool> eins = std::nullopt);
+  // The resolvent of `a` and `b` made of `literals`, each of them a literal
+  // of `a` or `b`, none twice; `eins` as above.
+  static Klausel Resolvent(const Klausel& a, const Klausel& b, std::span<const Literal> literals,
+                           std::optional<bool> eins);
   Klausel(const Klausel& other);
   // Moves are inline: the list moves clauses by the thousand when it closes gaps.
   Klausel(Klausel&& other) noexcept
@@ -34,8 +42,8 @@ class Klausel {
         size_(other.size_),
         capacity_(other.capacity_),
         spare_(other.spare_),
-        eins_(other.eins_) {
-    if (!heap_) std::memcpy(inline_, other.inline_, sizeof inline_);
+        eins_(other.eins_),
+        inline_(other.inline_) {
     other.Forget();
   }
   Klausel& operator=(const Klausel& other);
@@ -47,7 +55,7 @@ class Klausel {
       capacity_ = other.capacity_;
       spare_ = other.spare_;
       eins_ = other.eins_;
-      std::memcpy(inline_, other.inline_, sizeof inline_);  // whether in use or not: no branch
+      inline_ = other.inline_;
       other.Forget();
     }
     return *this;
@@ -68,7 +76,7 @@ class Klausel {
   void Add(Literal wert);
   // The batched Add, for literals the clause does not hold, none of them
   // twice: appends them in their order. Throws as Add does.
-  void AddDistinct(std::span<const Literal> distinct) { Fill(distinct); }
+  void AddDistinct(std::span<const Literal> distinct);
 
   // True when some literal and its negation are both held.
   bool Eins() const {
@@ -88,22 +96,6 @@ class Klausel {
   }
 
  private:
-  friend struct ClauseRoom;  // makes the engine's clauses in one step
-
-  void Fill(std::span<const Literal> distinct) {
-    // Inline for a short clause: the reader makes millions.
-    const std::size_t size = size_ + distinct.size();
-    if (size > capacity_) Reserve(size);
-    Literal* to = Data() + size_;
-    for (const Literal l : distinct) {
-      *to++ = l;
-      variables_ |= Bit(l);
-    }
-    size_ = static_cast<std::uint16_t>(size);
-    spare_ = 0;
-    eins_ = -1;
-  }
-
   static constexpr std::size_t Inline = 12;
 
   // The bit of a literal's variable, taken modulo 64.
@@ -111,8 +103,8 @@ class Klausel {
     const auto a = static_cast<unsigned>(l < 0 ? -int{l} : int{l});
     return std::uint64_t{1} << (a & 63U);
   }
-  const Literal* Data() const { return heap_ ? heap_.get() : inline_; }
-  Literal* Data() { return heap_ ? heap_.get() : inline_; }
+  const Literal* Data() const { return heap_ ? heap_.get() : inline_.data(); }
+  Literal* Data() { return heap_ ? heap_.get() : inline_.data(); }
   bool Tautological() const;
   // Room for `count` literals; throws LimitExceeded beyond MaxCount.
   void Reserve(std::size_t count);
@@ -140,7 +132,7 @@ class Klausel {
   // Every change of the literals forgets it.
   mutable std::int8_t eins_ = -1;
   // The literals while there are at most Inline of them.
-  Literal inline_[Inline] = {};
+  std::array<Literal, Inline> inline_ = {};
 };
 
 }  // namespace Kalotrax

@@ -3,7 +3,6 @@
 #include <QtTest>
 
 #include "model/clause_list.h"
-#include "model/clause_room.h"
 #include "support/run_error.h"
 
 using Kalotrax::ClauseList;
@@ -67,7 +66,7 @@ class TestClauseList : public QObject {
 
   void deleteWhereKeepsOrder() {
     ClauseList list = Make({1, 2, 3, 4, 5, 6});
-    Kalotrax::ClauseRoom::DeleteWhere(list, [](std::int16_t i, const Kalotrax::Klausel& c) { return i == 0 || c.Var(0) % 2 == 0; });
+    list.DeleteWhere([](std::int16_t i, const Kalotrax::Klausel& c) { return i == 0 || c.Var(0) % 2 == 0; });
     QCOMPARE(Names(list), (QList<int>{3, 5}));
   }
 
