@@ -18,11 +18,11 @@
 #include "engine/set_details.h"
 #include "engine/set_outcome.h"
 #include "engine/step.h"
+#include "engine/step_result.h"
 #include "model/clause_list.h"
 #include "model/variable_names.h"
 #include "protocol/clause_set_text.h"
 #include "protocol/protocol.h"
-#include "window/window.h"
 #include "files/document.h"
 
 namespace Kalotrax {
@@ -34,21 +34,24 @@ class NumberReader;
 class Engine {
  public:
   // The paragraphs go to `document`.
-  Engine(Window& window, Document& document);
+  explicit Engine(Document& document);
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
   ~Engine();
 
-  // Resets the list, makes the run state active, reads the line and writes
-  // the introduction. `setNumber` names the set in error messages and
-  // warnings. With `typed`, the line as it was typed, the outcome gets the
-  // warnings of the input check.
-  void ReadClauseSet(QStringView line, int setNumber = 1, const InputLine* typed = nullptr);
+  // Resets the list, reads the line and writes the introduction; Decided
+  // when a limit stopped the set while reading. `setNumber` names the set
+  // in error messages and warnings. With `typed`, the line as it was typed,
+  // the outcome gets the warnings of the input check.
+  StepResult ReadClauseSet(QStringView line, int setNumber = 1, const InputLine* typed = nullptr);
   void RemoveTautologies();
-  void CheckEnd();
-  // True when it eliminated a variable; false when none of X1 to X99 is left.
-  bool NextVariable();
-  void ResolveVariable();
+  // Decided when it wrote the set's verdict.
+  StepResult CheckEnd();
+  // WentOn when it eliminated a variable, Decided when a limit stopped the
+  // set in it, NothingLeft when none of X1 to X99 is left.
+  StepResult NextVariable();
+  // Decided when a limit stopped the set instead.
+  StepResult ResolveVariable();
   void RemovePureLiteral();
 
   Document& Output() { return document_; }
@@ -59,8 +62,8 @@ class Engine {
   // reason after a limit of the clause model, Undecided otherwise.
   const SetOutcome& Outcome() const { return outcome_; }
   SetOutcome& Outcome() { return outcome_; }
-  // Ends the set as a cancel would, for a limit: of the clause model, or of
-  // the conversion of a formula before any set is read.
+  // Stops the set for a limit: of the clause model, or of the conversion of
+  // a formula before any set is read.
   void Stop(const QString& reason);
   // With models on, a Satisfiable outcome carries a satisfying assignment.
   void RecordModels(bool on) { trail_.SetOn(on || recording_.solution); }
@@ -130,7 +133,6 @@ class Engine {
   // The names of the set read, its literals' texts and what the outcome says of them.
   void UseNames(std::shared_ptr<const VariableNames> names);
 
-  Window& window_;
   Document& document_;
   ClauseList clauses_;
   std::int16_t currentVar_ = 0;

@@ -144,10 +144,8 @@ inline void Engine::AddLiteral(Literal value) {
   room_->literals.Insert(value);
 }
 
-void Engine::ReadClauseSet(QStringView line, int setNumber, const InputLine* typed) {
+StepResult Engine::ReadClauseSet(QStringView line, int setNumber, const InputLine* typed) {
   clauses_.Reset();
-  window_.SetCommand1Caption(CancelCaption);
-  window_.SetCaption(ActiveTitle);
   currentVar_ = 0;
   outcome_ = SetOutcome();
   stepNumber_ = 0;
@@ -189,7 +187,7 @@ void Engine::ReadClauseSet(QStringView line, int setNumber, const InputLine* typ
     const int whole = clauses_.ClauseCount() - (limit.kind() == LimitExceeded::Kind::Literals ? 1 : 0);
     NoteWhatWasRead(line, setNumber, typed, static_cast<std::int16_t>(whole));
     StopAt(limit, 0);
-    return;
+    return StepResult::Decided;
   }
   NoteWhatWasRead(line, setNumber, typed, clauses_.ClauseCount());
   trail_.Start(clauses_, setNumber);
@@ -206,6 +204,7 @@ void Engine::ReadClauseSet(QStringView line, int setNumber, const InputLine* typ
   } else {
     document_.PutLine(tail);
   }
+  return StepResult::WentOn;
 }
 
 void Engine::UseNames(std::shared_ptr<const VariableNames> names) {
@@ -276,9 +275,6 @@ const char16_t* Engine::ReadNamedClauseText(const char16_t* c, const char16_t* e
   return ReadClauseTextWith(c, end, sink);
 }
 
-void Engine::Stop(const QString& reason) {
-  outcome_ = SetOutcome{Verdict::Stopped, reason};
-  window_.SetCaption(IdleTitle);
-}
+void Engine::Stop(const QString& reason) { outcome_ = SetOutcome{Verdict::Stopped, reason}; }
 
 }  // namespace Kalotrax

@@ -81,8 +81,7 @@ void DeleteClauses(ClauseList& clauses, Derivation* derivation, Pred doomed) {
 
 }  // namespace
 
-Engine::Engine(Window& window, Document& document)
-    : window_(window), document_(document), room_(std::make_unique<Room>()) {}
+Engine::Engine(Document& document) : document_(document), room_(std::make_unique<Room>()) {}
 
 Engine::~Engine() = default;
 
@@ -121,11 +120,10 @@ void Engine::RemoveTautologies() {
   Report(TautologyStep(), Step{Step::Kind::Tautologie, 0, &clauses_});
 }
 
-void Engine::CheckEnd() {
+StepResult Engine::CheckEnd() {
   const std::int16_t n = clauses_.ClauseCount();
   if (n == 0) {
     Report(SatisfiableStep(), Step{});
-    window_.SetCaption(IdleTitle);
     outcome_.verdict = Verdict::Satisfiable;
     if (trail_.On()) outcome_.model = trail_.Model();
     if (recording_.solution) details_->assignment = trail_.Reasons();
@@ -137,17 +135,17 @@ void Engine::CheckEnd() {
       // The proof derives the first, the earliest made.
       if (recording_.solution && !details_->proof) details_->proof = room_->derivation.ProofOf(index);
       Report(UnsatisfiableStep(), Step{});
-      window_.SetCaption(IdleTitle);
       outcome_.verdict = Verdict::Unsatisfiable;
     }
     ++index;
   }
+  return Decided(outcome_.verdict) ? StepResult::Decided : StepResult::WentOn;
 }
 
 //=================================================================================================
 // Variable selection
 
-bool Engine::NextVariable() {
+StepResult Engine::NextVariable() {
   bool found = false;
   while (std::abs(int{currentVar_}) < MaxVariable) {
     currentVar_ = static_cast<std::int16_t>((std::abs(int{currentVar_}) + 1) * Sign(currentVar_));
@@ -160,16 +158,15 @@ bool Engine::NextVariable() {
         found = true;
         currentVar_ = static_cast<std::int16_t>(currentVar_ * r);
       } else if (r == -1) {
-        ResolveVariable();
-        return true;
+        return ResolveVariable();
       }
     }
     if (found) {
       RemovePureLiteral();
-      return true;
+      return StepResult::WentOn;
     }
   }
-  return false;
+  return StepResult::NothingLeft;
 }
 
 //=================================================================================================
@@ -180,12 +177,12 @@ bool Engine::NextVariable() {
 // clauses that held it. Pairs are met by i, then by j. The paragraph is
 // written once the resolvents are made, so that a limit stops the set
 // before anything is written.
-void Engine::ResolveVariable() {
+StepResult Engine::ResolveVariable() {
   const int k = std::abs(int{currentVar_});
   const std::int16_t n = clauses_.ClauseCount();
   if (!FindPolarities()) {
     StopAt(TooManyClauses(), k);
-    return;
+    return StepResult::Decided;
   }
   room_->shown.clear();
   try {
@@ -193,7 +190,7 @@ void Engine::ResolveVariable() {
   } catch (const LimitExceeded& limit) {
     DeleteClauses(clauses_, Origins(), [n](std::int16_t i, const Klausel&) { return i >= n; });
     StopAt(limit, k);
-    return;
+    return StepResult::Decided;
   }
 
   trail_.Resolution(k, clauses_, n, stepNumber_ + 1);
@@ -203,6 +200,7 @@ void Engine::ResolveVariable() {
     return i < n && room_->sign[static_cast<std::size_t>(i)] != 0;
   });
   Report(names_ ? StepHead(Protocol::ResolutionSentence(VariableText(k))) : ResolutionStep(k), Step{Step::Kind::Resolution, k, &clauses_, shown, more});
+  return StepResult::WentOn;
 }
 
 bool Engine::FindPolarities() {
@@ -300,7 +298,6 @@ void Engine::StopAt(const LimitExceeded& limit, int variable) {
   outcome_.reason = limit.reason();
   outcome_.stop = clauses ? StopKind::Clauses : StopKind::Literals;
   outcome_.variable = variable;
-  window_.SetCaption(IdleTitle);
 }
 
 void Engine::EndUndecided() {
@@ -308,7 +305,6 @@ void Engine::EndUndecided() {
   Report(step, Step{});
   outcome_.reason = QStringLiteral("keine Variable zwischen X1 und X%1 übrig").arg(MaxVariable);
   outcome_.stop = StopKind::NoVariable;
-  window_.SetCaption(IdleTitle);
 }
 
 }  // namespace Kalotrax

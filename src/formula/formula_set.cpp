@@ -114,7 +114,7 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : engine_(engi
   document.PutLine(Protocol::ReadOffSentence());
   document.PutLine(Protocol::IntroductionSpacing);
   engine.GiveNames(names_);
-  engine.ReadClauseSet(ClauseLine(conversion.clauses), set);
+  reading_ = engine.ReadClauseSet(ClauseLine(conversion.clauses), set);
 }
 
 void FormulaSet::PutQuestion(Document& document) const {

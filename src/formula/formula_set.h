@@ -13,6 +13,7 @@
 
 #include "formula/formula.h"
 #include "engine/set_outcome.h"
+#include "engine/step_result.h"
 
 namespace Kalotrax {
 
@@ -26,6 +27,9 @@ class FormulaSet {
   // the normal form would be too large, the set is stopped instead, with a
   // closing step that says so.
   FormulaSet(Engine& engine, QStringView line, int set);
+
+  // How the reading ended: Decided when the set was stopped.
+  StepResult Reading() const { return reading_; }
 
   // After the test: notes the formula in `outcome` and checks its model
   // against the formula itself (a failed check is an internal error). A
@@ -55,6 +59,7 @@ class FormulaSet {
   bool modelsAsked_ = false;  // the run wants models; a question records them anyway
   QString shown_;  // of a formula too long to be built: its beginning as typed
   int set_;
+  StepResult reading_ = StepResult::Decided;
 };
 
 // The message of a syntax error in line `lineNumber` of `input` (a file name

@@ -6,7 +6,6 @@
 
 #include "engine/engine.h"
 #include "run/normalise.h"
-#include "window/value_window.h"
 
 namespace Kalotrax {
 namespace {
@@ -18,12 +17,6 @@ class DiscardedDocument : public Document {
 
  protected:
   void Pass(Block& block) override { block.size = 0; }
-};
-
-// Errors of the reading reach the caller as the RunError the engine throws.
-class StepWindow : public ValueWindow {
- public:
-  void ReportError(const QString& message) override { (void)message; }
 };
 
 ClauseValues Values(const ClauseList& list) {
@@ -49,10 +42,11 @@ StepKind EliminationKind(const ClauseValues& before, int k) {
 
 }  // namespace
 
+// Errors of the reading reach the caller as the RunError the engine throws.
 struct ProcedureRun::Parts {
-  StepWindow window;
   DiscardedDocument document;
-  Engine engine{window, document};
+  Engine engine{document};
+  StepResult read = StepResult::WentOn;  // of the set read last
 };
 
 ProcedureRun::ProcedureRun() : parts_(std::make_unique<Parts>()) {}
@@ -65,7 +59,7 @@ ProcedureResult ProcedureRun::Read(const QString& typed, bool check) {
   typedLine.number = 1;
   const QString line = NormaliseClauseLine(typed);
   Engine& engine = parts_->engine;
-  engine.ReadClauseSet(line, 1, check ? &typedLine : nullptr);
+  parts_->read = engine.ReadClauseSet(line, 1, check ? &typedLine : nullptr);
   ProcedureResult result;
   result.given = Values(engine.Clauses());
   result.warnings = engine.Outcome().warnings;
@@ -77,22 +71,19 @@ ProcedureResult ProcedureRun::Read(const QString& typed, bool check) {
 ProcedureResult ProcedureRun::Run(const QString& typed, bool check) {
   ProcedureResult result = Read(typed, check);
   Engine& engine = parts_->engine;
-  Window& window = parts_->window;
-  const auto active = [&window] { return window.Caption() == ActiveTitle; };
   const ClauseValues* before = &result.given;
-  while (active()) {
+  bool going = parts_->read != StepResult::Decided;
+  while (going) {
     const std::int16_t count = engine.Clauses().ClauseCount();
     engine.RemoveTautologies();
     if (engine.Clauses().ClauseCount() != count) {
       result.steps.push_back({StepKind::Tautologies, 0, Values(engine.Clauses()), Verdict::Undecided});
       before = &result.steps.back().clauses;
     }
-    engine.CheckEnd();
-    if (!active()) break;
+    if (engine.CheckEnd() == StepResult::Decided) break;
     const ClauseValues start = *before;
-    if (!engine.NextVariable()) break;
+    if (engine.NextVariable() != StepResult::WentOn) break;
     const int k = std::abs(int{engine.CurrentVar()});
-    if (engine.Outcome().verdict == Verdict::Stopped) break;
     result.steps.push_back({EliminationKind(start, k), k, Values(engine.Clauses()), Verdict::Undecided});
     before = &result.steps.back().clauses;
   }

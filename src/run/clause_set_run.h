@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include "window/line_source.h"
+#include "window/run_state.h"
 #include "window/window.h"
 
 namespace Kalotrax {
@@ -16,10 +17,11 @@ class Engine;
 // spacing, written to the engine's document. `input` is the line as its
 // source has it, for the input check when `check` is on. False when the
 // program was ended inside the event pump.
-bool RunClauseSet(Engine& engine, Window& window, QStringView line, const InputLine& input, bool check, int set,
-                  bool several);
+bool RunClauseSet(Engine& engine, Window& window, RunState& state, QStringView line, const InputLine& input,
+                  bool check, int set, bool several);
 // The set's part within its heading and spacing: what RunClauseSet writes
 // between them, the same whether the run has one set or several.
-bool MakeSetPart(Engine& engine, Window& window, QStringView line, const InputLine& input, bool check, int set);
+bool MakeSetPart(Engine& engine, Window& window, RunState& state, QStringView line, const InputLine& input, bool check,
+                 int set);
 
 }  // namespace Kalotrax

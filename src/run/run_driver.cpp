@@ -161,14 +161,19 @@ bool NamesNoFile(const QString& name) {
 
 QString OutOfMemoryMessage() { return QStringLiteral("Nicht genügend Arbeitsspeicher für diesen Lauf."); }
 
-RunDriver::RunDriver(Window& window, const Recording& recording) : window_(window), recording_(recording) {}
+RunDriver::RunDriver(Window& window, const Recording& recording)
+    : window_(window), recording_(recording), state_(window) {}
 
 void RunDriver::Command1Click() {
-  const QString caption = window_.Command1Caption();
-  if (caption == StartCaption) {
-    Run();
-  } else if (caption == CancelCaption || caption.isEmpty()) {
-    window_.SetCaption(IdleTitle);
+  switch (state_.Command1Click()) {
+    case RunState::Click::Start:
+      Run();
+      break;
+    case RunState::Click::Cancel:
+      state_.EndSet();
+      break;
+    case RunState::Click::Nothing:
+      break;
   }
 }
 
@@ -185,8 +190,7 @@ void RunDriver::Run() {
   // An error ends the run, not the program: the document keeps what was
   // written, and the window is idle again.
   if (!STD::CloseAllQuietly()) window_.DocumentCut();
-  window_.SetCommand1Caption(StartCaption);
-  window_.SetCaption(IdleTitle);
+  state_.EndRun();
   window_.ReportError(message);
 }
 
@@ -194,9 +198,9 @@ namespace {
 
 // One clause set made on the driver's thread, then reported; false when the
 // program was ended inside the event pump.
-bool RunSetInTurn(Engine& engine, Window& window, QStringView line, const InputLine& input, bool check, int set,
-                  bool several) {
-  if (!RunClauseSet(engine, window, line, input, check, set, several)) return false;
+bool RunSetInTurn(Engine& engine, Window& window, RunState& state, QStringView line, const InputLine& input,
+                  bool check, int set, bool several) {
+  if (!RunClauseSet(engine, window, state, line, input, check, set, several)) return false;
   const SetOutcome& outcome = engine.Outcome();
   if (!Decided(outcome.verdict)) {
     // A cancelled set goes out before the run goes on; the run does not wait
@@ -273,8 +277,8 @@ Document& OpenDocument(Window& window, const Recording& recording) {
 // second line: its part is held without them until then.
 class EarlySet {
  public:
-  EarlySet(Window& window, const Recording& recording, RunSummary* summary)
-      : window_(window), recording_(recording), summary_(summary) {}
+  EarlySet(Window& window, RunState& state, const Recording& recording, RunSummary* summary)
+      : window_(window), state_(state), recording_(recording), summary_(summary) {}
   EarlySet(const EarlySet&) = delete;
   EarlySet& operator=(const EarlySet&) = delete;
 
@@ -291,14 +295,14 @@ class EarlySet {
       return false;
     }
     try {
-      Engine engine(window_, part_);
+      Engine engine(part_);
       engine.RecordModels(window_.WantsModels());
       engine.RecordSetsAsRead(window_.WantsSetsAsRead());
       engine.Record(recording_);
       engine.ReadNames(window_.ReadsNames());
       QString made;
       NormaliseLine(line, made);
-      ended_ = !MakeSetPart(engine, window_, made, line, window_.ChecksInput(), 1);
+      ended_ = !MakeSetPart(engine, window_, state_, made, line, window_.ChecksInput(), 1);
       if (ended_) return false;
       window_.SetDone(1, engine.Outcome());
       if (summary_ != nullptr) summary_->Add(engine.Outcome());
@@ -328,6 +332,7 @@ class EarlySet {
 
  private:
   Window& window_;
+  RunState& state_;
   const Recording recording_;
   RunSummary* const summary_;
   MemoryDocument part_;
@@ -343,9 +348,10 @@ class EarlySet {
 // small enough, to be worth them.
 class SetMaker {
  public:
-  SetMaker(Window& window, Engine& engine, LineSource& lines, bool several, const Recording& recording,
-           RunSummary* summary)
+  SetMaker(Window& window, RunState& state, Engine& engine, LineSource& lines, bool several,
+           const Recording& recording, RunSummary* summary)
       : window_(window),
+        state_(state),
         engine_(engine),
         lines_(lines),
         several_(several),
@@ -367,7 +373,7 @@ class SetMaker {
         if (!ahead_->Add(std::exchange(line, InputLine()), set)) return false;
       } else {
         NormaliseLine(line, made_);
-        if (!RunSetInTurn(engine_, window_, made_, line, check_, set, several_)) return false;
+        if (!RunSetInTurn(engine_, window_, state_, made_, line, check_, set, several_)) return false;
         if (summary_ != nullptr) summary_->Add(engine_.Outcome());
       }
       try {
@@ -407,6 +413,7 @@ class SetMaker {
   bool ShowAhead() noexcept { return !ahead_ || ahead_->Show(); }
 
   Window& window_;
+  RunState& state_;
   Engine& engine_;
   LineSource& lines_;
   const bool several_;
@@ -434,7 +441,7 @@ bool RunDriver::RunSets() {
   const bool have = lines.Next(line);
   std::optional<RunSummary> summary;
   if (recording_.solution) summary.emplace();
-  EarlySet early(window_, recording_, summary ? &*summary : nullptr);
+  EarlySet early(window_, state_, recording_, summary ? &*summary : nullptr);
   bool several = false;
   if (have) {
     const BeforeWaitHook hook(lines, [&early, &line] { return early.Make(line); });
@@ -452,12 +459,12 @@ bool RunDriver::RunSets() {
   window_.DocumentOpened();
   if (early.Made() || early.Ended()) early.WriteInto(document, several);
   if (early.Ended()) return false;
-  Engine engine(window_, document);
+  Engine engine(document);
   engine.RecordModels(window_.WantsModels());
   engine.RecordSetsAsRead(window_.WantsSetsAsRead());
   engine.Record(recording_);
   engine.ReadNames(window_.ReadsNames());
-  SetMaker sets(window_, engine, lines, several, recording_, summary ? &*summary : nullptr);
+  SetMaker sets(window_, state_, engine, lines, several, recording_, summary ? &*summary : nullptr);
   const bool made = early.Made() ? sets.MakeAll(std::move(second), InputLine(), several, 2)
                                  : sets.MakeAll(std::move(line), std::move(second), have, 1);
   if (!made) return false;
@@ -466,39 +473,59 @@ bool RunDriver::RunSets() {
 
   if (summary) summary->Put(document);
   document.PutLine(Protocol::ClosingLine);
-  window_.SetCommand1Caption(StartCaption);
-  window_.SetCaption(IdleTitle);
+  state_.EndRun();
   STD::CloseAll();
   return true;
 }
 
-bool RunClauseSet(Engine& engine, Window& window, QStringView line, const InputLine& input, bool check, int set,
-                  bool several) {
+bool RunClauseSet(Engine& engine, Window& window, RunState& state, QStringView line, const InputLine& input,
+                  bool check, int set, bool several) {
   if (several) Protocol::PutSetHeading(engine.Output(), set);
-  if (!MakeSetPart(engine, window, line, input, check, set)) return false;
+  if (!MakeSetPart(engine, window, state, line, input, check, set)) return false;
   if (several) engine.Output().PutLine(Protocol::SetSpacing);
   return true;
 }
 
-bool MakeSetPart(Engine& engine, Window& window, QStringView line, const InputLine& input, bool check, int set) {
-  std::optional<FormulaSet> formula;
-  if (window.ReadsFormulas()) {
-    formula.emplace(engine, line, set);
-  } else {
-    // A source that has no line as typed gives nothing to check.
-    engine.ReadClauseSet(line, set, check && input.HasTyped() ? &input : nullptr);
-  }
-  const auto active = [&window] { return window.Caption() == ActiveTitle; };
-  while (active()) {
+namespace {
+
+// The step cycles of a set read, while it is under way; false when the
+// program was ended inside the event pump.
+bool RunStepCycles(Engine& engine, Window& window, RunState& state) {
+  while (state.SetActive()) {
     engine.RemoveTautologies();
-    engine.CheckEnd();
-    const bool stepped = active() && engine.NextVariable();
-    // With no variable left to eliminate, the next cycle changes nothing.
-    const bool stalled = !stepped && active();
-    if (stalled && window.EndsStalledSets() && !window.Ended()) engine.EndUndecided();
-    window.DoEvents(stalled && active());
+    if (engine.CheckEnd() == StepResult::Decided) state.EndSet();
+    bool stalled = false;
+    if (state.SetActive()) {
+      const StepResult step = engine.NextVariable();
+      if (step == StepResult::Decided) state.EndSet();
+      // With no variable left to eliminate, the next cycle changes nothing.
+      stalled = step == StepResult::NothingLeft;
+    }
+    if (stalled && window.EndsStalledSets() && !window.Ended()) {
+      engine.EndUndecided();
+      state.EndSet();
+    }
+    window.DoEvents(stalled && state.SetActive());
     if (window.Ended()) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool MakeSetPart(Engine& engine, Window& window, RunState& state, QStringView line, const InputLine& input, bool check,
+                 int set) {
+  std::optional<FormulaSet> formula;
+  state.BeginSet();
+  StepResult read = StepResult::WentOn;
+  if (window.ReadsFormulas()) {
+    read = formula.emplace(engine, line, set).Reading();
+  } else {
+    // A source that has no line as typed gives nothing to check.
+    read = engine.ReadClauseSet(line, set, check && input.HasTyped() ? &input : nullptr);
+  }
+  if (read == StepResult::Decided) state.EndSet();
+  if (!RunStepCycles(engine, window, state)) return false;
   if (formula) formula->Finish(engine.Outcome());
   engine.PutWorkedSolution(formula.has_value());
   return true;

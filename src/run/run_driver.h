@@ -8,6 +8,7 @@
 
 #include "engine/recording.h"
 #include "support/file_name.h"  // OutputFileName
+#include "window/run_state.h"
 #include "window/window.h"
 
 namespace Kalotrax {
@@ -22,6 +23,8 @@ class RunDriver {
   ~RunDriver() = default;
 
   void Command1Click();
+  // The run state that the driver's captions show; the quit procedure's too.
+  RunState& State() { return state_; }
 
  private:
   void Run();
@@ -30,6 +33,7 @@ class RunDriver {
 
   Window& window_;
   const Recording recording_;
+  RunState state_;
 };
 
 // The German message for a failed allocation.

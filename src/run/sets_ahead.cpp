@@ -269,8 +269,9 @@ class SetsAhead::Shared {
   void Work() {
     // Made here, so that the pages of their room are touched by this thread.
     AheadWindow window(ended_, models_);
+    RunState state(window);
     BatchDocument document(*this);
-    Engine engine(window, document);
+    Engine engine(document);
     engine.RecordModels(models_);
     engine.RecordSetsAsRead(setsAsRead_);
     engine.Record(recording_);
@@ -286,20 +287,21 @@ class SetsAhead::Shared {
       if (stopping_) return;
       batch->taken = true;
       lock.unlock();
-      Make(*batch, engine, window, document);
+      Make(*batch, engine, window, state, document);
       lock.lock();
       batch->done = true;
       progress_.notify_all();
     }
   }
 
-  void Make(Batch& batch, Engine& engine, Window& window, BatchDocument& document) const {
+  void Make(Batch& batch, Engine& engine, Window& window, RunState& state, BatchDocument& document) const {
     document.Begin(batch);
     QString line;
     try {
       for (std::size_t i = 0; i < batch.lines.size(); ++i) {
         NormaliseLine(batch.lines[i], line);
-        if (!RunClauseSet(engine, window, line, batch.lines[i], checks_, batch.firstSet + static_cast<int>(i), several_)) {
+        if (!RunClauseSet(engine, window, state, line, batch.lines[i], checks_, batch.firstSet + static_cast<int>(i),
+                          several_)) {
           batch.ended = true;
           break;
         }

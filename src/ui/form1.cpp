@@ -141,7 +141,7 @@ void Form1::Show() {
   text1_->setFocus();
 }
 
-void Form1::Quit() { QuitProcedure(*this, platform_.clock, platform_.end); }
+void Form1::Quit() { QuitProcedure(*this, driver_.State(), platform_.clock, platform_.end); }
 
 QString Form1::Caption() const { return windowTitle(); }
 void Form1::SetCaption(const QString& caption) { setWindowTitle(caption); }

@@ -6,12 +6,11 @@
 
 namespace Kalotrax {
 
-void QuitProcedure(Window& window, Clock& clock, ProgramEnd& end) {
-  window.SetCaption(IdleTitle);
+void QuitProcedure(Window& window, RunState& state, Clock& clock, ProgramEnd& end) {
+  state.EndSet();
   const auto deadline = clock.Now() + QuitDelay;
   do {
-    window.SetCaption(IdleTitle);
-    window.SetCommand1Caption(QString());
+    state.Quit();
     window.DoEvents(false);
     // A quit nested in this one has ended the program already.
     if (end.Ended()) return;

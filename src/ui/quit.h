@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "ui/platform.h"
+#include "window/run_state.h"
 #include "window/window.h"
 
 namespace Kalotrax {
@@ -14,6 +15,7 @@ namespace Kalotrax {
 inline constexpr std::chrono::milliseconds QuitDelay{500};
 
 // Returns only where the program end is faked.
-void QuitProcedure(Window& window, Clock& clock, ProgramEnd& end);
+// `state` is the run state shown in `window`.
+void QuitProcedure(Window& window, RunState& state, Clock& clock, ProgramEnd& end);
 
 }  // namespace Kalotrax

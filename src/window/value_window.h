@@ -1,14 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The window interface with plain values: the run state and the two fields.
-// Nobody can cancel here, so the event pump ends a stalled set as a cancel
-// would. The command line's window and the window of each set made ahead
-// are built on it.
+// The window interface with plain values: the captions and the two fields.
+// Nobody can cancel here, so the driver ends a stalled set by itself
+// (EndsStalledSets). The command line's window and the window of each set
+// made ahead are built on it.
 
 #include <QString>
 #include <utility>
 
+#include "window/run_state.h"
 #include "window/window.h"
 
 namespace Kalotrax {
@@ -31,9 +32,7 @@ class ValueWindow : public Window {
   QString Text2() const override { return text2_; }
   void SetText2(const QString& t) override { text2_ = t; }
 
-  void DoEvents(bool stalled) override {
-    if (stalled) SetCaption(IdleTitle);
-  }
+  void DoEvents(bool /*stalled*/) override {}
   bool EndsStalledSets() const override { return true; }
 
  private:

@@ -8,7 +8,6 @@
 
 #include "window/line_source.h"
 #include "engine/set_outcome.h"
-#include "window/run_state.h"
 
 namespace Kalotrax {
 

@@ -3,7 +3,6 @@
 #pragma once
 // An engine writing to a document in memory.
 
-#include "cli/cli_window.h"
 #include "engine/engine.h"
 #include "test_util.h"
 
@@ -17,9 +16,8 @@ struct EngineProbe {
 }  // namespace Kalotrax
 
 struct EngineFixture {
-  Kalotrax::CliWindow window{QString(), QString()};
   Kalotrax::MemoryDocument document;
-  Kalotrax::Engine engine{window, document};
+  Kalotrax::Engine engine{document};
 
   void SetCurrentVar(int v) { Kalotrax::EngineProbe::SetCurrentVar(engine, static_cast<std::int16_t>(v)); }
 

@@ -85,10 +85,8 @@ class TestReader : public QObject {
     QFETCH(Clauses, clauses);
     EngineFixture f;
     const QString& line = argument;
-    f.engine.ReadClauseSet(line);
+    QCOMPARE(f.engine.ReadClauseSet(line), Kalotrax::StepResult::WentOn);
     QCOMPARE(f.Held(), clauses);
-    QCOMPARE(f.window.Caption(), Kalotrax::ActiveTitle);
-    QCOMPARE(f.window.Command1Caption(), Kalotrax::CancelCaption);
     QCOMPARE(int{f.engine.CurrentVar()}, 0);
   }
 
@@ -190,11 +188,10 @@ class TestReader : public QObject {
     EngineFixture f;
     QString line;
     for (int i = 0; i < 32768; ++i) line += QStringLiteral("{X1}, ");
-    f.engine.ReadClauseSet(line);
+    QCOMPARE(f.engine.ReadClauseSet(line), Kalotrax::StepResult::Decided);
     QCOMPARE(f.engine.Outcome().verdict, Kalotrax::Verdict::Stopped);
     QCOMPARE(f.engine.Outcome().reason, QStringLiteral("mehr als 32767 Klauseln"));
     QCOMPARE(f.engine.Outcome().variable, 0);
-    QCOMPARE(f.window.Caption(), Kalotrax::IdleTitle);
     QCOMPARE(f.Written(), Expected::TooManyClausesRead);  // no introduction: the set was not read whole
   }
 

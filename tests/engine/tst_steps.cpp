@@ -44,14 +44,13 @@ class TestSteps : public QObject {
     QFETCH(int, satisfiable);
     QFETCH(int, unsatisfiable);
     EngineFixture f;
-    f.window.SetCaption(Kalotrax::ActiveTitle);
     f.Load(clauses);
-    f.engine.CheckEnd();
+    const Kalotrax::StepResult result = f.engine.CheckEnd();
     const QByteArray written = f.Written();
     QCOMPARE(int(written.count("Daher ist sie erf\"ullbar.")), satisfiable);
     QCOMPARE(int(written.count("unerf\"ullbar.")), unsatisfiable);
     QCOMPARE(int(written.count("\\schritt\r\n")), satisfiable + unsatisfiable);
-    QCOMPARE(f.window.Caption(), satisfiable + unsatisfiable ? Kalotrax::IdleTitle : Kalotrax::ActiveTitle);
+    QCOMPARE(result, satisfiable + unsatisfiable ? Kalotrax::StepResult::Decided : Kalotrax::StepResult::WentOn);
     if (unsatisfiable) {
       QVERIFY(written.endsWith("Daher ist sie unerf\"ullbar.\r\n"));  // no empty line after a verdict
     }
@@ -81,7 +80,7 @@ class TestSteps : public QObject {
     EngineFixture f;
     f.Load(before);
     f.SetCurrentVar(variable);
-    f.engine.ResolveVariable();
+    QCOMPARE(f.engine.ResolveVariable(), Kalotrax::StepResult::WentOn);
     QCOMPARE(f.Held(), after);
     const QByteArray written = f.Written();
     const QByteArray head = "\\schritt\r\nDas Literal $X_{" + QByteArray::number(std::abs(variable)) +
@@ -110,15 +109,13 @@ class TestSteps : public QObject {
     QFETCH(Clauses, clauses);
     QFETCH(QString, reason);
     EngineFixture f;
-    f.window.SetCaption(Kalotrax::ActiveTitle);
     f.Load(clauses);
     f.SetCurrentVar(1);
-    f.engine.ResolveVariable();
+    QCOMPARE(f.engine.ResolveVariable(), Kalotrax::StepResult::Decided);
     QCOMPARE(f.engine.Outcome().verdict, Kalotrax::Verdict::Stopped);
     QFETCH(QByteArray, closing);
     QCOMPARE(f.engine.Outcome().reason, reason);
     QCOMPARE(f.engine.Outcome().variable, 1);
-    QCOMPARE(f.window.Caption(), Kalotrax::IdleTitle);
     QCOMPARE(f.Held(), clauses);
     QCOMPARE(f.Written(), closing);  // the closing step alone: no resolution was written
   }
@@ -153,17 +150,17 @@ class TestSteps : public QObject {
     QTest::addColumn<int>("startVar");
     QTest::addColumn<int>("currentVar");
     QTest::addColumn<Clauses>("after");
-    QTest::addColumn<bool>("stepped");
+    QTest::addColumn<Kalotrax::StepResult>("result");
     QTest::newRow("first variable in both signs resolved") << Clauses{{-2, 4}, {2, 5}, {4, -5}} << 0 << -2
-                                                << Clauses{{4, -5}, {4, 5}} << true;
-    QTest::newRow("one sign after the last variable: pure") << Clauses{{4, -5}, {4, 5}} << -2 << 4 << Clauses{} << true;
-    QTest::newRow("absent numbers passed over") << Clauses{{9}, {7, 9}} << 0 << 7 << Clauses{{9}} << true;
-    QTest::newRow("lowest clause fixes the sign") << Clauses{{-1, 2}, {1}} << 0 << -1 << Clauses{{2}} << true;
-    QTest::newRow("opposite sign in the last clause") << Clauses{{3}, {3, 4}, {-3}} << 0 << 3 << Clauses{{}, {4}} << true;
-    QTest::newRow("identical clauses are one polarity") << Clauses{{1, 2}, {1, 2}} << 0 << 1 << Clauses{} << true;
-    QTest::newRow("non-variables never selected") << Clauses{{0, 100}} << 0 << 99 << Clauses{{0, 100}} << false;
-    QTest::newRow("after 99 nothing") << Clauses{{100}} << -99 << -99 << Clauses{{100}} << false;
-    QTest::newRow("variable 99") << Clauses{{99}, {100}} << 98 << 99 << Clauses{{100}} << true;
+                                                << Clauses{{4, -5}, {4, 5}} << Kalotrax::StepResult::WentOn;
+    QTest::newRow("one sign after the last variable: pure") << Clauses{{4, -5}, {4, 5}} << -2 << 4 << Clauses{} << Kalotrax::StepResult::WentOn;
+    QTest::newRow("absent numbers passed over") << Clauses{{9}, {7, 9}} << 0 << 7 << Clauses{{9}} << Kalotrax::StepResult::WentOn;
+    QTest::newRow("lowest clause fixes the sign") << Clauses{{-1, 2}, {1}} << 0 << -1 << Clauses{{2}} << Kalotrax::StepResult::WentOn;
+    QTest::newRow("opposite sign in the last clause") << Clauses{{3}, {3, 4}, {-3}} << 0 << 3 << Clauses{{}, {4}} << Kalotrax::StepResult::WentOn;
+    QTest::newRow("identical clauses are one polarity") << Clauses{{1, 2}, {1, 2}} << 0 << 1 << Clauses{} << Kalotrax::StepResult::WentOn;
+    QTest::newRow("non-variables never selected") << Clauses{{0, 100}} << 0 << 99 << Clauses{{0, 100}} << Kalotrax::StepResult::NothingLeft;
+    QTest::newRow("after 99 nothing") << Clauses{{100}} << -99 << -99 << Clauses{{100}} << Kalotrax::StepResult::NothingLeft;
+    QTest::newRow("variable 99") << Clauses{{99}, {100}} << 98 << 99 << Clauses{{100}} << Kalotrax::StepResult::WentOn;
   }
   void nextVariable() {
     QFETCH(Clauses, before);
@@ -173,8 +170,8 @@ class TestSteps : public QObject {
     EngineFixture f;
     f.Load(before);
     f.SetCurrentVar(startVar);
-    QFETCH(bool, stepped);
-    QCOMPARE(f.engine.NextVariable(), stepped);
+    QFETCH(Kalotrax::StepResult, result);
+    QCOMPARE(f.engine.NextVariable(), result);
     QCOMPARE(int{f.engine.CurrentVar()}, currentVar);
     QCOMPARE(f.Held(), after);
   }

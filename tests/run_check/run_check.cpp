@@ -67,14 +67,24 @@ constexpr std::int64_t DocumentBudget = std::int64_t{4} * 1024 * 1024;
 class CancelsPastBudget : public CliWindow {
  public:
   using CliWindow::CliWindow;
+  // A run of the driver on this window, with what its outcomes record.
+  void Start(const Recording& recording = {}) {
+    RunDriver driver(*this, recording);
+    driver_ = &driver;
+    driver.Command1Click();
+    driver_ = nullptr;
+  }
   void DoEvents(bool stalled) override {
     CliWindow::DoEvents(stalled);
-    if (STD::NextRecord(ProtocolFile) > DocumentBudget && Caption() == ActiveTitle) {
-      SetCaption(IdleTitle);
+    if (STD::NextRecord(ProtocolFile) > DocumentBudget && Caption() == ActiveTitle && driver_ != nullptr) {
+      driver_->Command1Click();  // the click on Abbrechen, nested in the run
       cancelled.insert(static_cast<int>(Results().size()) + 1);
     }
   }
   std::set<int> cancelled;  // sets ended here, by number
+
+ private:
+  RunDriver* driver_ = nullptr;  // of the run under way
 };
 
 QByteArray DocumentOf(const QString& text2) {
@@ -98,8 +108,7 @@ QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const 
     TestUtil::Streamed<CancelsPastBudget> streamed(fd, text2);
     streamed.SetWantsModels(true);
     streamed.SetWantsSetsAsRead(true);
-    RunDriver driver(streamed);
-    driver.Command1Click();
+    streamed.Start();
     if (streamed.Errors() != whole.Errors()) {
       failure = QStringLiteral("zeilenweise gelesen andere Fehler");
     } else if (!sameResults(streamed.Results())) {
@@ -343,8 +352,7 @@ QString CheckFormulas(const QByteArray& bytes, const QString& outputBase) {
 
   FormulasPastBudget window(formulas, text2);
   window.SetWantsModels(true);
-  RunDriver driver(window);
-  driver.Command1Click();
+  window.Start();
   const QByteArray doc = DocumentOf(text2);
   QFile::remove(OutputFileName(text2));
   for (const QString& e : window.Errors()) {
@@ -441,8 +449,7 @@ QString CheckWarnings(const QByteArray& bytes, const QString& text1, const QByte
   CancelsPastBudget unchecked(text1, text2);
   unchecked.SetWantsModels(true);
   unchecked.SetChecksInput(false);
-  RunDriver driver(unchecked);
-  driver.Command1Click();
+  unchecked.Start();
   if (DocumentOf(text2) != doc) failure = QStringLiteral("ohne die Prüfung der Eingabe ein anderes Dokument");
   QFile::remove(OutputFileName(text2));
   return failure;
@@ -500,8 +507,7 @@ QString CheckWorkedSolution(const QString& text1, const QByteArray& doc, const C
   KeepsDetails window(text1, text2);
   window.SetWantsModels(true);
   window.SetWantsSetsAsRead(true);
-  RunDriver driver(window, Recording{true, true});
-  driver.Command1Click();
+  window.Start(Recording{true, true});
   const QByteArray solution = DocumentOf(text2);
   QFile::remove(OutputFileName(text2));
   if (QString bad = CheckBytes(solution); !bad.isEmpty()) return bad;
@@ -543,8 +549,7 @@ QString CheckRun(const QByteArray& bytes, const QString& outputBase) {
   CancelsPastBudget window(text1, outputBase);
   window.SetWantsModels(true);
   window.SetWantsSetsAsRead(true);
-  RunDriver driver(window);
-  driver.Command1Click();
+  window.Start();
   if (QString bad = CheckStreamed(bytes, outputBase, window); !bad.isEmpty()) return bad;
 
   if (window.Caption() != IdleTitle) return QStringLiteral("Titel nach dem Lauf: ") + window.Caption();

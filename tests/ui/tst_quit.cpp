@@ -68,7 +68,8 @@ class TestQuit : public QObject {
     window.SetCommand1Caption(CancelCaption);
     SteppingClock clock{milliseconds(stepMs)};
     RecordingEnd end;
-    QuitProcedure(window, clock, end);
+    RunState state(window);
+    QuitProcedure(window, state, clock, end);
 
     QCOMPARE(int(window.pumps.size()), pumps);
     for (const auto& pump : window.pumps) {
