@@ -14,6 +14,7 @@
 
 #include "files/file_error.h"
 #include "files/input_bytes.h"
+#include "run/long_line_cut.h"
 #include "support/run_error.h"
 #include "support/visible_text.h"
 
@@ -30,7 +31,10 @@ StreamLines::StreamLines(int fd, QString name, bool isStream, std::function<bool
       name_(std::move(name)),
       isStream_(isStream),
       mayWait_(std::move(mayWait)),
-      block_(BlockBytes, '\0') {}
+      block_(BlockBytes, '\0'),
+      cut_(std::make_unique<LongLineCut>()) {}
+
+StreamLines::~StreamLines() = default;
 
 bool StreamLines::Next(InputLine& line) {
   if (!Ready()) return false;
@@ -76,18 +80,21 @@ StreamLines::Raw StreamLines::ReadRaw() {
   if (stopped_) return Raw::Stopped;
   if (lastRead_) return Raw::End;
   raw_.clear();
+  rawBytes_ = 0;
+  cut_->Start();
   ++lineNumber_;
   for (;;) {
     if (at_ == filled_ && !Fill()) {
       if (stopped_) return Raw::Stopped;
       lastRead_ = true;  // the piece after the last line break is a line too
       rawEnded_ = false;
+      cut_->Finish(raw_);
       break;
     }
     const char* const from = block_.data() + at_;
     const auto* lf = static_cast<const char*>(std::memchr(from, '\n', filled_ - at_));
     const std::size_t take = lf != nullptr ? static_cast<std::size_t>(lf - from) : filled_ - at_;
-    if (raw_.size() + take > MaxInputBytes) {
+    if (rawBytes_ + take > MaxInputBytes) {
       const QString where = isStream_ ? QStringLiteral("der %1").arg(name_)
                                       : QStringLiteral("der Eingabedatei \"%1\"").arg(STD::VisibleText(name_));
       throw RunError(OutOfRange, QStringLiteral("Die Zeile %1 %2 ist länger als %3 MiB.")
@@ -95,10 +102,12 @@ StreamLines::Raw StreamLines::ReadRaw() {
                                      .arg(where)
                                      .arg(MaxInputMebibytes));
     }
-    raw_.append(from, take);
+    rawBytes_ += take;
+    raw_.append(from, cut_->Take(raw_, {from, take}));
     at_ += take;
     if (lf != nullptr) {
       ++at_;
+      cut_->Finish(raw_);
       // The CR of a CR LF belongs to the line break; a lone LF gets one.
       if (!raw_.empty() && raw_.back() == '\r') raw_.pop_back();
       rawEnded_ = true;

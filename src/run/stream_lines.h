@@ -7,13 +7,16 @@
 // whole-text path would cut it from the normalised text: UTF-8 decoded with
 // replacement, a lone LF taken for CR LF, one byte order mark at the very
 // start dropped, a run of m empty lines kept as m / 2 of them, and the
-// normalisation pairs that act within a line applied.
+// normalisation pairs that act within a line applied. A line that begins
+// with more clause texts than a set may hold comes out cut after them where
+// that stops its set as the whole line would (the rest is not held then).
 
 #include <QString>
 #include <QStringView>
 #include <cstdint>
 #include <string_view>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "window/line_source.h"
@@ -21,6 +24,8 @@
 #include "support/limits.h"
 
 namespace Kalotrax {
+
+class LongLineCut;
 
 // The longest input line read is MaxInputBytes; a longer one ends the run
 // before memory runs out.
@@ -45,6 +50,9 @@ class StreamLines : public LineSource {
   // before a read that would wait and after a signal; when it returns false
   // the lines end there (the program is being ended).
   StreamLines(int fd, QString name, bool isStream, std::function<bool()> mayWait);
+  StreamLines(const StreamLines&) = delete;
+  StreamLines& operator=(const StreamLines&) = delete;
+  ~StreamLines() override;
 
   bool Next(InputLine& line) override;
   void SetBeforeWait(const std::function<bool()>& hook) override { beforeWait_ = hook; }
@@ -75,6 +83,8 @@ class StreamLines : public LineSource {
   std::int64_t lineNumber_ = 0;  // of the raw line last read, from 1
 
   std::string raw_;        // the raw line last read, without its line break
+  std::size_t rawBytes_ = 0;  // its bytes, held or not
+  std::unique_ptr<LongLineCut> cut_;
   bool rawEnded_ = false;  // it ended with a line break
   bool held_ = false;      // raw_ is a line still to be handed out
   std::int64_t emptyLines_ = 0;  // empty lines still to be handed out

@@ -160,7 +160,9 @@ Outcome Provoke(Fault fault) {
       }
       o.file = root + QStringLiteral("/gross.txt");
       QFile f(o.file);
-      const QByteArray line = QByteArray("{x1}, ").repeated(8 * 1024 * 1024) + "{x2}\n";
+      // The first clause without its x: a line of clause texts in the plain
+      // form only would be cut where the set stops, and never held whole.
+      const QByteArray line = "{1}, " + QByteArray("{x1}, ").repeated(8 * 1024 * 1024) + "{x2}\n";
       if (!f.open(QIODevice::WriteOnly) || f.write(line) != line.size()) {
         o.skipped = QStringLiteral("Eingabedatei nicht anlegbar");
         return o;

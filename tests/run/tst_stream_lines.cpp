@@ -79,6 +79,8 @@ class TestStreamLines : public QObject {
   void sameDocumentAsTheWholeText();
   void eachLineAsNormalised_data();
   void eachLineAsNormalised();
+  void longLineAsTheWholeLine_data();
+  void longLineAsTheWholeLine();
   void lineTooLong();
 };
 
@@ -158,6 +160,50 @@ void TestStreamLines::eachLineAsNormalised() {
   QCOMPARE(got, expected);
   QVERIFY(!lines.Next(input));
   ::close(fd);
+}
+
+// A line of more clause texts than a set may hold, cut where it is read as
+// a stream: the same sets as read, warnings, verdicts and document as the
+// whole line gives, whatever its rest holds.
+void TestStreamLines::longLineAsTheWholeLine_data() {
+  QTest::addColumn<QByteArray>("input");
+  const auto clauses = [](int count) { return QByteArray("{x1, -x2}, ").repeated(count - 1) + "{X3}"; };
+  const QByteArray many = clauses(40000);
+  QTest::newRow("plain") << many;
+  QTest::newRow("plain, CR LF, a set after") << many + "\r\n{x1}\r\n";
+  QTest::newRow("as few as stop it") << clauses(32768);
+  QTest::newRow("as many as the cut") << clauses(32770) + "\n{x2}";
+  QTest::newRow("one too few to stop") << clauses(32767);
+  QTest::newRow("unread text in the rest") << many + ", {x1 / x2}, {y}, \xff}}";
+  QTest::newRow("digits apart in the rest") << many + ", {x1 2}";
+  QTest::newRow("digits apart over blocks of the rest") << many + ", {x1" + QByteArray(150000, ' ') + "2}";
+  QTest::newRow("digits apart at the start") << "{x1 2}, " + many;
+  QTest::newRow("a clause not plain at the start") << "{y1}, " + many;
+  QTest::newRow("X0 at the start") << "{x0}, " + many;
+  QTest::newRow("within outer braces") << "{" + many + "}";
+  QTest::newRow("signs to normalise") << QByteArray("{~x1 | x2}, ").repeated(40000);
+  QTest::newRow("blanks, commas and x") << QByteArray(" { x1 ,x2 }x , {X3},").repeated(40000);
+  QTest::newRow("two commas") << QByteArray(" { x1 ,x2 } ,, x{X3},").repeated(40000);
+}
+
+void TestStreamLines::longLineAsTheWholeLine() {
+  QFETCH(QByteArray, input);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  CliWindow whole(ClauseTextFromBytes(input), dir.filePath(QStringLiteral("whole")));
+  whole.SetWantsSetsAsRead(true);
+  const Outcome expected = Finish(whole, dir.filePath(QStringLiteral("WHOLE.TEX")));
+
+  const int fd = TestUtil::MemoryFile(input);
+  QVERIFY(fd >= 0);
+  TestUtil::Streamed<> streamed(fd, dir.filePath(QStringLiteral("streamed")));
+  streamed.SetWantsSetsAsRead(true);
+  const Outcome got = Finish(streamed, dir.filePath(QStringLiteral("STREAMED.TEX")));
+  ::close(fd);
+  QCOMPARE(got.errors, expected.errors);
+  QCOMPARE(got.verdicts, expected.verdicts);
+  QCOMPARE(got.document, expected.document);
+  QVERIFY(streamed.Results() == whole.Results());
 }
 
 // Ends the run before the line is held, naming it; nothing is written.
