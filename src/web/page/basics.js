@@ -16,8 +16,11 @@ export function element(tag, className, text) {
   return node;
 }
 
+// One formatter for every number: toLocaleString makes a new one on each call.
+const NUMBER = new Intl.NumberFormat("de-DE");
+
 export function plural(count, one, many) {
-  return `${count.toLocaleString("de-DE")} ${count === 1 ? one : many}`;
+  return `${NUMBER.format(count)} ${count === 1 ? one : many}`;
 }
 
 export function narrow() {

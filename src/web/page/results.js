@@ -6,9 +6,14 @@ import { $, element, page, plural, selectInInput, setStatus, showError } from ".
 import { documentLinks, expired, showPdf } from "./documents.js";
 import { setMode } from "./input.js";
 import { loadSteps } from "./steps.js";
+import { newView, piece, VIEW_BUDGET } from "./typeset.js";
 
 // A longer set as read is cut in its card; the document has it whole.
 const READ_LIMIT = 2000;
+// Cards the page shows; the documents hold every set.
+const CARD_LIMIT = 10000;
+// The set each card shows, so that the cards made while a run streams stay for its answer.
+const cardSets = new WeakMap();
 
 // The sign of each verdict, by the key the server gives it with its word (the
 // key is also the class that colours a card), so that colour is never the only cue.
@@ -181,19 +186,48 @@ export function clearResults(summary) {
   $("fortschritt").hidden = true;
   $("dokumente").hidden = true;
   $("schritte-hinweis").hidden = true;
+  $("setz-hinweis").replaceChildren();
+  $("setz-hinweis").hidden = true;
+  newView();
   showPdf(null, false);
   showError("");
 }
 
+// Adds the card of `set` to the list, in a piece of its own.
+export function addCard(set) {
+  const list = $("ergebnisse");
+  // About the elements it makes: one for each literal read.
+  const cost = 20 + Math.min(String(set.read ?? "").length, READ_LIMIT) / 8;
+  if (set.set > CARD_LIMIT) return;
+  piece(() => {
+    const card = setCard(set);
+    cardSets.set(card, set);
+    list.append(card);
+  }, cost);
+}
+
+// The cards of `sets`; those already there for the same sets stay.
 function showCards(sets) {
   const list = $("ergebnisse");
-  const cards = document.createDocumentFragment();
-  for (const set of sets) cards.append(setCard(set));
-  list.replaceChildren(cards);
+  const cards = list.children;
+  let count = cards.length;
+  let kept = 0;
+  while (kept < count && kept < sets.length && cardSets.get(cards[kept]) === sets[kept]) ++kept;
+  if (kept === 0) list.replaceChildren();
+  else for (; count > kept; --count) list.lastElementChild.remove();
+  for (let i = kept; i < Math.min(sets.length, CARD_LIMIT); ++i) addCard(sets[i]);
+  if (sets.length > CARD_LIMIT) {
+    budgetNote(`Die Seite zeigt die ersten ${plural(CARD_LIMIT, "Klauselmenge", "Klauselmengen")}; ` +
+      `alle stehen ${documentsWhere(page.answer)}.`);
+  }
 }
 
 export function showAnswer(answer, again) {
   page.answer = answer;
+  $("setz-hinweis").replaceChildren();
+  $("setz-hinweis").hidden = true;
+  newView(() => budgetNote(`Die Seite setzt höchstens ${VIEW_BUDGET.toLocaleString("de-DE")} Zeichen an Formeln, ` +
+    `damit sie bedienbar bleibt; alle Schritte stehen vollständig ${documentsWhere(answer)}.`));
   const sets = answer.sets ?? [];
   showCards(sets);
   $("ergebnisse").classList.remove("alt");
@@ -223,4 +257,15 @@ export function stepsNote(text) {
   const note = $("schritte-hinweis");
   note.textContent = text;
   note.hidden = !text;
+}
+
+function documentsWhere(answer) {
+  return `${answer.pdf ? "im PDF und " : ""}im LaTeX-Quelltext (Links oben)`;
+}
+
+// What the page leaves to the documents, so that it stays usable: one sentence each.
+function budgetNote(sentence) {
+  const note = $("setz-hinweis");
+  note.textContent = note.textContent ? note.textContent + " " + sentence : sentence;
+  note.hidden = false;
 }

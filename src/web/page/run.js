@@ -7,7 +7,7 @@ import { packedFile } from "./file.js";
 import { writeHistory } from "./history.js";
 import { currentInput, DEFAULT_NAME, MODES } from "./input.js";
 import { nameChecked } from "./name.js";
-import { clearResults, setCard, showAnswer } from "./results.js";
+import { addCard, clearResults, showAnswer } from "./results.js";
 
 function showProgress(decided, pages) {
   const line = $("fortschritt");
@@ -20,18 +20,14 @@ function showProgress(decided, pages) {
 async function readStream(response, run) {
   const reader = response.body.getReader();
   const decoder = new TextDecoder("utf-8");
-  const list = $("ergebnisse");
   let pending = "";
   const sets = [];
   let pages = null;
   let answer = null;
-  let batch = document.createDocumentFragment();
   let drawing = false;
   const draw = () => {
     drawing = false;
     if (page.running !== run) return;
-    list.append(batch);
-    batch = document.createDocumentFragment();
     showProgress(sets.length, pages);
   };
   const take = (line) => {
@@ -39,7 +35,7 @@ async function readStream(response, run) {
     const object = JSON.parse(line);
     if (object.set !== undefined) {
       sets.push(object);
-      if (sets.length <= 2000) batch.append(setCard(object));
+      addCard(object);
     } else if (object.run !== undefined) {
       // From now on a cancel goes to the server, which keeps what was decided; the button says which run it ends.
       run.runId = object.run;

@@ -7,6 +7,7 @@ import { copyText } from "./clipboard.js";
 import { showGone, showPdf } from "./documents.js";
 import { stepsNote } from "./results.js";
 import { readDocument } from "./tex_reader.js";
+import { piece, typeset } from "./typeset.js";
 
 // Sets whose steps the page shows, the first of them open.
 const STEP_SETS = 200;
@@ -28,13 +29,16 @@ export async function loadSteps(answer, setCount) {
     showPdf(answer, true);
     return;
   }
-  const cards = $("ergebnisse").children;
-  const shown = Math.min(result.sets.length, cards.length, STEP_SETS);
-  for (let i = 0; i < shown; ++i) cards[i].append(stepsBox(result.sets[i], i < OPEN_SETS));
-  if (shown < setCount) {
-    stepsNote(`Die Schritte stehen hier für die ersten ${plural(shown, "Klauselmenge", "Klauselmengen")}; ` +
-      "alle stehen im PDF und im LaTeX-Quelltext (Links oben).");
-  }
+  // After the cards still being made.
+  piece(() => {
+    const cards = $("ergebnisse").children;
+    const shown = Math.min(result.sets.length, cards.length, STEP_SETS);
+    for (let i = 0; i < shown; ++i) piece(() => cards[i].append(stepsBox(result.sets[i], i < OPEN_SETS)));
+    if (shown < setCount) {
+      stepsNote(`Die Schritte stehen hier für die ersten ${plural(shown, "Klauselmenge", "Klauselmengen")}; ` +
+        "alle stehen im PDF und im LaTeX-Quelltext (Links oben).");
+    }
+  });
 }
 
 function stepsBox(set, open) {
@@ -46,7 +50,7 @@ function stepsBox(set, open) {
   const draw = () => {
     if (drawn || !box.open) return;
     drawn = true;
-    for (const paragraph of set.paragraphs) body.append(paragraphNode(paragraph));
+    for (const paragraph of set.paragraphs) piece(() => body.append(paragraphNode(paragraph)));
   };
   box.addEventListener("toggle", draw);
   box.open = open;
@@ -104,22 +108,10 @@ function paragraphNode(paragraph) {
 
 function formulaNode(tex) {
   const node = element("span", "mathe");
-  node.dataset.tex = tex;
   if (tex.length > FORMULA_LIMIT) {
     node.textContent = `(Die Klauselmenge ist mit ${plural(tex.length, "Zeichen", "Zeichen")} zu groß für die Seite; sie steht im PDF.)`;
     return node;
   }
-  if (window.katex) {
-    // After each literal and each clause the line may break, so that a long clause fits its card.
-    const breakable = tex.replaceAll(",\\:", ",\\:\\allowbreak ");
-    try {
-      window.katex.render(breakable, node, { throwOnError: false, output: "htmlAndMathml" });
-      return node;
-    } catch {
-      // Shown as its source below.
-    }
-  }
-  node.textContent = tex;
-  node.classList.add("quelle");
+  typeset(node, tex);
   return node;
 }
