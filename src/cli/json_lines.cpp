@@ -10,6 +10,7 @@
 #include "cli/formula_input.h"
 #include "engine/input_check.h"
 #include "engine/set_details.h"
+#include "formula/conversion_json.h"
 #include "picture/layout_json.h"
 #include "support/file_name.h"
 #include "support/json_writer.h"
@@ -130,6 +131,7 @@ void Steps(JsonWriter& json, std::span<const StepRecord> steps) {
     json.Key("clauses");
     Clauses(json, step.clauses);
     json.Key("more").Int(step.more);
+    if (step.kind == Step::Kind::Rein) json.Key("value").Int(step.value ? 1 : 0);
     if (step.kind == Step::Kind::Resolution && !step.resolvents.empty()) Resolvents(json, step);
     json.EndObject();
   }
@@ -187,9 +189,15 @@ void ReasonedAssignment(JsonWriter& json, std::span<const ReasonedValue> assignm
 
 // What the run recorded of the set beyond its verdict.
 void Details(JsonWriter& json, const SetOutcome& outcome, const JsonDetails& wanted) {
+  if (wanted.steps && outcome.conversion) PutConversionJson(json.Key("conversion"), *outcome.conversion);
   if (!outcome.details) return;
   const SetDetails& details = *outcome.details;
-  if (wanted.steps) Steps(json, details.steps);
+  if (wanted.steps) {
+    json.Key("given");
+    Clauses(json, details.given);
+    if (details.givenMore > 0) json.Key("givenMore").Int(details.givenMore);
+    Steps(json, details.steps);
+  }
   if (!wanted.solution) return;
   if (outcome.verdict == Verdict::Unsatisfiable && details.proof) Proof(json, *details.proof);
   if (outcome.verdict == Verdict::Unsatisfiable && details.layout) {

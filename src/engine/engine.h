@@ -72,6 +72,7 @@ class Engine {
   void RecordSetsAsRead(bool on) { setsAsRead_ = on; }
   // What the outcomes carry beyond that, in their details.
   void Record(const Recording& recording);
+  const Recording& Recorded() const { return recording_; }
   // With it on, a line whose variables are all names is read with them
   // (line_names.h): they are numbered, and the document shows the names.
   void ReadNames(bool on) { readsNames_ = on; }

@@ -192,6 +192,7 @@ StepResult Engine::ReadClauseSet(QStringView line, int setNumber, const InputLin
   NoteWhatWasRead(line, setNumber, typed, clauses_.ClauseCount());
   trail_.Start(clauses_, setNumber);
   if (recording_.solution) room_->derivation.Begin(clauses_);
+  if (recording_.steps) details_->givenMore = KeepClauses(clauses_, details_->given);
 
   static const std::string head = Protocol::IntroductionHead();
   static const std::string tail = Protocol::IntroductionTail();

@@ -35,6 +35,10 @@ struct ReasonedValue {
 
 struct SetDetails {
   std::vector<StepRecord> steps;  // with the steps asked for
+  // With the steps: the set as read, as its introduction shows it, at most
+  // StepRecord::MaxClauses clauses and how many more.
+  std::vector<ClauseLiterals> given;
+  std::int64_t givenMore = 0;
   int stepCount = 0;              // the set's numbered steps
   // With the worked solution: the proof of an unsatisfiable set, the
   // assignment of a satisfiable one in the order its values are fixed.

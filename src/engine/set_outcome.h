@@ -14,6 +14,7 @@
 namespace Kalotrax {
 
 struct SetDetails;  // engine/set_details.h
+struct ConversionSteps;  // formula/conversion_steps.h
 
 // How a clause set of a run ended.
 enum class Verdict {
@@ -132,6 +133,8 @@ struct SetOutcome {
   // The steps as values and the worked solution, for a run that records
   // them; shared, as outcomes are copied from the threads that make sets.
   std::shared_ptr<const SetDetails> details = {};
+  // A formula's conversion steps as values, for a run that records the steps.
+  std::shared_ptr<const ConversionSteps> conversion = {};
   StopKind stop = StopKind::None;  // set together with `reason`
   bool operator==(const SetOutcome&) const = default;
 };

@@ -44,6 +44,7 @@ struct Step {
   const ClauseList* clauses = nullptr;   // null for ende, whose paragraph shows none
   std::span<const Resolvent> resolvents = {};  // with the worked solution: the first ones of a resolution
   std::int64_t resolventsMore = 0;       // the resolvents beyond those
+  bool value = false;                    // rein: the value the pure literal fixes
 };
 
 // A step kept beyond the call, for the JSON of its set: at most MaxClauses
@@ -57,22 +58,27 @@ struct StepRecord {
   std::int64_t more = 0;  // the clauses beyond MaxClauses
   std::vector<Resolvent> resolvents = {};
   std::int64_t resolventsMore = 0;
+  bool value = false;  // rein: the value fixed
   bool operator==(const StepRecord&) const = default;
 
   static StepRecord Of(const Step& step);
 };
 
+// Keeps at most StepRecord::MaxClauses of `clauses` in `kept`; returns how many are left out.
+inline std::int64_t KeepClauses(const ClauseList& clauses, std::vector<ClauseLiterals>& kept) {
+  const auto count = static_cast<std::size_t>(clauses.ClauseCount());
+  kept.reserve(std::min(count, StepRecord::MaxClauses));
+  for (const Klausel& c : clauses) {
+    if (kept.size() == StepRecord::MaxClauses) break;
+    kept.emplace_back(c.Literals().begin(), c.Literals().end());
+  }
+  return static_cast<std::int64_t>(count - kept.size());
+}
+
 inline StepRecord StepRecord::Of(const Step& step) {
   StepRecord record{step.kind, step.variable, {}, 0, {step.resolvents.begin(), step.resolvents.end()},
-                    step.resolventsMore};
-  if (step.clauses == nullptr) return record;
-  const auto count = static_cast<std::size_t>(step.clauses->ClauseCount());
-  record.clauses.reserve(std::min(count, MaxClauses));
-  for (const Klausel& c : *step.clauses) {
-    if (record.clauses.size() == MaxClauses) break;
-    record.clauses.emplace_back(c.Literals().begin(), c.Literals().end());
-  }
-  record.more = static_cast<std::int64_t>(count - record.clauses.size());
+                    step.resolventsMore, step.value};
+  if (step.clauses != nullptr) record.more = KeepClauses(*step.clauses, record.clauses);
   return record;
 }
 

@@ -281,7 +281,7 @@ void Engine::RemovePureLiteral() {
   Report(names_ ? StepHead(Protocol::PureLiteralSentence(VariableText(k), currentVar_ > 0 ? "positiv" : "negativ",
                                                       currentVar_ > 0 ? 1 : 0))
                 : PureLiteralStep(k, Sign(currentVar_)),
-         Step{Step::Kind::Rein, k, &clauses_});
+         Step{Step::Kind::Rein, k, &clauses_, {}, 0, currentVar_ > 0});
 }
 
 void Engine::StopAt(const LimitExceeded& limit, int variable) {

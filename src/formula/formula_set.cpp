@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "formula/conversion.h"
+#include "formula/conversion_steps.h"
 #include "formula/formula_text.h"
 #include "protocol/protocol.h"
 #include "support/run_error.h"
@@ -72,12 +73,15 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : engine_(engi
                                         .arg(error.column())
                                         .arg(error.message()));
   }
+  if (engine.Recorded().steps) steps_ = std::make_shared<ConversionSteps>(ConversionSteps{read.question, {}});
   Document& document = engine.Output();
   int number = 0;
   const auto heading = [&] { document.PutLine(Protocol::ConversionHeading(++number)); };
   const auto stop = [&](const ConversionStop& why) {
     heading();
     document.PutLine(StopSentence(why));
+    Keep({ConversionStep::Kind::Stop, why.rule, {}, 0, why.clauses,
+          why.count < ConversionSizes::SizeCap ? why.count : 0, why.clauses ? std::uint64_t{MaxCount} : MaxFormulaLiterals});
     engine.Stop(why.clauses ? TooManyClauses().reason()
                             : QStringLiteral("mehr als %1 Literale in der Formel").arg(MaxFormulaLiterals));
   };
@@ -95,6 +99,10 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : engine_(engi
   if (question_ != Question::None) {
     heading();
     PutQuestion(document);
+    std::vector<std::optional<Formula>> asked;
+    for (const Formula& f : premises_) asked.push_back(KeptFormula(f));
+    asked.push_back(KeptFormula(*conclusion_));
+    Keep({ConversionStep::Kind::Question, ConversionRule::AsRead, std::move(asked)});
     // The answer no names its counterexample.
     modelsAsked_ = engine.RecordsModels();
     engine.RecordModels(true);
@@ -105,6 +113,7 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : engine_(engi
     std::vector<std::string> lines = FormulaLatexLines(formula, names_.get());
     lines.back() += "\r\n";
     for (const std::string& l : lines) document.PutLine(l);
+    if (steps_) Keep({ConversionStep::Kind::Rule, rule, {KeptFormula(formula)}, LiteralCount(formula)});
   });
   if (conversion.stop) {
     stop(*conversion.stop);
@@ -112,9 +121,14 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : engine_(engi
   }
   heading();
   document.PutLine(Protocol::ReadOffSentence());
+  Keep({ConversionStep::Kind::ReadOff});
   document.PutLine(Protocol::IntroductionSpacing);
   engine.GiveNames(names_);
   reading_ = engine.ReadClauseSet(ClauseLine(conversion.clauses), set);
+}
+
+void FormulaSet::Keep(ConversionStep step) {
+  if (steps_) steps_->steps.push_back(std::move(step));
 }
 
 void FormulaSet::PutQuestion(Document& document) const {
@@ -171,6 +185,7 @@ QString FormulaSet::PlainText() const {
 void FormulaSet::Finish(SetOutcome& outcome) {
   outcome.formula = shown_.isEmpty() ? PlainText() : shown_;
   outcome.question = question_;
+  outcome.conversion = steps_;
   CheckModel(outcome);
   // A formula too long to be built was never tested: it has no answer.
   if (question_ == Question::None || !shown_.isEmpty()) return;

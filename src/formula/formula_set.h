@@ -19,6 +19,8 @@ namespace Kalotrax {
 
 class Document;
 class Engine;
+struct ConversionSteps;
+struct ConversionStep;
 
 class FormulaSet {
  public:
@@ -49,6 +51,8 @@ class FormulaSet {
   void CheckModel(const SetOutcome& outcome) const;
   // The line as read in plain text: "X1; X2 ⊨ X3".
   QString PlainText() const;
+  // Keeps a conversion step for the set's outcome, when the run records the steps.
+  void Keep(ConversionStep step);
 
   Engine& engine_;
   Formula formula_;  // the formula tested
@@ -60,6 +64,7 @@ class FormulaSet {
   QString shown_;  // of a formula too long to be built: its beginning as typed
   int set_;
   StepResult reading_ = StepResult::Decided;
+  std::shared_ptr<ConversionSteps> steps_;  // null unless the run records the steps
 };
 
 // The message of a syntax error in line `lineNumber` of `input` (a file name

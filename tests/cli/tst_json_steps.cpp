@@ -61,9 +61,51 @@ QList<QJsonArray> StepsOfDocument(const QByteArray& document) {
                                           ? QJsonValue() : QJsonValue(variable);
     step[QLatin1String("clauses")] = kind == QLatin1String("ende") ? QJsonArray() : ClausesOf(lines[i + 3].trimmed());
     step[QLatin1String("more")] = 0;
+    if (kind == QLatin1String("rein")) step[QLatin1String("value")] = sentence.contains("kommt nur positiv") ? 1 : 0;
     sets.back().append(step);
   }
   return sets;
+}
+
+// The introductions' sets ("Die Klauselmenge", then the set), as JSON clauses.
+QList<QJsonArray> GivenOfDocument(const QByteArray& document) {
+  QList<QJsonArray> sets;
+  const QByteArrayList lines = document.split('\n');
+  for (qsizetype i = 0; i + 2 < lines.size(); ++i) {
+    if (lines[i].trimmed() == "Die Klauselmenge") sets.push_back(ClausesOf(lines[i + 2].trimmed()));
+  }
+  return sets;
+}
+
+// The value of a formula of the JSON ("conversion") under the assignment
+// whose bit k-1 is the value of X_k.
+bool Value(const QJsonValue& f, unsigned bits) {
+  if (f.isDouble()) {
+    const int l = f.toInt();
+    const bool x = ((bits >> (std::abs(l) - 1)) & 1U) != 0;
+    return l > 0 ? x : !x;
+  }
+  const QJsonObject o = f.toObject();
+  const QString op = o.keys().value(0);
+  if (op == QLatin1String("not")) return !Value(o[op], bits);
+  const QJsonArray a = o[op].toArray();
+  if (op == QLatin1String("implies")) return !Value(a[0], bits) || Value(a[1], bits);
+  if (op == QLatin1String("equivalent")) return Value(a[0], bits) == Value(a[1], bits);
+  const bool all = op == QLatin1String("and");
+  for (const auto& g : a) {
+    if (Value(g, bits) != all) return !all;
+  }
+  return all;
+}
+
+// The value of clauses under the same assignment.
+bool ValueOfClauses(const QJsonArray& clauses, unsigned bits) {
+  for (const auto& c : clauses) {
+    bool any = false;
+    for (const auto& l : c.toArray()) any = any || Value(l, bits);
+    if (!any) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -95,8 +137,11 @@ class TestJsonSteps : public QObject {
     const QList<QJsonObject> sets = SetObjects(r.err);
     const QList<QJsonArray> expected = StepsOfDocument(r.out);
     QCOMPARE(sets.size(), expected.size());
+    const QList<QJsonArray> given = GivenOfDocument(r.out);
+    QCOMPARE(given.size(), expected.size());
     for (qsizetype i = 0; i < sets.size(); ++i) {
       QCOMPARE(sets[i][QLatin1String("steps")].toArray(), expected[i]);
+      QCOMPARE(sets[i][QLatin1String("given")].toArray(), given[i]);
     }
     // The document is the one written without the option.
     QCOMPARE(r.out, RunCli(dir_.path(), QStringList{"-o", "-"} + args, input).out);
@@ -140,6 +185,75 @@ class TestJsonSteps : public QObject {
     const QByteArray inTurn = run("1");
     QVERIFY(inTurn.contains("\"steps\""));
     QCOMPARE(run("4"), inTurn);
+  }
+
+  // A formula's conversion steps: one for each numbered conversion of the
+  // document, in its order, each formula equivalent to the formula as read
+  // (by its truth table), the normal form's clauses the set as read.
+  void conversionSteps_data() {
+    QTest::addColumn<QByteArray>("formula");
+    QTest::addColumn<QStringList>("kinds");
+    QTest::newRow("every rule") << QByteArray("(x1 -> x2) & (x2 <-> -x3) | !(x1 & x3)")
+                                << QStringList{"gelesen", "aequivalenzen", "implikationen", "negationen",
+                                               "distribution", "klauseln"};
+    QTest::newRow("already a normal form") << QByteArray("(x1 | -x2) & x3") << QStringList{"gelesen", "klauseln"};
+    QTest::newRow("double negation") << QByteArray("!!(x1 & !(x2 | x3))")
+                                     << QStringList{"gelesen", "negationen", "klauseln"};
+    QTest::newRow("nested implications") << QByteArray("x1 -> (x2 -> x3) -> x4")
+                                         << QStringList{"gelesen", "implikationen", "negationen", "distribution",
+                                                        "klauseln"};
+    QTest::newRow("question") << QByteArray("x1; x1 -> x2 |= x2")
+                              << QStringList{"frage", "gelesen", "implikationen", "klauseln"};
+  }
+  void conversionSteps() {
+    QFETCH(QByteArray, formula);
+    QFETCH(QStringList, kinds);
+    const TestUtil::CliResult r = RunCli(dir_.path(), {"--formel", "--json", "--schritte", "-o", "-"}, formula + "\n");
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject set = SetObjects(r.err).value(0);
+    const QJsonArray conversion = set[QLatin1String("conversion")].toArray();
+    QStringList got;
+    for (const auto& step : conversion) got << step[QLatin1String("kind")].toString();
+    QCOMPARE(got, kinds);
+    QCOMPARE(int(r.out.count("$. Umformung")), int(conversion.size()));
+    const qsizetype first = kinds.indexOf(QStringLiteral("gelesen"));
+    const QJsonValue asRead = conversion[first][QLatin1String("formula")];
+    for (unsigned bits = 0; bits < 16; ++bits) {
+      for (qsizetype i = first; i + 1 < conversion.size(); ++i) {
+        QCOMPARE(Value(conversion[i][QLatin1String("formula")], bits), Value(asRead, bits));
+      }
+      QCOMPARE(ValueOfClauses(set[QLatin1String("given")].toArray(), bits), Value(asRead, bits));
+    }
+    if (kinds.first() == QLatin1String("frage")) {
+      // F1 and F2 entail G: tested is F1 ∧ F2 ∧ ¬G.
+      const QJsonObject question = conversion[0].toObject();
+      QCOMPARE(question[QLatin1String("premises")].toArray().size(), 2);
+      for (unsigned bits = 0; bits < 16; ++bits) {
+        bool tested = !Value(question[QLatin1String("conclusion")], bits);
+        for (const auto& p : question[QLatin1String("premises")].toArray()) tested = tested && Value(p, bits);
+        QCOMPARE(Value(asRead, bits), tested);
+      }
+    }
+    QCOMPARE(r.out, RunCli(dir_.path(), {"--formel", "-o", "-"}, formula + "\n").out);
+  }
+
+  // A conversion that stops says at which step, with the count and the limit;
+  // a step's formula beyond the literals kept is null, with its count.
+  void conversionStopsAndLongFormulas() {
+    QByteArray pairs;
+    for (int i = 1; i <= 40; i += 2) pairs += (i > 1 ? " | " : "") + QByteArray("(x") + QByteArray::number(i) + " & x" +
+                                               QByteArray::number(i + 1) + ")";
+    QByteArray chain = "x1";
+    for (int i = 0; i < 2100; ++i) chain += " | x" + QByteArray::number(1 + i % 99);
+    const TestUtil::CliResult r = RunCli(dir_.path(), {"--formel", "--json", "--schritte", "-o", "j"}, pairs + "\n" + chain + "\n");
+    const QList<QJsonObject> sets = SetObjects(r.out);
+    QCOMPARE(sets.size(), 2);
+    QCOMPARE(sets[0][QLatin1String("conversion")].toArray().last().toObject(),
+             QJsonDocument::fromJson(R"({"kind": "abbruch", "step": "distribution", "unit": "klauseln",
+                                         "count": 1048576, "limit": 32767})").object());
+    const QJsonObject long_ = sets[1][QLatin1String("conversion")].toArray().first().toObject();
+    QVERIFY(long_[QLatin1String("formula")].isNull());
+    QCOMPARE(long_[QLatin1String("literals")].toInt(), 2101);
   }
 
   void stepsOnlyWithJson() {
