@@ -75,7 +75,9 @@ StartOrder Order(const ChildRequest& request, const ChildLimits& limits, bool pd
   order.arguments = {request.cli};
   if (request.arguments.empty()) {
     // One thread per run: the server runs many children side by side.
-    order.arguments.insert(order.arguments.end(), {"--json", "--modell", "--threads=1"});
+    // The page renders each set's steps from their values.
+    order.arguments.insert(order.arguments.end(), {"--json", "--modell", "--schritte", "--threads=1"});
+    if (request.solution) order.arguments.emplace_back("--loesungsweg");
     if (pdf) order.arguments.emplace_back("--pdf");
     order.arguments.insert(order.arguments.end(), request.mode.begin(), request.mode.end());
     order.arguments.push_back("--output=" + request.name);

@@ -36,8 +36,9 @@ struct ChildRequest {
   int stopFd = -1;     // readable once the server stops: the run ends as at its time limit
   int cancelFd = -1;   // readable once the run is cancelled (its client left, or asked)
   std::vector<std::string> mode;  // the options of the input mode, e.g. --dimacs
+  bool solution = false;          // the worked solution (--loesungsweg)
   // When not empty: all of the child's options instead of those of a run
-  // (--json, --modell, the mode, --output), as for the page's practice;
+  // (--json, --modell, --schritte, the mode, --output), as for the page's practice;
   // the input, if any, follows them.
   std::vector<std::string> arguments = {};
 };

@@ -440,6 +440,11 @@ void WebServer::StartRun(Request request, const std::function<void(Answer)>& rep
   const std::string stream = request.Param("stream").value_or("0");
   if (stream != "0" && stream != "1") return reply(RunRefusal(400, QStringLiteral("stream darf nur 0 oder 1 sein.")));
   order.stream = stream == "1";
+  const std::string solution = request.Param("loesungsweg").value_or("0");
+  if (solution != "0" && solution != "1") {
+    return reply(RunRefusal(400, QStringLiteral("loesungsweg darf nur 0 oder 1 sein.")));
+  }
+  order.solution = solution == "1";
   const std::string mode = request.Param("modus").value_or("saetze");
   for (const InputMode& known : InputModes) {
     if (mode == known.name) order.mode = &known.options;
@@ -505,6 +510,7 @@ void WebServer::MakeRun(const std::string& body, const RunOrder& order, const st
   // The file name checked, not the name typed: the command line reads a name's ".tex" its own way.
   ChildRequest request{options_.cli, folder.Path(), InputFile, order.file.toStdString(), order.pdf, pool_.StopFd(),
                        cancel->Fd(), *order.mode};
+  request.solution = order.solution;
   ChildAnswer child = RunChild(
       request, limits, [&spool](const QJsonObject& set) { spool.Add(set); },
       [&spool](int pages) { spool.Note(QJsonObject{{QLatin1String("pages"), pages}}); });

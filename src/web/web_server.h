@@ -46,6 +46,7 @@ class WebServer final : public HttpRoutes {
     QString file;  // the document's file name the name gives
     bool pdf = true;
     bool stream = false;  // NDJSON: each set as it ends, then the rest of the answer
+    bool solution = false;  // the worked solution (--loesungsweg)
     const std::vector<std::string>* mode = nullptr;  // the child's options of the input mode
     std::shared_ptr<ClientPresence> presence;  // of the run's client
   };

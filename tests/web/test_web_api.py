@@ -108,6 +108,9 @@ class Parameters(unittest.TestCase):
         ("?modus=formel", 400, None, False),
         ("?stream=ja", 400, None, False),
         ("?pdf=ja", 400, None, False),
+        ("?loesungsweg=1&pdf=0", 200, "AUSGABE.TEX", False),
+        ("?loesungsweg=ja", 400, None, False),
+        ("?loesungsweg=", 400, None, False),
     ]
 
     def test_cases(self):
@@ -119,7 +122,7 @@ class Parameters(unittest.TestCase):
                     if name is None:
                         self.assertEqual(answer["sets"], [])
                         self.assertIsNone(answer["tex"])
-                        self.assertRegex(answer["error"], r"Name|pdf|Art der Eingabe|stream")
+                        self.assertRegex(answer["error"], r"Name|pdf|Art der Eingabe|stream|loesungsweg")
                         continue
                     self.assertTrue(answer["tex"].endswith("/" + name), answer["tex"])
                     self.assertEqual(answer["pdf"] is not None, pdf)
@@ -136,6 +139,24 @@ class Parameters(unittest.TestCase):
             status, _, answer = server.run("p cnf 150 1\n1 150 0\n", "?pdf=0&modus=dimacs")
             self.assertEqual(status, 200)
             self.assertEqual([(w["kind"], w["line"]) for w in answer["warnings"]], [("variable_range", 2)])
+
+
+    def test_steps_and_the_worked_solution(self):
+        # Every set carries its steps as values; the worked solution only when asked, in its
+        # document too.
+        with Server() as server:
+            for query, solution in (("?pdf=0", False), ("?pdf=0&loesungsweg=1", True)):
+                with self.subTest(query=query):
+                    status, _, answer = server.run("{x1}, {-x1}\n{x1, x2}\n", query)
+                    self.assertEqual(status, 200)
+                    unsatisfiable, satisfiable = answer["sets"]
+                    self.assertEqual(unsatisfiable["given"], [[1], [-1]])
+                    self.assertEqual([s["kind"] for s in unsatisfiable["steps"]], ["resolution", "ende"])
+                    self.assertEqual("resolvents" in unsatisfiable["steps"][0], solution)
+                    self.assertEqual("proof" in unsatisfiable, solution)
+                    self.assertEqual("assignment" in satisfiable, solution)
+                    _, _, tex = server.request("GET", answer["tex"])
+                    self.assertEqual(b"Resolutionsbeweis" in tex, solution)
 
 
 class WithoutPdflatex(unittest.TestCase):

@@ -68,13 +68,16 @@ class Streamed(KeptDocument, unittest.TestCase):
         # One set of each verdict, and a line that looks like DIMACS.
         text = EVERY_VERDICT + "p cnf 1 1\n"
         with Server() as server, tempfile.TemporaryDirectory() as folder:
-            _, _, lines = stream(server, text, "&pdf=0")
             source = pathlib.Path(folder) / "eingabe.txt"
             source.write_text(text)
-            done = subprocess.run([CLI, "--json", "--modell", "-o", "x", str(source)], cwd=folder,
-                                  capture_output=True, timeout=120)
-            expected = [json.loads(line) for line in done.stdout.decode().splitlines() if line.startswith('{"set"')]
-            self.assertEqual([line for line in lines if "set" in line], expected)
+            # With the worked solution asked for, and without.
+            for query, options in (("&pdf=0&loesungsweg=1", ["--loesungsweg"]), ("&pdf=0", [])):
+                _, _, lines = stream(server, text, query)
+                done = subprocess.run([CLI, "--json", "--modell", "--schritte", *options, "-o", "x", str(source)],
+                                      cwd=folder, capture_output=True, timeout=120)
+                expected = [json.loads(line) for line in done.stdout.decode().splitlines()
+                            if line.startswith('{"set"')]
+                self.assertEqual([line for line in lines if "set" in line], expected)
             # Why a set stopped, and the command line's hint, as values beside the German text.
             self.assertEqual([s.get("stop") for s in expected[:4]],
                              [{"kind": "keine_variable", "variable": None, "limit": None},
