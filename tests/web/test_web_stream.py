@@ -181,7 +181,7 @@ class Streamed(KeptDocument, unittest.TestCase):
 
 class TimeLimit(KeptDocument, unittest.TestCase):
     def test_typesetting_over_the_limit_keeps_the_document_and_every_verdict(self):
-        with Server("--timeout", "2") as server:
+        with Server("--timeout", "4") as server:
             status, _, answer = server.run(MANY_SMALL)
             self.assertEqual(status, 200)
             self.assertEqual(answer["error"], "Das PDF-Setzen dauerte zu lange; ohne \u201aPDF setzen\u2018 erneut versuchen.")
