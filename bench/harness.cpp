@@ -101,7 +101,8 @@ double Median(std::vector<double> v) {
 // Many: many small sets. Reading: one line read and stopped at the limit, no slowest cycle.
 // Solution: a workload with --loesungsweg, measured against its plain run
 // (`doubles` names it); the step timer's document is the plain one, so no slowest cycle.
-enum class Kind { BlowUp, Linear, Many, Typical, Formula, Reading, Solution };
+// Dimacs: a DIMACS file (--dimacs); the step timer reads typed sets only, so no slowest cycle.
+enum class Kind { BlowUp, Linear, Many, Typical, Formula, Reading, Solution, Dimacs };
 
 Workload WithSolution(Workload w) {
   w.name += " +lw";
@@ -269,7 +270,7 @@ Figures Measure(const Case& c, const Options& opt, const Case* half) {
   f.bytes = fs::file_size(doc);
   f.verdicts = CountVerdicts(ReadFile(printed));
 
-  if (c.kind == Kind::Formula || c.kind == Kind::Reading || c.kind == Kind::Solution) {
+  if (c.kind == Kind::Formula || c.kind == Kind::Reading || c.kind == Kind::Solution || c.kind == Kind::Dimacs) {
     fs::remove(copy, ignored);
     return f;
   }
@@ -400,6 +401,8 @@ int main(int argc, char** argv) {
       {WideClauses(12, 32000), Kind::Reading},
       {WideClauses(13, 32000), Kind::Reading, 12, 0, true},
       {WideClauses(5, 1900000), Kind::Reading, -1, 0, false, true},
+      {DimacsLongLine(30000), Kind::Dimacs},
+      {DimacsWide(12, 32000), Kind::Dimacs},
       {WithSolution(BlowUpRandom(80)), Kind::Solution, 0},
       {WithSolution(BlowUpPigeonhole(30)), Kind::Solution, 1},
   };
@@ -448,7 +451,7 @@ int main(int argc, char** argv) {
                 Fixed(static_cast<double>(f.bytes) / 1e6, 1).c_str(), Fixed(f.runSeconds, 3).c_str(),
                 Fixed(f.runSeconds > 0 ? static_cast<double>(f.bytes) / 1e6 / f.runSeconds : 0, 0).c_str(),
                 Fixed(ratio, 2).c_str(), Fixed(static_cast<double>(f.peakRssKb) / 1024, 1).c_str(),
-                c.kind == Kind::Formula || c.kind == Kind::Reading || c.kind == Kind::Solution ? "-" : Fixed(f.slowestMs, 1).c_str(), doubling.c_str(), f.failures.empty() ? "PASS" : "FAIL");
+                c.kind == Kind::Formula || c.kind == Kind::Reading || c.kind == Kind::Solution || c.kind == Kind::Dimacs ? "-" : Fixed(f.slowestMs, 1).c_str(), doubling.c_str(), f.failures.empty() ? "PASS" : "FAIL");
     figures.push_back(f);
   }
   std::printf("\n");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/set_notation.h"
 #include "practice/attempt_check.h"
 #include "practice/exercise.h"
 
@@ -41,8 +42,8 @@ int main() {
   Kalotrax::AttemptChecker checker;
   const Kalotrax::ProcedureResult procedure = checker.Procedure(Before);
   const Kalotrax::ClauseValues& after = procedure.steps.front().clauses;
-  const QString right = Kalotrax::SetNotation(after);
-  const QString wrong = Kalotrax::SetNotation(Kalotrax::ClauseValues(after.begin(), after.end() - 1));
+  const QString right = Kalotrax::TypedNotation(after);
+  const QString wrong = Kalotrax::TypedNotation(Kalotrax::ClauseValues(after.begin(), after.end() - 1));
   const double rightMicros = MedianMicros(15, 200, [&] { (void)checker.Check({Before, right}); });
   const double wrongMicros = MedianMicros(15, 200, [&] { (void)checker.Check({Before, wrong}); });
 

@@ -130,14 +130,14 @@ Workload ManySetsOf(int lines, int vars) {
   return {"many " + std::to_string(lines) + ", " + std::to_string(vars) + " vars", Lines(sets)};
 }
 
-Workload WideClauses(int width, int clauses) {
+ClauseSet WideSet(int width, int clauses) {
   Rng rng(0x31de + static_cast<std::uint64_t>(width));
   ClauseSet set;
   for (int i = 0; i < clauses; ++i) set.push_back(RandomClause(rng, 98, width));
-  return {"wide " + std::to_string(width) + "x" + std::to_string(clauses), Lines({set})};
+  return set;
 }
 
-Workload LongLine(int clauses) {
+ClauseSet LongSet(int clauses) {
   // Mostly positive literals, so most variables go as pure literals; every odd
   // variable also has one negated clause (-k, X99), whose resolvents keep the
   // list near its size and never form an empty clause.
@@ -148,7 +148,35 @@ Workload LongLine(int clauses) {
   // RandomClause signs at random; this line wants them positive.
   for (std::size_t i = 49; i < set.size(); ++i)
     for (int& l : set[i]) l = l < 0 ? -l : l;
-  return {"one long line " + std::to_string(clauses), Lines({set})};
+  return set;
+}
+
+// The set as a DIMACS file, a clause a line.
+std::string DimacsOf(const ClauseSet& set) {
+  int variables = 0;
+  for (const Clause& c : set)
+    for (const int l : c) variables = std::max(variables, l < 0 ? -l : l);
+  std::string text = "c kalotrax-bench\np cnf " + std::to_string(variables) + " " + std::to_string(set.size()) + "\n";
+  for (const Clause& c : set) {
+    for (const int l : c) text += std::to_string(l) + " ";
+    text += "0\n";
+  }
+  return text;
+}
+
+Workload WideClauses(int width, int clauses) {
+  return {"wide " + std::to_string(width) + "x" + std::to_string(clauses), Lines({WideSet(width, clauses)})};
+}
+
+Workload LongLine(int clauses) { return {"one long line " + std::to_string(clauses), Lines({LongSet(clauses)})}; }
+
+Workload DimacsLongLine(int clauses) {
+  return {"dimacs long " + std::to_string(clauses), DimacsOf(LongSet(clauses)), {"--dimacs"}};
+}
+
+Workload DimacsWide(int width, int clauses) {
+  return {"dimacs wide " + std::to_string(width) + "x" + std::to_string(clauses), DimacsOf(WideSet(width, clauses)),
+          {"--dimacs"}};
 }
 
 Workload Mixed(int lines) {

@@ -55,6 +55,9 @@ Workload ManySetsOf(int lines, int vars);
 // One line of `clauses` clauses of `width` literals each over X1..X98: far
 // beyond the limit, so it is read and stopped: the speed of reading wide clauses.
 Workload WideClauses(int width, int clauses);
+// The long line and the wide clauses as a DIMACS file (--dimacs).
+Workload DimacsLongLine(int clauses);
+Workload DimacsWide(int width, int clauses);
 // Exercise-sized sets: 3-10 variables, 3-20 clauses.
 Workload Mixed(int lines);
 // `lines` sets of `clauses` short clauses each, whose first step would take

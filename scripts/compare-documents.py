@@ -264,8 +264,9 @@ def compare(args, label, files, options=()):
     with tempfile.TemporaryDirectory() as old_dir, tempfile.TemporaryDirectory() as new_dir:
         old = run(args.old, files, options, old_dir)
         new = run(args.new, files, options, new_dir)
-    old = (old[0], old[1], shortened(old[2]), old[3])
-    new = (new[0], new[1], without_document_end(new[2]), new[3])
+    # Both sides alike, so that a reference build that has the changes already compares too.
+    old = (old[0], old[1], without_document_end(shortened(old[2])), old[3])
+    new = (new[0], new[1], without_document_end(shortened(new[2])), new[3])
     if old != new:
         what = [n for n, a, b in zip(["exit status", "standard output", "standard error", "document"], old, new)
                 if a != b]
@@ -289,6 +290,12 @@ def workload_runs(args, mode):
         else:
             text = "\n".join(as_formula(clauses) for clauses in sets) + "\n"
             runs.append((label, [text.encode("ascii")], ["--formel"]))
+    if mode == "dimacs":
+        # The limits of the clause model, met while the set is read, and a formula without clauses between two.
+        wide = [list(range(1, 32768)) + [-v for v in range(1, 8000)]]
+        runs.append(("a clause beyond the literals' limit", [as_dimacs(wide)], ["--dimacs", "--json"]))
+        runs.append(("no clauses between two", [as_dimacs([[1]]), b"p cnf 0 0\n", as_dimacs([[-1], [2]])],
+                     ["--dimacs", "--json", "--modell"]))
     if mode == "formeln":
         for workload in [["formula", "3", "12"], ["formula-stop", "20"]]:
             data = subprocess.run([args.gen] + workload, capture_output=True, check=True).stdout

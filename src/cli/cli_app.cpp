@@ -215,14 +215,17 @@ class ReportingWindow : public CliWindow {
   ReportingWindow(const ReportingWindow&) = delete;
   ReportingWindow& operator=(const ReportingWindow&) = delete;
 
-  // A DIMACS formula is clause set `set` of the run: its model names every
-  // variable of the problem line, and its warnings of the set come with it.
-  void AddDimacs(const DimacsFormula& formula) {
+  // A DIMACS formula is the run's next clause set, loaded as its clauses:
+  // its model names every variable of the problem line, and its warnings of
+  // the set come with it.
+  void AddDimacs(DimacsFormula formula) {
     dimacs_.push_back({formula.variables, {}});
     for (const DimacsWarning& warning : formula.warnings) {
       (warning.kind == DimacsWarningKind::EmptyClause ? dimacs_.back().warnings : runWarnings_)
           .push_back(DimacsJsonWarning(warning));
     }
+    if (!dimacsSets_) dimacsSets_.emplace();
+    dimacsSets_->Add(std::move(formula.clauses));
   }
   // The warnings of the whole run, for its last JSON object.
   const std::vector<JsonWarning>& RunWarnings() const { return runWarnings_; }
@@ -323,6 +326,7 @@ class ReportingWindow : public CliWindow {
   void ReadFormulas(QStringList formulas) { formulas_.emplace(std::move(formulas)); }
   LineSource* Lines() override {
     if (formulas_) return &*formulas_;
+    if (dimacsSets_) return &*dimacsSets_;
     return stream_ ? &*stream_ : nullptr;
   }
   bool ReadsFormulas() const override { return formulas_.has_value(); }
@@ -380,6 +384,7 @@ class ReportingWindow : public CliWindow {
   std::string verdicts_[4];  // each verdict's text, made once
   std::optional<StreamLines> stream_;
   std::optional<FormulaLines> formulas_;
+  std::optional<DimacsSets> dimacsSets_;
   struct DimacsSet {
     std::int64_t variables;
     std::vector<JsonWarning> warnings;
@@ -436,15 +441,12 @@ void CheckOpen(const CliOptions& options, const ClosedStreams& closed) {
 // Every DIMACS file read and checked before anything is written; nothing
 // when an end signal came while one waited for input.
 bool TakeDimacs(const CliOptions& options, ReportingWindow& window) {
-  QStringList lines;
   for (const QString& name : options.files) {
-    const std::optional<DimacsFormula> formula = ReadDimacsFile(name);
+    std::optional<DimacsFormula> formula = ReadDimacsFile(name);
     if (!formula) return false;
     for (const DimacsWarning& warning : formula->warnings) Say(QStringLiteral("Warnung: ") + warning.text);
-    window.AddDimacs(*formula);
-    lines << formula->line;
+    window.AddDimacs(std::move(*formula));
   }
-  window.SetText1(lines.join(QStringLiteral("\r\n")));
   return true;
 }
 
@@ -530,7 +532,7 @@ RunEnd RunAll(const CliOptions& options, const ClosedStreams& closed, ReportingW
   if (std::optional<RunEnd> early = TakeInput(options, closed, window)) return *early;
   window.SetWantsModels(options.model);
   window.SetThreads(options.threads);
-  // The lines of DIMACS files are made, not typed: nothing to check. A
+  // The sets of DIMACS files are values, not typed: nothing to check. A
   // formula's clause set is made too, and never handed to the check.
   window.SetChecksInput(!options.dimacs);
   window.SetWantsSetsAsRead(options.json);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "files/input_bytes.h"
@@ -123,13 +124,12 @@ void DimacsReader::Clauses(const std::vector<Token>& tokens) {
       continue;
     }
     if (!open_) {
-      line_ += line_.empty() ? "{" : ", {";
+      set_.emplace_back();
       if (emptyClauses_++ == 0) {
         firstEmptyLine_ = lineNumber_;
         firstEmptyColumn_ = token.column;
       }
     }
-    line_ += '}';
     open_ = false;
     ++clauses_;
   }
@@ -146,8 +146,9 @@ void DimacsReader::Literal(std::int64_t literal) {
     beyondMaxVariable_ = variable;
     aboveLine_ = lineNumber_;
   }
-  line_ += open_ ? ", " : line_.empty() ? "{" : ", {";
-  line_ += std::to_string(literal);
+  if (!open_) set_.emplace_back();
+  static_assert(MaxDimacsVariables <= std::numeric_limits<Kalotrax::Literal>::max());  // and the literal is within them
+  set_.back().push_back(static_cast<Kalotrax::Literal>(literal));
   open_ = true;
   openLine_ = lineNumber_;
 }
@@ -181,7 +182,7 @@ DimacsFormula DimacsReader::Finish() {
                                     .arg(MaxVariable)
                                     .arg(beyondMaxVariable_)});
   }
-  formula.line = line_.empty() ? QStringLiteral(" ") : QString::fromLatin1(line_.data(), static_cast<qsizetype>(line_.size()));
+  formula.clauses = std::move(set_);
   return formula;
 }
 

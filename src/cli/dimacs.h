@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// DIMACS CNF input: one formula becomes the clause-set line a user would
-// type for it, and goes through the run like any typed line.
+// DIMACS CNF input: one formula becomes one clause set of the run, handed
+// to the engine as its clauses.
 
 #include <QByteArrayView>
 #include <QString>
@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "model/clause_values.h"
+#include "window/line_source.h"
 
 namespace Kalotrax {
 
@@ -33,9 +36,7 @@ struct DimacsWarning {
 };
 
 struct DimacsFormula {
-  // "{1, -2}, {3}"; a formula without clauses is a line of one blank, which
-  // stays an empty set where an empty line between two others would vanish.
-  QString line;
+  ClauseValues clauses;  // in the file's order, a literal that repeats kept
   std::int64_t variables = 0;  // as the problem line declares them
   std::vector<DimacsWarning> warnings;
 };
@@ -67,7 +68,7 @@ class DimacsReader {
   QString name_;
   State state_ = State::BeforeProblem;
   std::int64_t lineNumber_ = 0;
-  std::string line_;  // the clause-set line, ASCII
+  ClauseValues set_;  // the clauses so far
   std::int64_t variables_ = 0;
   std::int64_t declaredClauses_ = 0;
   std::int64_t problemLine_ = 0;
@@ -79,6 +80,22 @@ class DimacsReader {
   std::int64_t emptyClauses_ = 0;
   std::int64_t firstEmptyLine_ = 0;
   std::int64_t firstEmptyColumn_ = 0;
+};
+
+// The formulas of a run as its clause sets, one after the other, each
+// loaded as its clauses.
+class DimacsSets : public LineSource {
+ public:
+  void Add(ClauseValues clauses) { sets_.push_back(std::move(clauses)); }
+  bool Next(InputLine& line) override {
+    if (next_ >= sets_.size()) return false;
+    line.clauses = std::move(sets_[next_++]);
+    return true;
+  }
+
+ private:
+  std::vector<ClauseValues> sets_;
+  std::size_t next_ = 0;
 };
 
 // The formula of a whole text.

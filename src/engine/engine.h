@@ -20,6 +20,7 @@
 #include "engine/step.h"
 #include "engine/step_result.h"
 #include "model/clause_list.h"
+#include "model/clause_values.h"
 #include "model/variable_names.h"
 #include "protocol/clause_set_text.h"
 #include "protocol/protocol.h"
@@ -44,6 +45,11 @@ class Engine {
   // in error messages and warnings. With `typed`, the line as it was typed,
   // the outcome gets the warnings of the input check.
   StepResult ReadClauseSet(QStringView line, int setNumber = 1, const InputLine* typed = nullptr);
+  // The same for a set given as values (a DIMACS formula, a formula's
+  // normal form, an exercise): each clause's literals in their order, a
+  // repeat dropped, under the limits of the reading; the introduction and
+  // the set as read as for a line.
+  StepResult LoadClauseSet(const ClauseValues& clauses, int setNumber = 1);
   void RemoveTautologies();
   // Decided when it wrote the set's verdict.
   StepResult CheckEnd();
@@ -94,6 +100,11 @@ class Engine {
   friend struct EngineProbe;  // the engine's tests start a step at a variable of their own
 
   // Reading (reader.cpp)
+  // A new set: the list empty, the outcome and the details fresh, the names
+  // given for it taken.
+  void BeginSet();
+  // The set read whole: its model's trail and derivation begun, the introduction written.
+  void Introduce(int setNumber);
   // Reads the clause text from `c` and returns where the next one begins.
   const char16_t* ReadClauseText(const char16_t* c, const char16_t* end, int setNumber);
   // The same for a clause text of names.
@@ -101,9 +112,10 @@ class Engine {
   // Adds the number read to the clause being read, unless it holds it.
   void AddLiteral(const NumberReader& number, int setNumber);
   void AddLiteral(Literal value);
-  // The set as read and the warnings of the input check into the outcome;
-  // `count` the clauses read whole.
-  void NoteWhatWasRead(QStringView line, int setNumber, const InputLine* typed, std::int16_t count);
+  // The set as read into the outcome, when it is recorded; `count` the clauses read whole.
+  void NoteSetAsRead(std::int16_t count);
+  // The warnings of the input check into the outcome.
+  void CheckWhatWasRead(QStringView line, int setNumber, const InputLine& typed, std::int16_t count);
 
   // Resolution (steps.cpp)
   // The clauses that hold the variable, by sign; false when their

@@ -630,23 +630,4 @@ bool DigitsAcrossBlanks(const InputLine& typed) {
   return typed.Typed().isNull() ? AcrossInBytes(typed.bytes) : AcrossFrom(typed.Typed(), 0);
 }
 
-QString TypedNotation(const ClauseList& clauses, std::int16_t count, const VariableNames* names) {
-  QString text;
-  for (std::int16_t i = 0; i < count; ++i) {
-    if (i > 0) text += QLatin1String(", ");
-    text += QLatin1Char('{');
-    bool first = true;
-    for (const Literal l : clauses.Clauses(i).Literals()) {
-      if (!first) text += QLatin1String(", ");
-      first = false;
-      if (l < 0) text += QLatin1Char('-');
-      const int v = std::abs(int{l});
-      text += names != nullptr && v >= 1 && v <= names->Count() ? names->Of(v).Plain()
-                                                                : QLatin1Char('x') + QString::number(v);
-    }
-    text += QLatin1Char('}');
-  }
-  return text;
-}
-
 }  // namespace Kalotrax

@@ -1,9 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What was read: the input check of a clause-set line as typed, and the set
-// as read in the notation it is typed in. The check reads the line by the
-// reader's own rules (clause_text.h, number_reader_fast.h) and never changes
+// The input check of a clause-set line as typed. The check reads the line by
+// the reader's own rules (clause_text.h, number_reader_fast.h) and never changes
 // what the reader reads.
 
 #include <QString>
@@ -47,9 +46,5 @@ void CheckTypedLineParts(const InputLine& typed, QStringView line, int set, std:
 // True when the typed text has two digits with nothing but blanks between
 // them ("x1 2"): the one thing that the line as normalised no longer shows.
 bool DigitsAcrossBlanks(const InputLine& typed);
-
-// The first `count` clauses of the list as typed: "{x1, -x2}, {x3}"; with
-// `names`, the variables as named: "{A, -B}".
-QString TypedNotation(const ClauseList& clauses, std::int16_t count, const VariableNames* names = nullptr);
 
 }  // namespace Kalotrax

@@ -9,6 +9,7 @@
 
 #include "engine/clause_text.h"
 #include "engine/line_names.h"
+#include "engine/set_notation.h"
 #include "engine/engine.h"
 #include "engine/engine_room.h"
 #include "protocol/protocol.h"
@@ -23,6 +24,12 @@ namespace {
 }
 
 [[noreturn]] void ThrowTooManyLiterals() { throw TooManyLiterals(); }
+
+// The clauses read whole when `limit` stopped the reading: a clause stopped
+// at its literals is in the list, but not read whole.
+std::int16_t WholeClauses(const ClauseList& clauses, const LimitExceeded& limit) {
+  return static_cast<std::int16_t>(clauses.ClauseCount() - (limit.kind() == LimitExceeded::Kind::Literals ? 1 : 0));
+}
 
 // Clause texts in the form they are nearly always typed and generated in: a
 // blank at most, "{", literals of one or two digits from 1 to 99 such as "x12" or "-x3",
@@ -144,7 +151,7 @@ inline void Engine::AddLiteral(Literal value) {
   room_->literals.Insert(value);
 }
 
-StepResult Engine::ReadClauseSet(QStringView line, int setNumber, const InputLine* typed) {
+void Engine::BeginSet() {
   clauses_.Reset();
   currentVar_ = 0;
   outcome_ = SetOutcome();
@@ -152,13 +159,16 @@ StepResult Engine::ReadClauseSet(QStringView line, int setNumber, const InputLin
   details_.reset();
   if (recording_.Any()) outcome_.details = details_ = std::make_shared<SetDetails>();
   UseNames(std::exchange(givenNames_, nullptr));
+  general_.clear();
+}
 
+StepResult Engine::ReadClauseSet(QStringView line, int setNumber, const InputLine* typed) {
+  BeginSet();
   const auto* const begin = reinterpret_cast<const char16_t*>(line.data());
   const char16_t* c = begin;
   const char16_t* end = c + line.size();
   (void)WithinOuterBraces(c, end);
   const char16_t* const from = c;
-  general_.clear();
   // Only a line with a clause text not in the plain form can hold names.
   bool namesLooked = !readsNames_ || names_;
   try {
@@ -183,13 +193,39 @@ StepResult Engine::ReadClauseSet(QStringView line, int setNumber, const InputLin
       general_.back().to = c - begin;
     }
   } catch (const LimitExceeded& limit) {
-    // A clause stopped at its literals is not read whole.
-    const int whole = clauses_.ClauseCount() - (limit.kind() == LimitExceeded::Kind::Literals ? 1 : 0);
-    NoteWhatWasRead(line, setNumber, typed, static_cast<std::int16_t>(whole));
+    const std::int16_t whole = WholeClauses(clauses_, limit);
+    NoteSetAsRead(whole);
+    if (typed != nullptr) CheckWhatWasRead(line, setNumber, *typed, whole);
     StopAt(limit, 0);
     return StepResult::Decided;
   }
-  NoteWhatWasRead(line, setNumber, typed, clauses_.ClauseCount());
+  NoteSetAsRead(clauses_.ClauseCount());
+  if (typed != nullptr) CheckWhatWasRead(line, setNumber, *typed, clauses_.ClauseCount());
+  Introduce(setNumber);
+  return StepResult::WentOn;
+}
+
+StepResult Engine::LoadClauseSet(const ClauseValues& clauses, int setNumber) {
+  BeginSet();
+  try {
+    for (const std::vector<Literal>& literals : clauses) {
+      // AddClause first, as the reading has it: it may find the list full.
+      Klausel& clause = clauses_.AddClause();
+      room_->literals.Clear();
+      for (const Literal literal : literals) AddLiteral(literal);
+      clause.AddDistinct(room_->literals.Literals());
+    }
+  } catch (const LimitExceeded& limit) {
+    NoteSetAsRead(WholeClauses(clauses_, limit));
+    StopAt(limit, 0);
+    return StepResult::Decided;
+  }
+  NoteSetAsRead(clauses_.ClauseCount());
+  Introduce(setNumber);
+  return StepResult::WentOn;
+}
+
+void Engine::Introduce(int setNumber) {
   trail_.Start(clauses_, setNumber);
   if (recording_.solution) room_->derivation.Begin(clauses_);
   if (recording_.steps) details_->givenMore = KeepClauses(clauses_, details_->given);
@@ -205,7 +241,6 @@ StepResult Engine::ReadClauseSet(QStringView line, int setNumber, const InputLin
   } else {
     document_.PutLine(tail);
   }
-  return StepResult::WentOn;
 }
 
 void Engine::UseNames(std::shared_ptr<const VariableNames> names) {
@@ -214,16 +249,18 @@ void Engine::UseNames(std::shared_ptr<const VariableNames> names) {
   if (names_) outcome_.names = names_->Shown();
 }
 
-void Engine::NoteWhatWasRead(QStringView line, int setNumber, const InputLine* typed, std::int16_t count) {
+void Engine::NoteSetAsRead(std::int16_t count) {
   if (setsAsRead_) outcome_.read = TypedNotation(clauses_, count, names_.get());
-  if (typed == nullptr) return;
+}
+
+void Engine::CheckWhatWasRead(QStringView line, int setNumber, const InputLine& typed, std::int16_t count) {
   // The clause texts in the plain form have nothing to warn of, unless the
   // normalisation joined digits that blanks kept apart: then the whole line
   // is read again.
-  if (DigitsAcrossBlanks(*typed)) {
-    CheckTypedLine(*typed, line, setNumber, outcome_.warnings, outcome_.warningsLeftOut, readsNames_);
+  if (DigitsAcrossBlanks(typed)) {
+    CheckTypedLine(typed, line, setNumber, outcome_.warnings, outcome_.warningsLeftOut, readsNames_);
   } else if (!general_.empty() || count == 0) {
-    CheckTypedLineParts(*typed, line, setNumber, general_, count, outcome_.warnings, outcome_.warningsLeftOut,
+    CheckTypedLineParts(typed, line, setNumber, general_, count, outcome_.warnings, outcome_.warningsLeftOut,
                         readsNames_);
   }
 }

@@ -11,7 +11,7 @@ namespace Kalotrax {
 namespace {
 
 using Kind = Formula::Kind;
-using Clauses = std::vector<std::vector<Literal>>;
+using Clauses = ClauseValues;
 constexpr std::uint64_t Cap = ConversionSizes::SizeCap;
 
 std::uint64_t Add(std::uint64_t a, std::uint64_t b) { return std::min(a + b, Cap); }  // both are at most Cap

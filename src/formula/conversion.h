@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formula/formula.h"
+#include "model/clause_values.h"
 
 namespace Kalotrax {
 
@@ -48,7 +49,7 @@ struct ConversionStop {
 struct Conversion {
   // The clauses of the normal form in order, a literal that repeats kept;
   // empty when the conversion stopped.
-  std::vector<std::vector<Literal>> clauses;
+  ClauseValues clauses;
   std::optional<ConversionStop> stop;
 };
 

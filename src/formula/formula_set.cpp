@@ -44,22 +44,6 @@ std::string StopSentence(const ConversionStop& stop) {
   return Protocol::ConversionStopSentence(subject, count, MaxFormulaLiterals, "Literale");
 }
 
-// The clause set as a user would type it: "{X1, -X2}, {X3}".
-QString ClauseLine(const std::vector<std::vector<Literal>>& clauses) {
-  QString line;
-  for (const std::vector<Literal>& clause : clauses) {
-    if (!line.isEmpty()) line += QLatin1String(", ");
-    line += QLatin1Char('{');
-    for (std::size_t i = 0; i < clause.size(); ++i) {
-      if (i > 0) line += QLatin1String(", ");
-      if (clause[i] < 0) line += QLatin1Char('-');
-      line += QLatin1Char('X') + QString::number(std::abs(int{clause[i]}));
-    }
-    line += QLatin1Char('}');
-  }
-  return line;
-}
-
 }  // namespace
 
 FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : engine_(engine), set_(set) {
@@ -124,7 +108,7 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : engine_(engi
   Keep({ConversionStep::Kind::ReadOff});
   document.PutLine(Protocol::IntroductionSpacing);
   engine.GiveNames(names_);
-  reading_ = engine.ReadClauseSet(ClauseLine(conversion.clauses), set);
+  reading_ = engine.LoadClauseSet(conversion.clauses, set);
 }
 
 void FormulaSet::Keep(ConversionStep step) {

@@ -25,7 +25,7 @@ struct ConversionStep;
 class FormulaSet {
  public:
   // Reads formula `line`, the run's set `set`, writes its conversion to the
-  // engine's channel and reads the clause set it gives into `engine`; when
+  // engine's channel and loads the clauses it gives into `engine`; when
   // the normal form would be too large, the set is stopped instead, with a
   // closing step that says so.
   FormulaSet(Engine& engine, QStringView line, int set);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "engine/set_notation.h"
 #include "support/run_error.h"
 #include "support/limits.h"
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <set>
 
+#include "engine/set_notation.h"
+
 namespace Kalotrax {
 namespace {
 
@@ -154,8 +156,8 @@ Exercise ExerciseMaker::Make(std::uint32_t seed, int number, int variables, Exer
         satisfiable ? DrawSet(draws, variables, {variables - 1, 3, {1, 4, 3}}) : DrawRefutation(draws, variables);
     if (!clauses) continue;
     Exercise exercise{number, std::move(*clauses), {}, {}};
-    exercise.line = SetNotation(exercise.clauses);
-    exercise.procedure = run_.Run(exercise.line);
+    exercise.line = TypedNotation(exercise.clauses);
+    exercise.procedure = run_.Run(exercise.clauses);
     if (WorthDoing(exercise.procedure, variables, wanted)) return exercise;
   }
 }

@@ -68,8 +68,17 @@ ProcedureResult ProcedureRun::Read(const QString& typed, bool check) {
 
 // The cycle of the run driver, with the list taken after each call that
 // changed it.
-ProcedureResult ProcedureRun::Run(const QString& typed, bool check) {
-  ProcedureResult result = Read(typed, check);
+ProcedureResult ProcedureRun::Run(const QString& typed, bool check) { return Steps(Read(typed, check)); }
+
+ProcedureResult ProcedureRun::Run(const ClauseValues& clauses) {
+  Engine& engine = parts_->engine;
+  engine.LoadClauseSet(clauses);
+  ProcedureResult result;
+  result.given = Values(engine.Clauses());
+  return Steps(std::move(result));
+}
+
+ProcedureResult ProcedureRun::Steps(ProcedureResult result) {
   Engine& engine = parts_->engine;
   const ClauseValues* before = &result.given;
   bool going = parts_->read != StepResult::Decided;
@@ -98,25 +107,6 @@ ProcedureResult ProcedureRun::Run(const QString& typed, bool check) {
   }
   for (std::size_t i = 0; i < ends; ++i) result.steps.push_back({StepKind::End, 0, {}, result.verdict});
   return result;
-}
-
-QString ClauseNotation(const std::vector<Literal>& clause) {
-  QString text = QStringLiteral("{");
-  for (std::size_t i = 0; i < clause.size(); ++i) {
-    if (i > 0) text += QLatin1String(", ");
-    if (clause[i] < 0) text += QLatin1Char('-');
-    text += QLatin1Char('x') + QString::number(std::abs(int{clause[i]}));
-  }
-  return text + QLatin1Char('}');
-}
-
-QString SetNotation(const ClauseValues& clauses) {
-  QString text;
-  for (std::size_t i = 0; i < clauses.size(); ++i) {
-    if (i > 0) text += QLatin1String(", ");
-    text += ClauseNotation(clauses[i]);
-  }
-  return text;
 }
 
 }  // namespace Kalotrax

@@ -10,12 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "model/klausel.h"  // Literal
 #include "engine/set_outcome.h"
+#include "model/clause_values.h"
 
 namespace Kalotrax {
-
-using ClauseValues = std::vector<std::vector<Literal>>;  // clauses in list order, literals in clause order
 
 enum class StepKind {
   Tautologies,  // the tautological clauses removed
@@ -52,14 +50,15 @@ class ProcedureRun {
   ProcedureResult Read(const QString& typed, bool check = false);
   // Read, then every step up to the end.
   ProcedureResult Run(const QString& typed, bool check = false);
+  // The same for a set given as values.
+  ProcedureResult Run(const ClauseValues& clauses);
 
  private:
+  // Every step of the set read into `result`, up to the end.
+  ProcedureResult Steps(ProcedureResult result);
+
   struct Parts;
   std::unique_ptr<Parts> parts_;  // the engine and its window, kept from set to set for their room
 };
-
-// The list of `clauses` in the notation it is typed in: "{x1, -x2}, {x3}".
-QString ClauseNotation(const std::vector<Literal>& clause);
-QString SetNotation(const ClauseValues& clauses);
 
 }  // namespace Kalotrax

@@ -197,7 +197,7 @@ QString NormaliseClauseLine(QString line) { return STD::ReplacePairs(std::move(l
 
 
 void NormaliseLine(InputLine& input, QString& line) {
-  if (input.normalised) {
+  if (input.normalised || input.clauses) {
     line = input.text;
     return;
   }

@@ -520,6 +520,8 @@ bool MakeSetPart(Engine& engine, Window& window, RunState& state, QStringView li
   StepResult read = StepResult::WentOn;
   if (window.ReadsFormulas()) {
     read = formula.emplace(engine, line, set).Reading();
+  } else if (input.clauses) {
+    read = engine.LoadClauseSet(*input.clauses, set);
   } else {
     // A source that has no line as typed gives nothing to check.
     read = engine.ReadClauseSet(line, set, check && input.HasTyped() ? &input : nullptr);

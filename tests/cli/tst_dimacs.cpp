@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// DIMACS CNF input: the line each formula becomes, the malformed files, and
+// DIMACS CNF input: the clauses each formula becomes, the malformed files, and
 // whole runs of kalotrax-cli against the same sets typed.
 
 #include <QJsonArray>
@@ -17,6 +17,14 @@ using Result = TestUtil::CliResult;
 using TestUtil::ReadAll;
 using TestUtil::RunCli;
 using TestUtil::Write;
+// A formula's clauses, in the file's order.
+using Clauses = QList<QList<Literal>>;
+
+Clauses AsList(const ClauseValues& values) {
+  Clauses list;
+  for (const std::vector<Literal>& clause : values) list.append(QList<Literal>(clause.begin(), clause.end()));
+  return list;
+}
 
 class TestDimacs : public QObject {
   Q_OBJECT
@@ -24,38 +32,38 @@ class TestDimacs : public QObject {
  private slots:
   void formula_data() {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<Clauses>("clauses");
     QTest::addColumn<QString>("warning");  // a part of the one warning expected; empty: none
     QTest::addColumn<int>("warningLine");
     QTest::addColumn<int>("warningColumn");
 
     QTest::newRow("comments, clauses over lines") << QByteArray("c a comment\nc\np cnf 4 3\n1 -2 3 0 -4\n2 0\n-2 -1 0\n")
-                                                   << "{1, -2, 3}, {-4, 2}, {-2, -1}" << "" << 0 << 0;
-    QTest::newRow("Windows line ends, tabs") << QByteArray("p cnf 2 1\r\n1\t-2 0\r\n") << "{1, -2}" << "" << 0 << 0;
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFp cnf 2 1\n1 -2 0\n") << "{1, -2}" << "" << 0 << 0;
-    QTest::newRow("percent ends the formula") << QByteArray("p cnf 3 1\n 1 2 3 0\n%\n0\n\n") << "{1, 2, 3}" << "" << 0 << 0;
-    QTest::newRow("no clauses: an empty set") << QByteArray("c nothing\np cnf 0 0\n") << " " << "" << 0 << 0;
-    QTest::newRow("plus sign and leading zeros") << QByteArray("p cnf 12 1\n+3 -012 0\n") << "{3, -12}" << "" << 0 << 0;
-    QTest::newRow("repeated literals stay for the reader") << QByteArray("p cnf 1 1\n1 1 0\n") << "{1, 1}" << "" << 0 << 0;
-    QTest::newRow("clause count differs") << QByteArray("p cnf 2 3\n1 0 2 0\n") << "{1}, {2}"
+                                                   << Clauses{{1, -2, 3}, {-4, 2}, {-2, -1}} << "" << 0 << 0;
+    QTest::newRow("Windows line ends, tabs") << QByteArray("p cnf 2 1\r\n1\t-2 0\r\n") << Clauses{{1, -2}} << "" << 0 << 0;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFp cnf 2 1\n1 -2 0\n") << Clauses{{1, -2}} << "" << 0 << 0;
+    QTest::newRow("percent ends the formula") << QByteArray("p cnf 3 1\n 1 2 3 0\n%\n0\n\n") << Clauses{{1, 2, 3}} << "" << 0 << 0;
+    QTest::newRow("no clauses: an empty set") << QByteArray("c nothing\np cnf 0 0\n") << Clauses{} << "" << 0 << 0;
+    QTest::newRow("plus sign and leading zeros") << QByteArray("p cnf 12 1\n+3 -012 0\n") << Clauses{{3, -12}} << "" << 0 << 0;
+    QTest::newRow("repeated literals stay for the reader") << QByteArray("p cnf 1 1\n1 1 0\n") << Clauses{{1, 1}} << "" << 0 << 0;
+    QTest::newRow("clause count differs") << QByteArray("p cnf 2 3\n1 0 2 0\n") << Clauses{{1}, {2}}
                                           << "nennt 3 Klauseln, gelesen wurden 2" << 1 << 0;
-    QTest::newRow("variables above 99") << QByteArray("p cnf 200 2\n1 150 0\n-200 0\n") << "{1, 150}, {-200}"
+    QTest::newRow("variables above 99") << QByteArray("p cnf 200 2\n1 150 0\n-200 0\n") << Clauses{{1, 150}, {-200}}
                                         << "Variablen über 99 (etwa X150)" << 2 << 0;
-    QTest::newRow("empty clause") << QByteArray("p cnf 1 2\n1 0 0\n") << "{1}, {}"
+    QTest::newRow("empty clause") << QByteArray("p cnf 1 2\n1 0 0\n") << Clauses{{1}, {}}
                                   << "\"f.cnf\", Zeile 2: Eine 0 ohne Literal davor ergibt eine leere Klausel" << 2 << 5;
     QTest::newRow("empty clause after a tab, late in its line")
-        << QByteArray("p cnf 2 2\n1\t2 0   0\n") << "{1, 2}, {}" << "Zeile 2: Eine 0 ohne Literal davor" << 2 << 9;
+        << QByteArray("p cnf 2 2\n1\t2 0   0\n") << Clauses{{1, 2}, {}} << "Zeile 2: Eine 0 ohne Literal davor" << 2 << 9;
     QTest::newRow("a lone 0 line at the end") << QByteArray("p cnf 2 2\n1 2 0\n-1 0\n\n  0\n")
-                                              << "{1, 2}, {-1}, {}" << "Zeile 5: Eine 0 ohne Literal davor" << 5 << 3;
+                                              << Clauses{{1, 2}, {-1}, {}} << "Zeile 5: Eine 0 ohne Literal davor" << 5 << 3;
   }
   void formula() {
     QFETCH(QByteArray, file);
-    QFETCH(QString, line);
+    QFETCH(Clauses, clauses);
     QFETCH(QString, warning);
     QFETCH(int, warningLine);
     QFETCH(int, warningColumn);
     const DimacsFormula f = ReadDimacs(file, QStringLiteral("f.cnf"));
-    QCOMPARE(f.line, line);
+    QCOMPARE(AsList(f.clauses), clauses);
     // A lone 0 also makes the count differ: only the first warning is looked at.
     QCOMPARE(f.warnings.empty(), warning.isEmpty());
     if (!warning.isEmpty()) {
@@ -125,13 +133,32 @@ class TestDimacs : public QObject {
     QTest::newRow("tautology, empty clause, above 99")
         << QList<QByteArray>{"p cnf 120 3\n1 -1 0\n120 0\n0\n"} << QByteArray("{x1, -x1}, {x120}, {}\n")
         << "Klauselmenge 1: unerfüllbar\n";
+    // Enough sets, and enough clauses, for the run to make them ahead on threads.
+    QList<QByteArray> files;
+    QByteArray typed;
+    QString verdicts;
+    for (int set = 1; set <= 60; ++set) {
+      QByteArray file = "p cnf 40 120\n";
+      QStringList clauses;
+      for (int c = 0; c < 120; ++c) {
+        const int a = (set * 7 + c * 3) % 40 + 1;
+        const int b = (set + c * 11) % 40 + 1;
+        file += QByteArray::number(c % 3 == 0 ? -a : a) + ' ' + QByteArray::number(b) + " 0\n";
+        clauses << QStringLiteral("{x%1, x%2}").arg(c % 3 == 0 ? -a : a).arg(b).replace(QStringLiteral("x-"), QStringLiteral("-x"));
+      }
+      files << file;
+      typed += clauses.join(QStringLiteral(", ")).toUtf8() + '\n';
+      verdicts += QStringLiteral("Klauselmenge %1: erfüllbar\n").arg(set);
+    }
+    QTest::newRow("sets made ahead") << files << typed << verdicts;
   }
   void sameDocumentAsTyped() {
     QFETCH(QList<QByteArray>, files);
     QFETCH(QByteArray, typed);
     QFETCH(QString, verdicts);
     QTemporaryDir dir;
-    QStringList args{QStringLiteral("--dimacs"), QStringLiteral("-o"), QStringLiteral("cnf")};
+    QStringList args{QStringLiteral("--dimacs"), QStringLiteral("--threads"), QStringLiteral("4"), QStringLiteral("-o"),
+                     QStringLiteral("cnf")};
     for (int i = 0; i < files.size(); ++i) {
       const QString name = QStringLiteral("f%1.cnf").arg(i);
       Write(dir.filePath(name), files[i]);

@@ -207,6 +207,52 @@ class TestReader : public QObject {
     QCOMPARE(f.Written(), Expected::TooManyLiteralsRead);
   }
 
+  // A set given as values is the set typed: the same list, introduction,
+  // set as read and stop, a repeat dropped, the limits of the reading met
+  // at the same clause.
+  void loadedAsTyped_data() {
+    QTest::addColumn<Clauses>("values");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("stopped");
+
+    QTest::newRow("plain") << Clauses{{1, -2}, {2, 3}} << "{x1, -x2}, {x2, x3}" << false;
+    QTest::newRow("repeats and a tautology") << Clauses{{1, 1, -2, 1}, {3, -3}} << "{x1, x1, -x2, x1}, {x3, -x3}" << false;
+    QTest::newRow("empty clause") << Clauses{{1}, {}} << "{x1}, {}" << false;
+    QTest::newRow("empty set") << Clauses{} << " " << false;
+    QTest::newRow("variables above 99") << Clauses{{150, -32767}, {99}} << "{x150, -x32767}, {x99}" << false;
+    Clauses many(32768, QList<int>{1});
+    QString manyTyped;
+    for (int i = 0; i < 32768; ++i) manyTyped += QStringLiteral("{x1}, ");
+    QTest::newRow("one clause too many") << many << manyTyped << true;
+    const QList<int> wide = Range(1, 20000) + Negated(Range(1, 12768));
+    QTest::newRow("one literal too many") << Clauses{{5}, wide, {7}} << "{x5}, " + Typed(wide) + ", {x7}" << true;
+    QTest::newRow("at the limits") << Clauses(32767, QList<int>{2}) + Clauses{} << QString() << false;
+  }
+  void loadedAsTyped() {
+    QFETCH(Clauses, values);
+    QFETCH(QString, typed);
+    QFETCH(bool, stopped);
+    if (typed.isNull()) {  // a line too long to write out here: the values typed
+      QStringList clauses;
+      for (const QList<int>& clause : values) clauses << Typed(clause);
+      typed = clauses.join(QStringLiteral(", "));
+    }
+    Kalotrax::ClauseValues given;
+    for (const QList<int>& clause : values) given.emplace_back(clause.begin(), clause.end());
+    EngineFixture loaded;
+    EngineFixture read;
+    for (EngineFixture* f : {&loaded, &read}) f->engine.RecordSetsAsRead(true);
+    const Kalotrax::StepResult load = loaded.engine.LoadClauseSet(given, 4);
+    QCOMPARE(load, read.engine.ReadClauseSet(typed, 4));
+    QCOMPARE(load == Kalotrax::StepResult::Decided, stopped);
+    QCOMPARE(loaded.engine.Outcome().verdict == Kalotrax::Verdict::Stopped, stopped);
+    QCOMPARE(loaded.Held(), read.Held());
+    QCOMPARE(loaded.Written(), read.Written());
+    QCOMPARE(loaded.engine.Outcome().verdict, read.engine.Outcome().verdict);
+    QCOMPARE(loaded.engine.Outcome().reason, read.engine.Outcome().reason);
+    QCOMPARE(loaded.engine.Outcome().read, read.engine.Outcome().read);
+  }
+
   void numberReading_data() {
     QTest::addColumn<QString>("piece");
     QTest::addColumn<int>("value");

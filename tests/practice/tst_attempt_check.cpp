@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <algorithm>
 
+#include "engine/set_notation.h"
 #include "practice/attempt_check.h"
 #include "practice/exercise.h"
 
@@ -38,7 +39,7 @@ QStringList OwnSteps(const ProcedureResult& p, const QString& line, bool shuffle
       }
       clauses = once;
     }
-    lines << (clauses.empty() ? QStringLiteral("leer") : SetNotation(clauses));
+    lines << (clauses.empty() ? QStringLiteral("leer") : TypedNotation(clauses));
   }
   lines << (p.verdict == Verdict::Satisfiable ? QStringLiteral("erfüllbar") : QStringLiteral("unerfüllbar"));
   return lines;

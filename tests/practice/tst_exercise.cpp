@@ -78,6 +78,20 @@ class TestExercise : public QObject {
     }
   }
 
+  // The procedure of an exercise, run on its clauses as values, is that of
+  // its line as the student gets it.
+  void procedureOfTheLine() {
+    ExerciseMaker maker;
+    ProcedureRun typed;
+    for (std::uint32_t seed = 0; seed < 200; ++seed) {
+      const Exercise e = maker.Make(seed, 1, 3 + static_cast<int>(seed % 6), ExerciseKind::Mixed);
+      const ProcedureResult p = typed.Run(e.line);
+      QCOMPARE(p.given, e.procedure.given);
+      QCOMPARE(p.steps, e.procedure.steps);
+      QCOMPARE(p.verdict, e.procedure.verdict);
+    }
+  }
+
   // The same seed and number give the same set; exercise 1 does not depend
   // on how many follow, the mixed kind draws both kinds.
   void sameSeedSameSet() {
