@@ -69,8 +69,8 @@ extern "C" void NoteEndSignal(int signal) {
   if (opening == 0) return;
   for (const EndWhileOpening& end : endsWhileOpening) {
     if (end.signal != signal) continue;
-    (void)STD::WriteAll(openingReportFd, {end.report.constData(), static_cast<std::size_t>(end.report.size())});
-    (void)STD::WriteAll(STDERR_FILENO, {end.error.constData(), static_cast<std::size_t>(end.error.size())});
+    (void)WriteAll(openingReportFd, {end.report.constData(), static_cast<std::size_t>(end.report.size())});
+    (void)WriteAll(STDERR_FILENO, {end.error.constData(), static_cast<std::size_t>(end.error.size())});
   }
   ::_exit(128 + signal);
 }
@@ -123,14 +123,14 @@ int OpenInput(const QString& name) {
   opening = 1;
   if (endSignal != 0) NoteEndSignal(endSignal);  // came before: it ends the program now
   do {
-    fd = ::open(STD::NameBytes(name).constData(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(NameBytes(name).constData(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   opening = 0;
   struct stat st {};
   const int err = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
   if (err == 0) return fd;
   if (fd >= 0) ::close(fd);
-  throw RunError(FileNotFound, STD::FileError(STD::FileAction::Read, name, err).message());
+  throw RunError(FileNotFound, FileError(FileAction::Read, name, err).message());
 }
 
 // An input file or standard input (gzip and xz decompressed) as `read`
@@ -172,7 +172,7 @@ QByteArray ReadWhole(const QString& name) {
       if (read.state == InputBytes::State::End || (read.state == InputBytes::State::Interrupted && endSignal != 0)) break;
       if (static_cast<std::size_t>(bytes.size()) > MaxInputBytes) {
         const QString what = name == QLatin1String("-") ? QStringLiteral("Die Standardeingabe")
-                                                         : QStringLiteral("Die Eingabedatei \"%1\"").arg(STD::VisibleText(name));
+                                                         : QStringLiteral("Die Eingabedatei \"%1\"").arg(VisibleText(name));
         throw RunError(OutOfRange, QStringLiteral("%1 ist größer als %2 MiB.").arg(what).arg(MaxInputMebibytes));
       }
     }
@@ -239,7 +239,7 @@ class ReportingWindow : public CliWindow {
   QString DocumentEnd(const QString& document) const {
     if (!documentOpened_ || documentCut_) return QString();
     const QString name = document == QLatin1String("-") ? QStringLiteral("Das Dokument auf der Standardausgabe")
-                                                        : STD::VisibleText(document);
+                                                        : VisibleText(document);
     return lastSet_ == 0 ? QStringLiteral(" %1 hat keine Klauselmenge und keine Schlusszeile.").arg(name)
                          : QStringLiteral(" %1 endet nach Klauselmenge %2 ohne Schlusszeile.").arg(name).arg(lastSet_);
   }
@@ -295,7 +295,7 @@ class ReportingWindow : public CliWindow {
   void Append(const QByteArray& bytes) { lines_.append(bytes.constData(), static_cast<std::size_t>(bytes.size())); }
   // After a failed write the lines are dropped; the run and its document go on.
   void Flush() {
-    if (reportError_ == 0) reportError_ = STD::WriteAll(reportFd_, lines_);
+    if (reportError_ == 0) reportError_ = WriteAll(reportFd_, lines_);
     lines_.clear();
   }
   // The lines go to a stream that was closed when the program started:
@@ -310,7 +310,7 @@ class ReportingWindow : public CliWindow {
       return QStringLiteral("Die %1 war beim Start geschlossen; die Ergebnisse sind nirgends ausgegeben.").arg(reportName_);
     }
     return reportError_ == 0 ? QString()
-                             : STD::FileError(STD::FileAction::WriteStream, reportName_, reportError_).message();
+                             : FileError(FileAction::WriteStream, reportName_, reportError_).message();
   }
 
   // The clause sets as a stream from `fd`, instead of Text1.
@@ -476,7 +476,7 @@ std::optional<RunEnd> TakeInput(const CliOptions& options, const ClosedStreams& 
     // a run still making its PDF are its own: this run ends as at its document.
     if (const QString tex = OutputFileName(options.output); options.pdf && !NamesNoFile(tex)) {
       try {
-        STD::CheckNotLocked(tex);
+        CheckNotLocked(tex);
       } catch (const RunError& error) {
         return Failed(error, tex);
       }
@@ -508,7 +508,7 @@ RunEnd Typeset(ReportingWindow& window, const QString& document, bool json) {
   if (compiled.interrupted) {
     return Interrupted(endSignal, document,
                        QStringLiteral("pdflatex wurde durch das Signal %1 unterbrochen; %2 bleibt erhalten.")
-                           .arg(SignalName(endSignal), STD::VisibleText(window.Text2())));
+                           .arg(SignalName(endSignal), VisibleText(window.Text2())));
   }
   if (!compiled.warning.isEmpty()) {
     Say(QStringLiteral("Warnung: ") + compiled.warning);
@@ -517,7 +517,7 @@ RunEnd Typeset(ReportingWindow& window, const QString& document, bool json) {
   // The verdict lines stay the run's results; JSON names the PDF in its last object.
   if (!json && !compiled.pdf.isEmpty()) {
     Say(QStringLiteral("PDF geschrieben: %1 (%2 %3)")
-            .arg(STD::VisibleText(compiled.pdf))
+            .arg(VisibleText(compiled.pdf))
             .arg(compiled.pages)
             .arg(compiled.pages == 1 ? QStringLiteral("Seite") : QStringLiteral("Seiten")));
   }
@@ -539,13 +539,13 @@ RunEnd RunAll(const CliOptions& options, const ClosedStreams& closed, ReportingW
   window.SetJsonDetails({options.steps, options.solution});
   if (options.ToStandardOutput()) window.SetProtocolDescriptor(STDOUT_FILENO);
   // The document stays locked until its PDF is written.
-  const STD::KeptLocks kept;
+  const KeptLocks kept;
   RunDriver driver(window, Recording{options.steps, options.solution, tikz});
   driver.Command1Click();
   const QString document = options.ToStandardOutput() ? QStringLiteral("-") : window.Text2();
   if (window.EndedBy() != 0) {
     // As the window's quit: the document keeps its whole lines, no closing line.
-    if (!STD::CloseAllQuietly()) window.DocumentCut();
+    if (!CloseAllFilesQuietly()) window.DocumentCut();
     return Interrupted(window.EndedBy(), document, InterruptedMessage(window.EndedBy()) + window.DocumentEnd(document));
   }
   window.Flush();  // the verdicts show before pdflatex begins
@@ -580,7 +580,7 @@ int Run(int argc, char** argv, const ClosedStreams& closed) {
 
   // Arguments are bytes: a name that is no valid UTF-8 is kept as it is.
   QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << STD::NameFromBytes(argv[i]);
+  for (int i = 0; i < argc; ++i) arguments << NameFromBytes(argv[i]);
   CliOptions options;
   try {
     options = ParseCliOptions(arguments);

@@ -23,8 +23,8 @@ namespace {
 // The whole file, at most as much as one input line may hold.
 QByteArray ReadAttempt(const QString& name) {
   const bool standardInput = name == QLatin1String("-");
-  const int fd = standardInput ? STDIN_FILENO : ::open(STD::NameBytes(name).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw STD::FileError(STD::FileAction::Read, name, errno);
+  const int fd = standardInput ? STDIN_FILENO : ::open(NameBytes(name).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw FileError(FileAction::Read, name, errno);
   QByteArray bytes;
   int err = 0;
   for (;;) {
@@ -43,7 +43,7 @@ QByteArray ReadAttempt(const QString& name) {
   }
   if (!standardInput) ::close(fd);
   if (err != 0) {
-    throw STD::FileError(standardInput ? STD::FileAction::ReadStream : STD::FileAction::Read,
+    throw FileError(standardInput ? FileAction::ReadStream : FileAction::Read,
                          standardInput ? QStringLiteral("Standardeingabe") : name, err);
   }
   return bytes;
@@ -81,7 +81,7 @@ int RunAttempts(const CliOptions& options) {
   AttemptChecker checker;
   int status = 0;
   for (const QString& file : options.files) {
-    const QString shown = STD::VisibleText(file);
+    const QString shown = VisibleText(file);
     QStringList lines;
     try {
       lines = ClauseTextFromBytes(ReadAttempt(file)).split(QStringLiteral("\r\n"));

@@ -39,8 +39,8 @@ SheetFiles FilesOf(const QString& output) {
 // links and locks.
 void WriteFile(const QString& name, const std::string& bytes) {
   STD::OpenFile(name, ProtocolFile, QStringLiteral("Random"), 1);
-  STD::DocumentOf(ProtocolFile).Put(bytes);
-  STD::CloseAll();
+  DocumentOf(ProtocolFile).Put(bytes);
+  CloseAllFiles();
 }
 
 // The protocol document of the sets with the worked solution, made by the
@@ -105,7 +105,7 @@ int RunExercises(const CliOptions& options) {
   QString error;
   try {
     if (options.pdf) CheckPdflatex();
-    const STD::KeptLocks kept;  // the documents stay locked until their PDFs are written
+    const KeptLocks kept;  // the documents stay locked until their PDFs are written
     if (options.pdf) {
       RemoveBesideDocument(files.sheet);
       RemoveBesideDocument(files.solution);

@@ -42,7 +42,7 @@ Number Integer(std::string_view token, std::int64_t& value) {
 QString Quoted(std::string_view token) {
   constexpr qsizetype Shown = 40;  // a token may be a whole line of garbage
   const QString text = QString::fromUtf8(token.data(), static_cast<qsizetype>(token.size()));
-  return QStringLiteral("\"%1\"").arg(STD::VisibleText(text, Shown));
+  return QStringLiteral("\"%1\"").arg(VisibleText(text, Shown));
 }
 
 QString TooLarge(std::string_view token) {
@@ -53,7 +53,7 @@ QString TooLarge(std::string_view token) {
 
 DimacsReader::DimacsReader(QString name) : name_(std::move(name)) {}
 
-QString DimacsReader::File() const { return QStringLiteral("Die DIMACS-Datei \"%1\"").arg(STD::VisibleText(name_)); }
+QString DimacsReader::File() const { return QStringLiteral("Die DIMACS-Datei \"%1\"").arg(VisibleText(name_)); }
 
 void DimacsReader::Fail(std::int64_t line, const QString& what) const {
   throw RunError(InvalidArgument, QStringLiteral("%1, Zeile %2: %3").arg(File()).arg(line).arg(what));
@@ -216,7 +216,7 @@ std::optional<DimacsFormula> ReadDimacs(InputBytes& input, const QString& name, 
     total += read.size;
     if (total > MaxInputBytes) {
       throw RunError(OutOfRange, QStringLiteral("Die DIMACS-Datei \"%1\" ist größer als %2 MiB (entpackt gezählt).")
-                                     .arg(STD::VisibleText(name))
+                                     .arg(VisibleText(name))
                                      .arg(MaxInputMebibytes));
     }
     std::string_view bytes(block.data(), read.size);

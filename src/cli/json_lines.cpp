@@ -27,7 +27,7 @@ bool IsUtf8Name(QStringView name) {
 
 void Name(JsonWriter& json, std::string_view key, std::string_view bytesKey, const QString& name) {
   json.Key(key).TextOrNull(name);
-  if (!IsUtf8Name(name)) json.Key(bytesKey).String(QString::fromLatin1(STD::NameBytes(name).toBase64()));
+  if (!IsUtf8Name(name)) json.Key(bytesKey).String(QString::fromLatin1(NameBytes(name).toBase64()));
 }
 
 QByteArray Line(JsonWriter& json) { return json.Take() + '\n'; }

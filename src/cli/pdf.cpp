@@ -48,7 +48,7 @@ RunError PdfFailure(const QString& message) { return RunError(DeviceIo, message)
 template <class Take>
 void ReadPieces(const QString& name, const QByteArray& path, Take take) {
   const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw STD::FileError(STD::FileAction::Open, name, errno);
+  if (fd < 0) throw FileError(FileAction::Open, name, errno);
   std::array<char, std::size_t{1} << 16> piece;
   for (;;) {
     const ssize_t n = ::read(fd, piece.data(), piece.size());
@@ -56,7 +56,7 @@ void ReadPieces(const QString& name, const QByteArray& path, Take take) {
     if (n < 0) {
       const int err = errno;
       ::close(fd);
-      throw STD::FileError(STD::FileAction::Read, name, err);
+      throw FileError(FileAction::Read, name, err);
     }
     if (n == 0) break;
     take(std::string_view(piece.data(), static_cast<std::size_t>(n)));
@@ -76,7 +76,7 @@ constexpr std::size_t HeadBytes = 16384;
 DocumentShape Shape(const QString& texName) {
   DocumentShape shape;
   qint64 current = 0;
-  ReadPieces(texName, STD::NameBytes(texName), [&](std::string_view piece) {
+  ReadPieces(texName, NameBytes(texName), [&](std::string_view piece) {
     if (shape.head.size() < HeadBytes) shape.head += piece.substr(0, HeadBytes - shape.head.size());
     for (const char c : piece) {
       if (c == '\n') {
@@ -106,17 +106,17 @@ std::optional<std::string> DocumentFormat(const std::string& head, const QString
 // whatever stands at the name (a link planted in a shared folder, too) is
 // replaced, never followed.
 void ReplaceWith(const QByteArray& from, const QString& toName) {
-  const QByteArray to = STD::NameBytes(toName);
+  const QByteArray to = NameBytes(toName);
   QByteArray fresh = to + ".XXXXXX";
   const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
-  if (fd < 0) throw STD::FileError(STD::FileAction::Write, toName, errno);
+  if (fd < 0) throw FileError(FileAction::Write, toName, errno);
   // mkostemp makes the file for its owner alone; it gets the rights a new document gets.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   int err = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
   try {
-    ReadPieces(STD::NameFromBytes(from), from, [&](std::string_view piece) {
-      if (err == 0) err = STD::WriteAll(fd, piece);
+    ReadPieces(NameFromBytes(from), from, [&](std::string_view piece) {
+      if (err == 0) err = WriteAll(fd, piece);
     });
   } catch (const RunError&) {
     ::close(fd);
@@ -127,12 +127,12 @@ void ReplaceWith(const QByteArray& from, const QString& toName) {
   if (err == 0 && ::rename(fresh.constData(), to.constData()) != 0) err = errno;
   if (err == 0) return;
   ::unlink(fresh.constData());
-  throw STD::FileError(STD::FileAction::Write, toName, err);
+  throw FileError(FileAction::Write, toName, err);
 }
 
 // The document as seen from another folder: its name made absolute.
 QByteArray AbsoluteName(const QString& name) {
-  QByteArray bytes = STD::NameBytes(name);
+  QByteArray bytes = NameBytes(name);
   if (bytes.startsWith('/')) return bytes;
   std::array<char, 4096> here{};
   if (::getcwd(here.data(), here.size()) == nullptr) return bytes;
@@ -250,10 +250,10 @@ void HandOver(const QString& texName, const QDir& work) {
   const QString input = work.filePath(Job + QStringLiteral(".tex"));
   if (::symlink(AbsoluteName(texName).constData(), QFile::encodeName(input).constData()) == 0) return;
   try {
-    ReplaceWith(STD::NameBytes(texName), input);
+    ReplaceWith(NameBytes(texName), input);
   } catch (const RunError& e) {
     throw PdfFailure(QStringLiteral("Das Dokument %1 lässt sich nicht an pdflatex übergeben: %2")
-                         .arg(STD::VisibleText(texName), e.message()));
+                         .arg(VisibleText(texName), e.message()));
   }
 }
 
@@ -304,7 +304,7 @@ RunError Failure(const QProcess& tex, const QString& texName, const QDir& work, 
   if (NoRoomIn(work)) {
     message = QStringLiteral("Kein Platz mehr in %1, dem temporären Ordner (TMPDIR), in dem pdflatex arbeitet. "
                              "Ein TMPDIR mit mehr freiem Platz hilft.")
-                  .arg(STD::VisibleText(QDir::tempPath()));
+                  .arg(VisibleText(QDir::tempPath()));
   } else if (!errorLine.isEmpty()) {
     message = TexFailure(errorLine, longest, bufSize);
   } else if (tex.exitStatus() != QProcess::NormalExit) {
@@ -315,7 +315,7 @@ RunError Failure(const QProcess& tex, const QString& texName, const QDir& work, 
   const QString logName = BesideDocument(texName, QStringLiteral(".LOG"));
   try {
     ReplaceWith(QFile::encodeName(log), logName);
-    message += QStringLiteral(" Das Protokoll von TeX steht in %1.").arg(STD::VisibleText(logName));
+    message += QStringLiteral(" Das Protokoll von TeX steht in %1.").arg(VisibleText(logName));
   } catch (const RunError& e) {
     if (QFile::exists(log)) message += QStringLiteral(" ") + e.message();
   }
@@ -348,7 +348,7 @@ PdfResult Compile(const QString& texName, const PdfProgress& progress, const std
   const QString pdf = work.filePath(Job + QStringLiteral(".pdf"));
   if (!QFile::exists(pdf)) {
     result.warning = QStringLiteral("Das Dokument %1 hat keine Seite; pdflatex hat keine PDF-Datei geschrieben.")
-                         .arg(STD::VisibleText(texName));
+                         .arg(VisibleText(texName));
     return result;
   }
   result.pages = PagesWritten(work.filePath(Job + QStringLiteral(".log")));
@@ -368,15 +368,15 @@ QString BesideDocument(const QString& texName, const QString& suffix) {
 void RemoveBesideDocument(const QString& texName) {
   for (const QString& suffix : {QStringLiteral(".PDF"), QStringLiteral(".LOG")}) {
     const QString name = BesideDocument(texName, suffix);
-    const QByteArray path = STD::NameBytes(name);
+    const QByteArray path = NameBytes(name);
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0) {
       if (errno == ENOENT) continue;
-      throw STD::FileError(STD::FileAction::Delete, name, errno);
+      throw FileError(FileAction::Delete, name, errno);
     }
     // A link is deleted, never followed; anything but a file stays.
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) continue;
-    if (::unlink(path.constData()) != 0 && errno != ENOENT) throw STD::FileError(STD::FileAction::Delete, name, errno);
+    if (::unlink(path.constData()) != 0 && errno != ENOENT) throw FileError(FileAction::Delete, name, errno);
   }
 }
 
@@ -384,7 +384,7 @@ PdfResult CompileDocument(const QString& texName, const PdfProgress& progress, c
   try {
     return Compile(texName, progress, interrupted);
   } catch (const RunError& e) {
-    throw RunError(e.code(), e.message() + QStringLiteral(" %1 bleibt erhalten.").arg(STD::VisibleText(texName)));
+    throw RunError(e.code(), e.message() + QStringLiteral(" %1 bleibt erhalten.").arg(VisibleText(texName)));
   }
 }
 

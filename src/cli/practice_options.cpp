@@ -16,7 +16,7 @@ int WholeNumber(const QString& option, const QString& value, int least, int most
                          .arg(option)
                          .arg(least)
                          .arg(most)
-                         .arg(STD::VisibleText(value))};
+                         .arg(VisibleText(value))};
   }
   return number;
 }
@@ -24,7 +24,7 @@ int WholeNumber(const QString& option, const QString& value, int least, int most
 std::uint32_t Seed(const QString& value) {
   bool ok = false;
   const std::uint32_t seed = value.toUInt(&ok);
-  if (!ok) throw UsageError{QStringLiteral("--seed braucht eine ganze Zahl von 0 bis 4294967295, nicht \"%1\".").arg(STD::VisibleText(value))};
+  if (!ok) throw UsageError{QStringLiteral("--seed braucht eine ganze Zahl von 0 bis 4294967295, nicht \"%1\".").arg(VisibleText(value))};
   return seed;
 }
 
@@ -102,7 +102,7 @@ void ReadPracticeOptions(const QCommandLineParser& parser, CliOptions& options) 
   if (parser.isSet(QStringLiteral("art"))) {
     const QString art = parser.value(QStringLiteral("art"));
     const std::optional<ExerciseKind> kind = ExerciseKindFromName(art);
-    if (!kind) throw UsageError{QStringLiteral("--art ist erfuellbar, unerfuellbar oder gemischt, nicht \"%1\".").arg(STD::VisibleText(art))};
+    if (!kind) throw UsageError{QStringLiteral("--art ist erfuellbar, unerfuellbar oder gemischt, nicht \"%1\".").arg(VisibleText(art))};
     practice.kind = *kind;
   }
   if (parser.isSet(QStringLiteral("seed"))) practice.seed = Seed(parser.value(QStringLiteral("seed")));

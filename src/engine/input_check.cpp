@@ -29,7 +29,7 @@ namespace {
 constexpr qsizetype MostQuoted = 12;
 constexpr qsizetype ExcerptSide = 24;
 
-QString Quoted(QStringView text) { return QStringLiteral("„") + STD::VisibleText(text, MostQuoted) + QStringLiteral("“"); }
+QString Quoted(QStringView text) { return QStringLiteral("„") + VisibleText(text, MostQuoted) + QStringLiteral("“"); }
 
 bool IsBlank(char16_t u) { return KindOf(u) == CharKind::Blank; }
 
@@ -87,7 +87,7 @@ class Columns {
   QString Excerpt(const Place& at) const {
     const qsizetype from = std::max<qsizetype>(0, at.typed - ExcerptSide);
     const qsizetype to = std::min(typed_.size(), at.typed + ExcerptSide);
-    return (from > 0 ? QStringLiteral("…") : QString()) + STD::VisibleText(typed_.sliced(from, to - from)) +
+    return (from > 0 ? QStringLiteral("…") : QString()) + VisibleText(typed_.sliced(from, to - from)) +
            (to < typed_.size() ? QStringLiteral("…") : QString());
   }
 
@@ -140,7 +140,7 @@ class TypedText {
 
   QStringView Text() {
     if (!typed_.Typed().isNull()) return typed_.Typed();
-    if (!decoded_) decoded_ = STD::DecodeLineBytes(typed_.bytes, typed_.ended);
+    if (!decoded_) decoded_ = DecodeLineBytes(typed_.bytes, typed_.ended);
     return *decoded_;
   }
   // Null when the typed line is not the one read.
@@ -511,7 +511,7 @@ void CheckParts(const InputLine& typed, QStringView line, int set, std::span<con
     found.push_back(InputWarning{WarningKind::Dimacs, set, typed.number, typed.column + at + 1,
                                  QStringLiteral("Die Zeile sieht aus wie eine Zeile im DIMACS-Format, wird aber als "
                                                 "Klauselmenge gelesen."),
-                                 STD::VisibleText(t, 2 * ExcerptSide)});
+                                 VisibleText(t, 2 * ExcerptSide)});
   } else {
     const ClauseTextRange inner = InnerRange(line);
     const LineNames names = read.names ? NamesOfLine(line, inner.from, inner.to) : LineNames();
@@ -543,7 +543,7 @@ void CheckParts(const InputLine& typed, QStringView line, int set, std::span<con
         found.push_back(InputWarning{WarningKind::EmptySet, set, typed.number, typed.column + 1,
                                      QStringLiteral("Die Zeile hat nur Leerzeichen und ergibt eine leere "
                                                     "Klauselmenge, und sie ist erfüllbar."),
-                                     STD::VisibleText(t, 2 * ExcerptSide)});
+                                     VisibleText(t, 2 * ExcerptSide)});
       }
     }
     const QStringView t = text.Text();
@@ -552,7 +552,7 @@ void CheckParts(const InputLine& typed, QStringView line, int set, std::span<con
                                    typed.column + t.first(at).toString().toUcs4().size() + 1,
                                    QStringLiteral("Die Zeile sieht aus wie eine Formel, wird aber als Klauselmenge "
                                                   "gelesen."),
-                                   STD::VisibleText(t, 2 * ExcerptSide)});
+                                   VisibleText(t, 2 * ExcerptSide)});
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const InputWarning& a, const InputWarning& b) { return a.column < b.column; });

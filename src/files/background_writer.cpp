@@ -9,7 +9,7 @@
 
 #include "files/descriptor_write.h"
 
-namespace Kalotrax::STD {
+namespace Kalotrax {
 
 BackgroundWriter::~BackgroundWriter() {
   if (!thread_.joinable()) return;
@@ -100,9 +100,9 @@ void BackgroundWriter::Run() {
   }
 }
 
-}  // namespace Kalotrax::STD
+}  // namespace Kalotrax
 
-namespace Kalotrax::STD {
+namespace Kalotrax {
 
 int BackgroundWriter::Write(const Block& block) {
   std::size_t done = 0;
@@ -121,4 +121,4 @@ int BackgroundWriter::Write(const Block& block) {
   return err;
 }
 
-}  // namespace Kalotrax::STD
+}  // namespace Kalotrax

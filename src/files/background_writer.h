@@ -17,9 +17,8 @@
 
 #include "files/document.h"
 
-namespace Kalotrax::STD {
+namespace Kalotrax {
 
-using Kalotrax::Block;
 
 class BackgroundWriter {
  public:
@@ -64,7 +63,5 @@ class BackgroundWriter {
   std::thread thread_;
 };
 
-}  // namespace Kalotrax::STD
+}  // namespace Kalotrax
 
-// The module STD of the program, also where no namespace of its own is open.
-namespace STD = Kalotrax::STD;

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace Kalotrax::STD {
+namespace Kalotrax {
 
 int WriteAll(int fd, std::string_view bytes, std::size_t* written) {
   if (written != nullptr) *written = 0;
@@ -27,4 +27,4 @@ int WriteAll(int fd, std::string_view bytes, std::size_t* written) {
   return 0;
 }
 
-}  // namespace Kalotrax::STD
+}  // namespace Kalotrax

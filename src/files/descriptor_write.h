@@ -6,14 +6,12 @@
 #include <cstddef>
 #include <string_view>
 
-namespace Kalotrax::STD {
+namespace Kalotrax {
 
 // Writes every byte; retries after a signal, waits while a non-blocking
 // descriptor is not ready. Returns 0, or the errno of the failure; the
 // bytes written before it in `written` when asked.
 int WriteAll(int fd, std::string_view bytes, std::size_t* written = nullptr);
 
-}  // namespace Kalotrax::STD
+}  // namespace Kalotrax
 
-// The module STD of the program, also where no namespace of its own is open.
-namespace STD = Kalotrax::STD;

@@ -30,10 +30,9 @@
 #include "support/run_error.h"
 #include "support/visible_text.h"
 
-namespace Kalotrax::STD {
+namespace Kalotrax {
 namespace {
 
-using Kalotrax::RunError;
 
 enum class Mode { Random, Input, Output, Binary, Append };
 
@@ -157,7 +156,7 @@ QByteArray EncodedName(const QString& name) {
 
 }  // namespace
 
-void Close(std::int32_t fileNumber) {
+void CloseFile(std::int32_t fileNumber) {
   const auto it = Table().find(fileNumber);
   if (it == Table().end()) return;
   std::unique_ptr<OpenedFile> file = std::move(it->second);
@@ -291,8 +290,8 @@ bool ClearName(const QString& name, const QByteArray& path, Former& former) {
 }  // namespace
 
 // Records are one byte, whatever record length is given.
-void OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode, std::int32_t /*recordLength*/) {
-  Close(fileNumber);
+void STD::OpenFile(const QString& name, std::int32_t fileNumber, const QString& mode, std::int32_t /*recordLength*/) {
+  CloseFile(fileNumber);
   const QByteArray path = EncodedName(name);
   const QString word = mode.toLower();
   std::optional<Mode> m;
@@ -350,13 +349,13 @@ void CheckNotLocked(const QString& name) {
 }
 
 void AttachDescriptor(std::int32_t fileNumber, int fd, const QString& displayName) {
-  Close(fileNumber);
+  CloseFile(fileNumber);
   Insert(fileNumber, fd, false, Mode::Output, displayName);
 }
 
 Document& DocumentOf(std::int32_t fileNumber) { return Writable(fileNumber); }
 
-void PutText(std::uint8_t fileNumber, const QString& text) {
+void STD::PutText(std::uint8_t fileNumber, const QString& text) {
   Document& document = Writable(fileNumber);
   if (text.isEmpty()) return;
   std::string bytes;
@@ -369,30 +368,30 @@ void PutText(std::uint8_t fileNumber, const QString& text) {
   lastCharacter = text.back();
 }
 
-void PutText(std::uint8_t fileNumber, std::string_view ascii) {
+void STD::PutText(std::uint8_t fileNumber, std::string_view ascii) {
   Document& document = Writable(fileNumber);
   if (ascii.empty()) return;
   document.Put(ascii);
   lastCharacter = QLatin1Char(ascii.back());
 }
 
-void PutLine(std::uint8_t fileNumber, const QString& text) {
+void STD::PutLine(std::uint8_t fileNumber, const QString& text) {
   PutText(fileNumber, text);
   PutText(fileNumber, std::string_view("\r\n"));
 }
 
-void PutLine(std::uint8_t fileNumber, std::string_view ascii) {
+void STD::PutLine(std::uint8_t fileNumber, std::string_view ascii) {
   Writable(fileNumber).PutLine(ascii);
   lastCharacter = QLatin1Char('\n');
 }
 
 std::int64_t NextRecord(std::uint8_t fileNumber) { return Opened(fileNumber).document.Size() + 1; }
 
-void CloseAll() {
+void CloseAllFiles() {
   std::optional<RunError> first;
   while (!Table().empty()) {
     try {
-      Close(Table().begin()->first);
+      CloseFile(Table().begin()->first);
     } catch (const RunError& e) {
       if (!first) first = e;
     }
@@ -400,11 +399,11 @@ void CloseAll() {
   if (first) throw *first;
 }
 
-bool CloseAllQuietly() noexcept {
+bool CloseAllFilesQuietly() noexcept {
   bool whole = true;
   for (const auto& [number, file] : Table()) whole = whole && !file->document.Failed();
   try {
-    CloseAll();
+    CloseAllFiles();
   } catch (...) {
     whole = false;
   }
@@ -413,4 +412,4 @@ bool CloseAllQuietly() noexcept {
 
 QChar LastCharacter() { return lastCharacter; }
 
-}  // namespace Kalotrax::STD
+}  // namespace Kalotrax

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The numbered files of the module STD, over the run's document: what the
-// window's run writes its protocol through (file 1).
+// The numbered files of the module STD (OpenFile, PutText, PutLine) over
+// the run's document, what the window's run writes its protocol through
+// (file 1), and what their owners need besides.
 
 #include <QString>
 #include <cstdint>
@@ -25,16 +26,20 @@ void PutText(std::uint8_t fileNumber, std::string_view ascii);
 void PutLine(std::uint8_t fileNumber, const QString& text);
 void PutLine(std::uint8_t fileNumber, std::string_view ascii);
 
+}  // namespace Kalotrax::STD
+
+namespace Kalotrax {
+
 // Number of the next record (1-based) of an open file.
 std::int64_t NextRecord(std::uint8_t fileNumber);
-void Close(std::int32_t fileNumber);
+void CloseFile(std::int32_t fileNumber);
 // Closes every open file. Buffered data is written first; the first write
 // error is thrown after all files are closed.
-void CloseAll();
+void CloseAllFiles();
 // Closes every file without throwing (for the quit path and error cleanup);
 // false when a write of one failed, now or before, so that it lacks bytes
 // written to it.
-bool CloseAllQuietly() noexcept;
+bool CloseAllFilesQuietly() noexcept;
 
 // While one lives, a file keeps its lock when it is closed, until the
 // KeptLocks goes: a run's document stays locked while what is made of it
@@ -63,7 +68,7 @@ Document& DocumentOf(std::int32_t fileNumber);
 // The one-character buffer of PutText (the last character written).
 QChar LastCharacter();
 
-}  // namespace Kalotrax::STD
+}  // namespace Kalotrax
 
 // The module STD of the program, also where no namespace of its own is open.
 namespace STD = Kalotrax::STD;

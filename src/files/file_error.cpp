@@ -6,7 +6,7 @@
 
 #include "support/visible_text.h"
 
-namespace Kalotrax::STD {
+namespace Kalotrax {
 namespace {
 
 using namespace Kalotrax;
@@ -98,4 +98,4 @@ RunError FileError(FileAction action, const QString& name, int code, const QStri
   return RunError(code, Sentence(action, name, cause));
 }
 
-}  // namespace Kalotrax::STD
+}  // namespace Kalotrax

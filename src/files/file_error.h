@@ -8,7 +8,7 @@
 
 #include "support/run_error.h"
 
-namespace Kalotrax::STD {
+namespace Kalotrax {
 
 enum class FileAction {
   Create,       // the document: deleting the former file and making the new one
@@ -25,7 +25,5 @@ Kalotrax::RunError FileError(FileAction action, const QString& name, int err);
 // The same with a cause of the program's own.
 Kalotrax::RunError FileError(FileAction action, const QString& name, int code, const QString& cause);
 
-}  // namespace Kalotrax::STD
+}  // namespace Kalotrax
 
-// The module STD of the program, also where no namespace of its own is open.
-namespace STD = Kalotrax::STD;

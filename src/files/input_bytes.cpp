@@ -67,7 +67,7 @@ bool InputBytes::Pending() const {
 }
 
 void InputBytes::Corrupt(const QString& cause) const {
-  throw STD::FileError(isStream_ ? STD::FileAction::ReadStream : STD::FileAction::Read, name_, DeviceIo, cause);
+  throw FileError(isStream_ ? FileAction::ReadStream : FileAction::Read, name_, DeviceIo, cause);
 }
 
 InputBytes::State InputBytes::ReadMore() {
@@ -100,7 +100,7 @@ InputBytes::State InputBytes::ReadInto(std::span<char> room, std::size_t& got) {
       if (::poll(&ready, 1, -1) < 0 && errno == EINTR) return State::Interrupted;
       continue;
     }
-    throw STD::FileError(isStream_ ? STD::FileAction::ReadStream : STD::FileAction::Read, name_, errno);
+    throw FileError(isStream_ ? FileAction::ReadStream : FileAction::Read, name_, errno);
   }
 }
 

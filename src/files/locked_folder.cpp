@@ -66,7 +66,7 @@ LockedFolder::LockedFolder(const std::string& parent, const std::string& prefix)
     RemoveFolder(hidden);
   }
   throw RunError(PathFileAccess, QStringLiteral("In %1 lässt sich kein Ordner anlegen.")
-                                     .arg(STD::VisibleText(QString::fromStdString(parent))));
+                                     .arg(VisibleText(QString::fromStdString(parent))));
 }
 
 LockedFolder::~LockedFolder() {

@@ -92,7 +92,7 @@ class Nesting {
 };
 
 // A character as a message quotes it.
-QString Quoted(char32_t c) { return QStringLiteral("„%1“").arg(STD::VisibleText(QString::fromUcs4(&c, 1))); }
+QString Quoted(char32_t c) { return QStringLiteral("„%1“").arg(VisibleText(QString::fromUcs4(&c, 1))); }
 
 class Parser {
  public:
@@ -431,7 +431,7 @@ class Parser {
       while (letter(end) || (At(end) >= u'0' && At(end) <= u'9')) ++end;
       throw Error(QStringLiteral("„%1“ ist kein Name: ein Name ist ein Buchstabe, dahinter höchstens Ziffern, etwa p "
                                  "oder p1; Variablen heißen auch x1 bis x%2.")
-                      .arg(STD::VisibleText(text_.sliced(at_, end - at_), 12))
+                      .arg(VisibleText(text_.sliced(at_, end - at_), 12))
                       .arg(MaxVariable));
     }
     const auto* const from = reinterpret_cast<const char16_t*>(text_.data());

@@ -72,7 +72,7 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : engine_(engi
   question_ = read.question;
   if (!read.formula) {
     // Too long to be built: the run names it by its beginning.
-    shown_ = STD::VisibleText(line.trimmed(), ShownCharacters);
+    shown_ = VisibleText(line.trimmed(), ShownCharacters);
     stop(ConversionStop{ConversionRule::AsRead, false, read.literals});
     return;
   }
@@ -205,13 +205,13 @@ QString FormulaErrorMessage(const QString& input, qint64 lineNumber, QStringView
   for (qsizetype column = 1; column < error.column() && units < line.size(); ++column) {
     units += QChar::isHighSurrogate(line[units].unicode()) && units + 1 < line.size() ? 2 : 1;
   }
-  const QString before = STD::VisibleText(line.first(units));
+  const QString before = VisibleText(line.first(units));
   const qsizetype indent = before.toUcs4().size();
   return QStringLiteral("%1, Zeile %2, Spalte %3: %4\n  %5\n  %6^")
-      .arg(STD::VisibleText(input))
+      .arg(VisibleText(input))
       .arg(lineNumber)
       .arg(error.column())
-      .arg(error.message(), STD::VisibleText(line), QString(indent, QLatin1Char(' ')));
+      .arg(error.message(), VisibleText(line), QString(indent, QLatin1Char(' ')));
 }
 
 }  // namespace Kalotrax

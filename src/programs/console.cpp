@@ -74,8 +74,8 @@ QString MeantOption(const QString& typed, const QStringList& known) {
 }  // namespace
 
 void Print(int fd, const QString& text) {
-  const QByteArray bytes = STD::NameBytes(text);
-  (void)STD::WriteAll(fd, {bytes.constData(), static_cast<std::size_t>(bytes.size())});
+  const QByteArray bytes = NameBytes(text);
+  (void)WriteAll(fd, {bytes.constData(), static_cast<std::size_t>(bytes.size())});
 }
 
 QCommandLineOption HelpOption() {
@@ -90,13 +90,13 @@ QString UsageText(const QString& message) {
 QString ParseErrorText(const QCommandLineParser& parser, const QStringList& arguments, bool takesFiles,
                        const QStringList& known) {
   const QString typed = UnknownAsTyped(parser.unknownOptionNames(), arguments);
-  if (typed.isEmpty()) return STD::VisibleText(parser.errorText());
-  QString text = QStringLiteral("Unbekannte Option \u201E%1\u201C.").arg(STD::VisibleText(typed));
+  if (typed.isEmpty()) return VisibleText(parser.errorText());
+  QString text = QStringLiteral("Unbekannte Option \u201E%1\u201C.").arg(VisibleText(typed));
   if (const QString meant = MeantOption(typed, known); !meant.isEmpty()) {
     text += QStringLiteral(" Meinten Sie --%1?").arg(meant);
   } else if (takesFiles) {
     text += QStringLiteral(" Ein Dateiname, der mit \u201E-\u201C beginnt, steht nach \u201E--\u201C: %1 [OPTIONEN] -- %2")
-                .arg(QCoreApplication::applicationName(), STD::VisibleText(typed));
+                .arg(QCoreApplication::applicationName(), VisibleText(typed));
   }
   return text;
 }

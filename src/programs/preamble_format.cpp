@@ -80,7 +80,7 @@ bool WriteWhole(const std::string& path, std::string_view bytes) {
   std::string fresh = path + ".XXXXXX";
   const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  const bool written = STD::WriteAll(fd, bytes) == 0;
+  const bool written = WriteAll(fd, bytes) == 0;
   if (::close(fd) == 0 && written && ::rename(fresh.c_str(), path.c_str()) == 0) return true;
   ::unlink(fresh.c_str());
   return false;
@@ -101,7 +101,7 @@ std::optional<std::string> Inflate(const std::string& dumped, const std::string&
       good = n == 0;
       break;
     }
-    good = STD::WriteAll(fd, std::string_view(piece.data(), static_cast<std::size_t>(n))) == 0;
+    good = WriteAll(fd, std::string_view(piece.data(), static_cast<std::size_t>(n))) == 0;
   }
   ::gzclose(in);
   if (fd >= 0 && ::close(fd) != 0) good = false;

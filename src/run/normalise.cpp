@@ -203,7 +203,7 @@ void NormaliseLine(InputLine& input, QString& line) {
   }
   if (AsciiLinePass::Instance().Apply(input.bytes, line)) return;
   // The byte order mark at the start of the input is dropped where it is read.
-  line = NormaliseClauseLine(STD::DecodeLineBytes(input.bytes, input.ended));
+  line = NormaliseClauseLine(DecodeLineBytes(input.bytes, input.ended));
 }
 
 QString ClauseTextFromBytes(const QByteArray& bytes) {

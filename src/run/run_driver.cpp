@@ -189,7 +189,7 @@ void RunDriver::Run() {
   }
   // An error ends the run, not the program: the document keeps what was
   // written, and the window is idle again.
-  if (!STD::CloseAllQuietly()) window_.DocumentCut();
+  if (!CloseAllFilesQuietly()) window_.DocumentCut();
   state_.EndRun();
   window_.ReportError(message);
 }
@@ -248,19 +248,19 @@ Document& OpenDocument(Window& window, const Recording& recording) {
                    window.Text2().isEmpty()
                        ? QStringLiteral("Es ist kein Ausgabename angegeben; das Dokument braucht einen Dateinamen, etwa AUSGABE.")
                        : QStringLiteral("Der Ausgabename \"%1\" nennt nur einen Ordner; das Dokument braucht einen Dateinamen.")
-                             .arg(STD::VisibleText(window.Text2())));
+                             .arg(VisibleText(window.Text2())));
   }
   window.SetText2(OutputFileName(window.Text2()));
   if (window.ProtocolDescriptor() >= 0) {
-    STD::AttachDescriptor(ProtocolFile, window.ProtocolDescriptor(), QStringLiteral("Standardausgabe"));
+    AttachDescriptor(ProtocolFile, window.ProtocolDescriptor(), QStringLiteral("Standardausgabe"));
   } else {
     if (NamesNoFile(window.Text2())) {
       throw RunError(BadFileNameOrNumber, QStringLiteral("Der Ausgabename \"%1\" hat vor \".TEX\" keinen Dateinamen.")
-                                              .arg(STD::VisibleText(window.Text2())));
+                                              .arg(VisibleText(window.Text2())));
     }
     STD::OpenFile(window.Text2(), ProtocolFile, QStringLiteral("Random"), 1);
   }
-  Document& document = STD::DocumentOf(ProtocolFile);
+  Document& document = DocumentOf(ProtocolFile);
   for (const std::string_view line : Protocol::Preamble) {
     document.PutLine(line);
     if (recording.solution && line == Protocol::Preamble[1]) {
@@ -474,7 +474,7 @@ bool RunDriver::RunSets() {
   if (summary) summary->Put(document);
   document.PutLine(Protocol::ClosingLine);
   state_.EndRun();
-  STD::CloseAll();
+  CloseAllFiles();
   return true;
 }
 

@@ -96,7 +96,7 @@ StreamLines::Raw StreamLines::ReadRaw() {
     const std::size_t take = lf != nullptr ? static_cast<std::size_t>(lf - from) : filled_ - at_;
     if (rawBytes_ + take > MaxInputBytes) {
       const QString where = isStream_ ? QStringLiteral("der %1").arg(name_)
-                                      : QStringLiteral("der Eingabedatei \"%1\"").arg(STD::VisibleText(name_));
+                                      : QStringLiteral("der Eingabedatei \"%1\"").arg(VisibleText(name_));
       throw RunError(OutOfRange, QStringLiteral("Die Zeile %1 %2 ist länger als %3 MiB.")
                                      .arg(lineNumber_)
                                      .arg(where)

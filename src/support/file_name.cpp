@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace Kalotrax::STD {
+namespace Kalotrax {
 namespace {
 
 constexpr char16_t EscapeBase = 0xDC00;
@@ -92,7 +92,7 @@ QString NameUpper(QStringView name) {
   return upper;
 }
 
-}  // namespace Kalotrax::STD
+}  // namespace Kalotrax
 
 namespace Kalotrax {
 
@@ -100,7 +100,7 @@ QString OutputFileName(const QString& text2) {
   // Only the file's own name is upper-cased: on a case-sensitive file system
   // the folder part must stay as typed.
   const qsizetype slash = text2.lastIndexOf(QLatin1Char('/'));
-  QString name = text2.left(slash + 1) + STD::NameUpper(QStringView(text2).sliced(slash + 1));
+  QString name = text2.left(slash + 1) + NameUpper(QStringView(text2).sliced(slash + 1));
   if (!name.endsWith(QLatin1String(".TEX"), Qt::CaseSensitive)) name += QLatin1String(".TEX");
   return name;
 }

@@ -11,14 +11,14 @@
 #include <QString>
 #include <QStringView>
 
-namespace Kalotrax::STD {
+namespace Kalotrax {
 
 QString NameFromBytes(QByteArrayView bytes);
 QByteArray NameBytes(QStringView name);
 // Upper case of what reads as characters; a byte standing for itself stays.
 QString NameUpper(QStringView name);
 
-}  // namespace Kalotrax::STD
+}  // namespace Kalotrax
 
 namespace Kalotrax {
 
@@ -28,5 +28,3 @@ QString OutputFileName(const QString& text2);
 
 }  // namespace Kalotrax
 
-// The module STD of the program, also where no namespace of its own is open.
-namespace STD = Kalotrax::STD;

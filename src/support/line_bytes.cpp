@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QStringDecoder>
 
-namespace Kalotrax::STD {
+namespace Kalotrax {
 
 QString DecodeLineBytes(std::string_view bytes, bool ended) {
   QByteArray whole(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -17,4 +17,4 @@ QString DecodeLineBytes(std::string_view bytes, bool ended) {
   return text;
 }
 
-}  // namespace Kalotrax::STD
+}  // namespace Kalotrax

@@ -16,7 +16,7 @@ LimitExceeded TooManyLiterals() {
 RunError NumberOutOfRange(QStringView number, int set) {
   // A number of a million digits would make a line of a megabyte.
   constexpr qsizetype Shown = 20;
-  const QString shown = STD::VisibleText(number, Shown);
+  const QString shown = VisibleText(number, Shown);
   return RunError(Overflow, QStringLiteral("Die Zahl %1 in der Klauselmenge %2 liegt außerhalb des Bereichs von "
                                            "%3 bis %4.")
                                 .arg(shown)

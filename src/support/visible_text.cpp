@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/visible_text.h"
 
-namespace Kalotrax::STD {
+namespace Kalotrax {
 namespace {
 
 bool IsHidden(char16_t c) {
@@ -35,4 +35,4 @@ QString VisibleText(QStringView text, qsizetype most) {
   return shown;
 }
 
-}  // namespace Kalotrax::STD
+}  // namespace Kalotrax

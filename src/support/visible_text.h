@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace Kalotrax::STD {
+namespace Kalotrax {
 
 // `text` with every control or invisible character written as "U+XXXX"
 // (four upper-case hex digits): C0 (U+0000 to U+001F), DEL, C1 (U+0080 to
@@ -18,7 +18,5 @@ namespace Kalotrax::STD {
 // `most` >= 0, at most that many characters of `text` are shown, then "…".
 QString VisibleText(QStringView text, qsizetype most = -1);
 
-}  // namespace Kalotrax::STD
+}  // namespace Kalotrax
 
-// The module STD of the program, also where no namespace of its own is open.
-namespace STD = Kalotrax::STD;

@@ -76,7 +76,7 @@ std::optional<int> ReadWindowCommandLine(int argc, char** argv) {
   if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
     return UsageError(QStringLiteral("Unerwartetes Argument \u201E%1\u201C; Klauselmengen aus Dateien "
                                      "liest kalotrax-cli.")
-                          .arg(STD::VisibleText(extra.first())));
+                          .arg(VisibleText(extra.first())));
   }
   return std::nullopt;
 }

@@ -15,7 +15,7 @@ void QuitProcedure(Window& window, RunState& state, Clock& clock, ProgramEnd& en
     // A quit nested in this one has ended the program already.
     if (end.Ended()) return;
   } while (clock.Now() < deadline);
-  STD::CloseAllQuietly();
+  CloseAllFilesQuietly();
   end.End(0);
 }
 

@@ -36,7 +36,7 @@ DocumentName CheckDocumentName(const QString& name) {
     const qsizetype at = bad - base.cbegin();
     const qsizetype size = bad->isHighSurrogate() && at + 1 < base.size() ? 2 : 1;
     result.error = QStringLiteral("Das Zeichen \u201E%1\u201C ist im Namen nicht erlaubt; %2.")
-                       .arg(STD::VisibleText(QStringView(base).sliced(at, size)), Rule);
+                       .arg(VisibleText(QStringView(base).sliced(at, size)), Rule);
   } else if (base.front() == QLatin1Char('.') || base.front() == QLatin1Char('-')) {
     result.error = QStringLiteral("Der Name darf nicht mit \u201E.\u201C oder \u201E-\u201C beginnen.");
   } else {

@@ -151,7 +151,7 @@ void LogLine(const std::string& line) {
 // Input in a log line as in every message: control and invisible characters
 // as U+XXXX (visible_text.h); bytes that are no UTF-8 as U+FFFD.
 std::string Printable(std::string_view text) {
-  return STD::VisibleText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))).toUtf8().toStdString();
+  return VisibleText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))).toUtf8().toStdString();
 }
 
 class Connection;

@@ -47,7 +47,7 @@ PracticeRun RunPractice(const PracticeServer& server, std::vector<std::string> a
   RunFolder folder = server.store.Begin();
   if (!input.empty()) {
     const int fd = ::open((folder.Path() + "/" + AttemptFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    const int failed = fd < 0 ? errno : STD::WriteAll(fd, input);
+    const int failed = fd < 0 ? errno : WriteAll(fd, input);
     if (fd >= 0) ::close(fd);
     if (failed != 0) throw RunError(DiskFull, QStringLiteral("Der Server kann die Eingabe gerade nicht ablegen."));
   }

@@ -67,7 +67,7 @@ std::string CliPath(const QCommandLineParser& parser, const QString& ownFolder) 
                                     "(--cli PFAD nennt es).")};
   }
   if (!info.isFile() || !info.isExecutable()) {
-    throw UsageError{QStringLiteral("--cli: \u201E%1\u201C ist kein ausführbares Programm.").arg(STD::VisibleText(path))};
+    throw UsageError{QStringLiteral("--cli: \u201E%1\u201C ist kein ausführbares Programm.").arg(VisibleText(path))};
   }
   return QDir::cleanPath(info.absoluteFilePath()).toStdString();
 }
@@ -157,7 +157,7 @@ void ReadShares(const QCommandLineParser& parser, WebOptions& options) {
   }
   for (const QString& proxy : parser.values(QStringLiteral("trusted-proxy"))) {
     if (!IsAddress(proxy.toStdString())) {
-      throw UsageError{QStringLiteral("--trusted-proxy: \u201E%1\u201C ist keine IP-Adresse.").arg(STD::VisibleText(proxy))};
+      throw UsageError{QStringLiteral("--trusted-proxy: \u201E%1\u201C ist keine IP-Adresse.").arg(VisibleText(proxy))};
     }
     options.trustedProxies.push_back(proxy.toStdString());
   }
@@ -214,7 +214,7 @@ WebCommandLine ParseWebCommandLine(const QStringList& arguments, const QString& 
     return {std::nullopt, Program + QStringLiteral(" ") + QStringLiteral(KALOTRAX_VERSION) + QLatin1Char('\n'), 0};
   }
   if (!parser.positionalArguments().isEmpty()) {
-    return usage(QStringLiteral("Unerwartetes Argument \u201E%1\u201C.").arg(STD::VisibleText(parser.positionalArguments().first())));
+    return usage(QStringLiteral("Unerwartetes Argument \u201E%1\u201C.").arg(VisibleText(parser.positionalArguments().first())));
   }
   try {
     return {ReadOptions(parser, ownFolder), QString(), 0};

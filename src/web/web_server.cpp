@@ -175,7 +175,7 @@ class Spool {
  private:
   void Write(const std::string& text) {
     std::size_t written = 0;
-    failed_ = failed_ || STD::WriteAll(file_->Fd(), text, &written) != 0;
+    failed_ = failed_ || WriteAll(file_->Fd(), text, &written) != 0;
     size_ += written;
   }
   std::shared_ptr<const OpenFile> file_;
@@ -324,7 +324,7 @@ HeadVerdict WebServer::Head(const Request& head) {
   if (!HostAllowed(head, names_)) {
     const QString text = QStringLiteral("Diese Anfrage nennt einen fremden Namen für den Server (Host: %1); "
                                         "erlaubt sind seine Adressen, localhost und die mit --host genannten Namen.")
-                             .arg(STD::VisibleText(QString::fromStdString(head.Header("host")), 100));
+                             .arg(VisibleText(QString::fromStdString(head.Header("host")), 100));
     return {0, api ? RunRefusal(403, text) : Plain(403, TextType, text.toStdString() + "\n")};
   }
   if (head.path == "/api/cancel") {
@@ -451,7 +451,7 @@ void WebServer::StartRun(Request request, const std::function<void(Answer)>& rep
   }
   if (order.mode == nullptr) {
     return reply(RunRefusal(400, QStringLiteral("Die Art der Eingabe \u201E%1\u201C gibt es nicht.")
-                                     .arg(STD::VisibleText(QString::fromStdString(mode), 40))));
+                                     .arg(VisibleText(QString::fromStdString(mode), 40))));
   }
   // A stream's answer begins before the run: a failure after it is the stream's last line.
   const auto once = [reply, replied = std::make_shared<std::atomic<bool>>(false)](Answer answer) {
@@ -480,7 +480,7 @@ void WebServer::StartRun(Request request, const std::function<void(Answer)>& rep
 void WebServer::MakeRun(const std::string& body, const RunOrder& order, const std::function<void(Answer)>& reply) {
   RunFolder folder = store_.Begin();
   const int input = ::open((folder.Path() + "/" + InputFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  const int failed = input < 0 ? errno : STD::WriteAll(input, body);
+  const int failed = input < 0 ? errno : WriteAll(input, body);
   if (input >= 0) ::close(input);
   if (failed != 0) throw RunError(DiskFull, QStringLiteral("Der Server kann die Eingabe gerade nicht ablegen."));
   Spool spool(folder.Path() + "/" + SpoolFile, order.stream);
@@ -534,7 +534,7 @@ QJsonObject WebServer::Publish(RunFolder& folder, ChildAnswer& child, const QStr
   std::vector<std::string> files = KeptFiles(child, texFile, folder.Path(), bytes, largest);
   // The run's writes stop at the file-size limit; the document is then cut short.
   const bool cut = !child.document.isEmpty() &&
-                   child.error == STD::FileError(STD::FileAction::Write, child.document, EFBIG).message();
+                   child.error == FileError(FileAction::Write, child.document, EFBIG).message();
   if (child.tooLarge || cut || bytes > options_.maxDocument || largest >= options_.maxDocument) {
     files.clear();
     const auto size = [&folder](const QString& file) {

@@ -33,7 +33,7 @@ class TestFileChannel : public QObject {
   QTemporaryDir dir_;
 
  private slots:
-  void cleanup() { STD::CloseAllQuietly(); }
+  void cleanup() { Kalotrax::CloseAllFilesQuietly(); }
 
   void openReplacesAnyFile_data() {
     QTest::addColumn<QString>("mode");
@@ -53,9 +53,9 @@ class TestFileChannel : public QObject {
     QFile::remove(path);
     if (existing) WriteFile(path, "old contents\r\n");
     STD::OpenFile(path, 1, mode, 1);
-    QCOMPARE(STD::NextRecord(1), 1);
+    QCOMPARE(Kalotrax::NextRecord(1), 1);
     STD::PutLine(1, std::string_view("neu"));
-    STD::CloseAll();
+    Kalotrax::CloseAllFiles();
     QCOMPARE(ReadAll(path), QByteArray("neu\r\n"));
   }
 
@@ -78,15 +78,15 @@ class TestFileChannel : public QObject {
     const QString path = dir_.filePath(QStringLiteral("P.TEX"));
     STD::OpenFile(path, 1, QStringLiteral("Random"), 1);
     STD::PutText(1, QString());
-    QCOMPARE(STD::NextRecord(1), 1);
+    QCOMPARE(Kalotrax::NextRecord(1), 1);
     STD::PutText(1, QStringLiteral("ab"));
     STD::PutText(1, std::string_view("cd"));
-    QCOMPARE(STD::NextRecord(1), 5);
-    QCOMPARE(STD::LastCharacter(), QLatin1Char('d'));
+    QCOMPARE(Kalotrax::NextRecord(1), 5);
+    QCOMPARE(Kalotrax::LastCharacter(), QLatin1Char('d'));
     STD::PutLine(1, QString());
     // One byte per character: Latin-1 where it can, "?" where it cannot.
     STD::PutText(1, QStringLiteral("\u00e4\u20ac"));
-    STD::CloseAll();
+    Kalotrax::CloseAllFiles();
     QCOMPARE(ReadAll(path), QByteArray("abcd\r\n\xe4?"));
   }
 
@@ -95,7 +95,7 @@ class TestFileChannel : public QObject {
     STD::OpenFile(path, 1, QStringLiteral("Random"), 1);
     const std::string line(1000, 'a');
     for (int i = 0; i < 500; ++i) STD::PutLine(1, line);
-    STD::CloseAll();
+    Kalotrax::CloseAllFiles();
     QCOMPARE(QFileInfo(path).size(), 500 * 1002);
   }
 
@@ -131,10 +131,10 @@ class TestFileChannel : public QObject {
     QVERIFY2(message.contains(path) && message.endsWith(QStringLiteral("von einem anderen Lauf geschrieben.")),
              qPrintable(message));
     STD::PutLine(1, std::string_view("weiter"));
-    STD::CloseAll();
+    Kalotrax::CloseAllFiles();
     QCOMPARE(ReadAll(path), QByteArray("erster\r\nweiter\r\n"));
     STD::OpenFile(path, 2, QStringLiteral("Random"), 1);  // free again once closed
-    STD::CloseAll();
+    Kalotrax::CloseAllFiles();
     QCOMPARE(ReadAll(path), QByteArray());
   }
 

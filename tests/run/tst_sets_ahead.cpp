@@ -49,7 +49,7 @@ StreamedRun RunOn(int fd, const QString& name, bool ahead, int endAfter) {
   window.SetWantsModels(true);
   Kalotrax::RunDriver driver(window);
   driver.Command1Click();
-  Kalotrax::STD::CloseAllQuietly();  // as the command line does after an ended run
+  Kalotrax::CloseAllFilesQuietly();  // as the command line does after an ended run
   StreamedRun run{window.Results(), window.Errors(), TestUtil::ReadAll(document)};
   QFile::remove(document);
   return run;

@@ -76,7 +76,7 @@ class CancelsPastBudget : public CliWindow {
   }
   void DoEvents(bool stalled) override {
     CliWindow::DoEvents(stalled);
-    if (STD::NextRecord(ProtocolFile) > DocumentBudget && Caption() == ActiveTitle && driver_ != nullptr) {
+    if (Kalotrax::NextRecord(ProtocolFile) > DocumentBudget && Caption() == ActiveTitle && driver_ != nullptr) {
       driver_->Command1Click();  // the click on Abbrechen, nested in the run
       cancelled.insert(static_cast<int>(Results().size()) + 1);
     }
@@ -418,7 +418,7 @@ QString CheckWarnings(const QByteArray& bytes, const QString& text1, const QByte
       failure = QStringLiteral("Menge %1: die Warnungen des Laufs sind nicht die der Prüfung").arg(r.set);
       break;
     }
-    const qsizetype columns = STD::DecodeLineBytes(raw.bytes, raw.ended).toUcs4().size();
+    const qsizetype columns = Kalotrax::DecodeLineBytes(raw.bytes, raw.ended).toUcs4().size();
     for (const InputWarning& w : r.warnings) {
       if (w.set != r.set || w.line != raw.number || w.column < 1 || w.column > columns + 1 || w.text.isEmpty())
         failure = QStringLiteral("Menge %1: eine Warnung ohne rechten Ort (Zeile %2, Spalte %3)")

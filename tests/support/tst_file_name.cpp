@@ -23,9 +23,9 @@ class TestFileName : public QObject {
   void bytesComeBack() {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, upper);
-    const QString name = STD::NameFromBytes(bytes);
-    QCOMPARE(STD::NameBytes(name), bytes);
-    QCOMPARE(STD::NameBytes(STD::NameUpper(name)), upper);
+    const QString name = Kalotrax::NameFromBytes(bytes);
+    QCOMPARE(Kalotrax::NameBytes(name), bytes);
+    QCOMPARE(Kalotrax::NameBytes(Kalotrax::NameUpper(name)), upper);
   }
 };
 

@@ -43,13 +43,13 @@ class TestVisibleText : public QObject {
     QFETCH(QString, text);
     QFETCH(int, most);
     QFETCH(QString, shown);
-    QCOMPARE(STD::VisibleText(text, most), shown);
+    QCOMPARE(Kalotrax::VisibleText(text, most), shown);
   }
 
   // The bytes of a name that is no UTF-8 still go out as themselves.
   void nameBytesStay() {
-    const QString name = STD::NameFromBytes("a\xfe\x1b");
-    QCOMPARE(STD::NameBytes(STD::VisibleText(name)), QByteArray("a\xfeU+001B"));
+    const QString name = Kalotrax::NameFromBytes("a\xfe\x1b");
+    QCOMPARE(Kalotrax::NameBytes(Kalotrax::VisibleText(name)), QByteArray("a\xfeU+001B"));
   }
 };
 
