@@ -27,6 +27,7 @@
 #include "support/json_writer.h"
 #include "support/run_error.h"
 #include "support/visible_text.h"
+#include "web/byte_range.h"
 #include "web/child_run.h"
 #include "web/document_name.h"
 #include "engine/set_outcome.h"
@@ -232,49 +233,6 @@ std::vector<std::string> KeptFiles(const ChildAnswer& answer, const QString& tex
     largest = std::max(largest, static_cast<std::uint64_t>(info.st_size));
   }
   return files;
-}
-
-struct ByteRange {
-  std::uint64_t first = 0;
-  std::uint64_t length = 0;
-};
-
-// A position of a range: decimal digits only, at most 18 of them.
-std::optional<std::uint64_t> Position(std::string_view text) {
-  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  std::uint64_t value = 0;
-  for (const char digit : text) value = value * 10 + static_cast<std::uint64_t>(digit - '0');
-  return value;
-}
-
-// One range of "bytes=A-B", "bytes=A-" or "bytes=-N" within `size`:
-// nothing for the whole file (no range, one that is not well formed, or
-// several), or a range of length 0 when it lies beyond the end.
-std::optional<ByteRange> RangeOf(const std::string& header, std::uint64_t size) {
-  const std::string_view unit = "bytes=";
-  if (header.size() < unit.size() || !std::equal(unit.begin(), unit.end(), header.begin(), [](char a, char b) {
-        return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
-      })) {
-    return std::nullopt;
-  }
-  const std::string_view wanted = std::string_view(header).substr(unit.size());
-  const std::size_t dash = wanted.find('-');
-  if (dash == std::string_view::npos || wanted.find(',') != std::string_view::npos) return std::nullopt;
-  const std::string_view first = wanted.substr(0, dash);
-  const std::string_view last = wanted.substr(dash + 1);
-  const auto from = Position(first);
-  const auto to = Position(last);
-  if ((!first.empty() && !from) || (!last.empty() && !to) || (!from && !to)) return std::nullopt;
-  if (!from) {
-    const std::uint64_t length = std::min(*to, size);
-    return ByteRange{size - length, length};
-  }
-  if (to && *to < *from) return std::nullopt;
-  if (*from >= size) return ByteRange{size, 0};
-  const std::uint64_t end = to ? std::min(*to, size - 1) : size - 1;
-  return ByteRange{*from, end - *from + 1};
 }
 
 // A verdict's word in ASCII ("unerfuellbar"): the page's name for its look.
