@@ -16,7 +16,6 @@
 #include "files/file_channel.h"
 #include "test_util.h"
 
-using Kalotrax::CliWindow;
 using Kalotrax::SetResult;
 
 namespace {
