@@ -111,7 +111,7 @@ void PrepareEndsWhileOpening(int reportFd, bool json) {
   for (std::size_t i = 0; i < ends.size(); ++i) {
     const QString message = InterruptedMessage(ends[i]);
     endsWhileOpening[i] = {ends[i], (QStringLiteral("kalotrax-cli: ") + message + QLatin1Char('\n')).toUtf8(),
-                           json ? RunJsonLine(QString(), QString(), message) : QByteArray()};
+                           json ? RunJsonLine(QString(), QString(), message, ErrorKind::Signal) : QByteArray()};
   }
 }
 
@@ -130,7 +130,7 @@ int OpenInput(const QString& name) {
   const int err = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
   if (err == 0) return fd;
   if (fd >= 0) ::close(fd);
-  throw RunError(FileNotFound, FileError(FileAction::Read, name, err).message());
+  throw FileError(FileAction::Read, name, err);
 }
 
 // An input file or standard input (gzip and xz decompressed) as `read`
@@ -173,7 +173,7 @@ QByteArray ReadWhole(const QString& name) {
       if (static_cast<std::size_t>(bytes.size()) > MaxInputBytes) {
         const QString what = name == QLatin1String("-") ? QStringLiteral("Die Standardeingabe")
                                                          : QStringLiteral("Die Eingabedatei \"%1\"").arg(VisibleText(name));
-        throw RunError(OutOfRange, QStringLiteral("%1 ist größer als %2 MiB.").arg(what).arg(MaxInputMebibytes));
+        throw RunError(ErrorKind::InputTooLarge, OutOfRange, QStringLiteral("%1 ist größer als %2 MiB.").arg(what).arg(MaxInputMebibytes));
       }
     }
     return bytes;
@@ -407,12 +407,15 @@ struct RunEnd {
   QString pdf;
   QString message;     // German; empty when the run completed
   QByteArray last;     // the last JSON object when it is not the usual one
+  ErrorKind kind = ErrorKind::Internal;  // with a message: its cause
 };
 
-RunEnd Failed(const RunError& error, const QString& document = QString()) { return {1, document, {}, error.message(), {}}; }
+RunEnd Failed(const RunError& error, const QString& document = QString()) {
+  return {1, document, {}, error.message(), {}, error.kind()};
+}
 
 RunEnd Interrupted(int signal, const QString& document, const QString& message) {
-  return {128 + signal, document, {}, message, {}};
+  return {128 + signal, document, {}, message, {}, ErrorKind::Signal};
 }
 
 // Reading standard input from a terminal, nothing says that the program
@@ -430,11 +433,11 @@ void HintOnTerminal(const CliOptions& options) {
 // document to is an error before anything is written.
 void CheckOpen(const CliOptions& options, const ClosedStreams& closed) {
   if (closed.input && options.files.contains(QStringLiteral("-"))) {
-    throw RunError(FileNotFound, QStringLiteral("Die Standardeingabe ist geschlossen; es gibt keine Eingabe zu lesen. "
+    throw RunError(ErrorKind::InputMissing, FileNotFound, QStringLiteral("Die Standardeingabe ist geschlossen; es gibt keine Eingabe zu lesen. "
                                                 "Eine Datei wird als Argument genannt: kalotrax-cli DATEI"));
   }
   if (closed.output && options.ToStandardOutput()) {
-    throw RunError(FileNotFound, QStringLiteral("Die Standardausgabe ist geschlossen; mit -o - gibt es keinen Ort für das Dokument."));
+    throw RunError(ErrorKind::OutputUnwritable, FileNotFound, QStringLiteral("Die Standardausgabe ist geschlossen; mit -o - gibt es keinen Ort für das Dokument."));
   }
 }
 
@@ -483,7 +486,7 @@ std::optional<RunEnd> TakeInput(const CliOptions& options, const ClosedStreams& 
       RemoveBesideDocument(tex);
     }
   } catch (const FormulaInputError& error) {
-    return RunEnd{1, {}, {}, error.message(), FormulaErrorJsonLine(error)};
+    return RunEnd{1, {}, {}, error.message(), FormulaErrorJsonLine(error), error.kind()};
   } catch (const RunError& error) {
     return Failed(error);
   }
@@ -549,7 +552,9 @@ RunEnd RunAll(const CliOptions& options, const ClosedStreams& closed, ReportingW
     return Interrupted(window.EndedBy(), document, InterruptedMessage(window.EndedBy()) + window.DocumentEnd(document));
   }
   window.Flush();  // the verdicts show before pdflatex begins
-  if (!window.Errors().empty()) return {1, document, {}, window.Errors().front() + window.DocumentEnd(document), {}};
+  if (!window.Errors().empty()) {
+    return {1, document, {}, window.Errors().front() + window.DocumentEnd(document), {}, window.FirstErrorKind()};
+  }
   return options.pdf ? Typeset(window, document, options.json) : RunEnd{0, document, {}, {}, {}};
 }
 
@@ -557,7 +562,7 @@ RunEnd RunAll(const CliOptions& options, const ClosedStreams& closed, ReportingW
 // written out, the message; the exit status.
 int Report(const CliOptions& options, ReportingWindow& window, const RunEnd& end) {
   if (options.json) {
-    window.Append(end.last.isEmpty() ? RunJsonLine(end.document, end.pdf, end.message, window.RunWarnings()) : end.last);
+    window.Append(end.last.isEmpty() ? RunJsonLine(end.document, end.pdf, end.message, end.kind, window.RunWarnings()) : end.last);
   }
   window.Flush();
   if (!end.message.isEmpty()) {

@@ -101,7 +101,7 @@ int RunAttempts(const CliOptions& options) {
     if (!check.right && status == 0) status = 1;
   }
   // As every run with --json, a last object for the run: it wrote no document.
-  if (options.json) Print(STDOUT_FILENO, QString::fromUtf8(RunJsonLine(QString(), QString(), QString())));
+  if (options.json) Print(STDOUT_FILENO, QString::fromUtf8(RunJsonLine(QString(), QString(), QString(), ErrorKind::Internal)));
   return status;
 }
 

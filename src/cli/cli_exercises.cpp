@@ -50,7 +50,7 @@ void WriteSolution(const QString& name, const std::vector<Exercise>& exercises) 
   for (const Exercise& e : exercises) lines << e.line;
   CliWindow window(lines.join(QStringLiteral("\r\n")), name);
   RunDriver(window, Recording{false, true, TikzInstalled()}).Command1Click();  // the worked solution, with its pictures
-  if (!window.Errors().empty()) throw RunError(FileNotFound, window.Errors().front());
+  if (!window.Errors().empty()) throw RunError(window.FirstErrorKind(), FileNotFound, window.Errors().front());
 }
 
 QByteArray ExerciseJsonLine(const Exercise& e, std::uint32_t seed, int variables) {

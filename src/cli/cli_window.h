@@ -24,7 +24,10 @@ class CliWindow : public ValueWindow {
   CliWindow(QString text1, QString text2) : ValueWindow(std::move(text1), std::move(text2)) {}
 
   void SetDone(int set, const SetOutcome& outcome) override;
-  void ReportError(const QString& message) override { errors_.push_back(message); }
+  void ReportError(const RunError& error) override {
+    if (errors_.empty()) errorKind_ = error.kind();
+    errors_.push_back(error.message());
+  }
   int ProtocolDescriptor() const override { return protocolFd_; }
   void SetProtocolDescriptor(int fd) { protocolFd_ = fd; }
   bool WantsModels() const override { return wantsModels_; }
@@ -37,10 +40,13 @@ class CliWindow : public ValueWindow {
 
   const std::vector<SetResult>& Results() const { return results_; }
   const std::vector<QString>& Errors() const { return errors_; }
+  // The kind of the first of Errors().
+  ErrorKind FirstErrorKind() const { return errorKind_; }
 
  private:
   std::vector<SetResult> results_;
   std::vector<QString> errors_;
+  ErrorKind errorKind_ = ErrorKind::Internal;
   int protocolFd_ = -1;
   bool wantsModels_ = false;
   bool wantsSetsAsRead_ = false;

@@ -56,7 +56,7 @@ DimacsReader::DimacsReader(QString name) : name_(std::move(name)) {}
 QString DimacsReader::File() const { return QStringLiteral("Die DIMACS-Datei \"%1\"").arg(VisibleText(name_)); }
 
 void DimacsReader::Fail(std::int64_t line, const QString& what) const {
-  throw RunError(InvalidArgument, QStringLiteral("%1, Zeile %2: %3").arg(File()).arg(line).arg(what));
+  throw RunError(ErrorKind::InputInvalid, InvalidArgument, QStringLiteral("%1, Zeile %2: %3").arg(File()).arg(line).arg(what));
 }
 
 bool DimacsReader::Read(std::string_view line) {
@@ -215,7 +215,7 @@ std::optional<DimacsFormula> ReadDimacs(InputBytes& input, const QString& name, 
     }
     total += read.size;
     if (total > MaxInputBytes) {
-      throw RunError(OutOfRange, QStringLiteral("Die DIMACS-Datei \"%1\" ist größer als %2 MiB (entpackt gezählt).")
+      throw RunError(ErrorKind::InputTooLarge, OutOfRange, QStringLiteral("Die DIMACS-Datei \"%1\" ist größer als %2 MiB (entpackt gezählt).")
                                      .arg(VisibleText(name))
                                      .arg(MaxInputMebibytes));
     }

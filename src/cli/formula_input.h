@@ -27,7 +27,7 @@ class FormulaInputError : public RunError {
  public:
   // `all`: every line that cannot be read, the first one first.
   FormulaInputError(QString message, std::vector<FormulaLineError> all)
-      : RunError(InvalidArgument, std::move(message)), all_(std::move(all)) {}
+      : RunError(ErrorKind::InputInvalid, InvalidArgument, std::move(message)), all_(std::move(all)) {}
   qint64 line() const { return all_.front().line; }        // from 1, as the input counts its lines
   qsizetype column() const { return all_.front().column; } // in characters, from 1
   const std::vector<FormulaLineError>& All() const { return all_; }

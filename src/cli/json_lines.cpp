@@ -271,13 +271,14 @@ QByteArray PagesJsonLine(int pages) {
   return Line(json);
 }
 
-QByteArray RunJsonLine(const QString& document, const QString& pdf, const QString& error,
+QByteArray RunJsonLine(const QString& document, const QString& pdf, const QString& error, ErrorKind kind,
                        std::span<const JsonWarning> warnings) {
   JsonWriter json;
   json.BeginObject();
   Name(json, "document", "document_bytes", document);
   Name(json, "pdf", "pdf_bytes", pdf);
   json.Key("error").TextOrNull(error);
+  if (!error.isEmpty()) json.Key("errorKind").String(QString::fromLatin1(ErrorKindWord(kind)));
   Warnings(json, warnings);
   json.EndObject();
   return Line(json);
@@ -286,6 +287,7 @@ QByteArray RunJsonLine(const QString& document, const QString& pdf, const QStrin
 QByteArray FormulaErrorJsonLine(const FormulaInputError& error) {
   JsonWriter json;
   json.BeginObject().Key("document").Null().Key("pdf").Null().Key("error").String(error.message());
+  json.Key("errorKind").String(QString::fromLatin1(ErrorKindWord(error.kind())));
   json.Key("line").Int(error.line()).Key("column").Int(error.column());
   json.Key("errors").BeginArray();
   for (const FormulaLineError& e : error.All()) {

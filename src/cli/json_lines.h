@@ -10,6 +10,7 @@
 #include <span>
 
 #include "engine/set_outcome.h"
+#include "support/run_error.h"
 
 namespace Kalotrax {
 
@@ -42,16 +43,16 @@ QByteArray SetJsonLine(int set, const SetOutcome& outcome, bool withModel, bool 
 QByteArray PagesJsonLine(int pages);
 
 // {"document": "NAME.TEX", "pdf": "NAME.PDF", "error": null}; an empty text
-// is null. A name that is no UTF-8 is shown with U+FFFD for its stray bytes
+// is null, and beside an error its `kind` as "errorKind". A name that is no UTF-8 is shown with U+FFFD for its stray bytes
 // and also given as "document_bytes" / "pdf_bytes", its bytes in base64.
 // "warnings" (of the whole run) when there are any. Ends in LF.
-QByteArray RunJsonLine(const QString& document, const QString& pdf, const QString& error,
+QByteArray RunJsonLine(const QString& document, const QString& pdf, const QString& error, ErrorKind kind,
                        std::span<const JsonWarning> warnings = {});
 
 class FormulaInputError;
 
 // The run's object for a formula that cannot be read: as RunJsonLine without
-// document, plus "line" and "column" of the place (from 1), and "errors",
+// document (its "errorKind" "input_invalid"), plus "line" and "column" of the place (from 1), and "errors",
 // every line that cannot be read ({"line", "column", "text"}). Ends in LF.
 QByteArray FormulaErrorJsonLine(const FormulaInputError& error);
 

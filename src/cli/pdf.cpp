@@ -39,7 +39,7 @@ const QString Job = QStringLiteral("protokoll");
 constexpr qint64 DefaultBufSize = 200000;
 
 // pdflatex could not make the PDF; the message says why.
-RunError PdfFailure(const QString& message) { return RunError(DeviceIo, message); }
+RunError PdfFailure(const QString& message) { return RunError(ErrorKind::TexFailed, DeviceIo, message); }
 
 // The user's names are bytes (they need not be UTF-8): every file beside the
 // document is reached through these, never through Qt's decoding of names.
@@ -279,7 +279,10 @@ void SetUp(QProcess& tex, const QDir& work, qint64 bufSize, const QString& pdfla
 // Runs pdflatex to its end; false when it was stopped on request.
 bool RunToEnd(QProcess& tex, const PdfProgress& progress, const std::function<bool()>& interrupted) {
   tex.start(QIODevice::ReadOnly);
-  if (!tex.waitForStarted(-1)) throw PdfFailure(QStringLiteral("pdflatex lässt sich nicht starten. %1.").arg(TexPackagesHint()));
+  if (!tex.waitForStarted(-1)) {
+    throw RunError(ErrorKind::TexMissing, DeviceIo,
+                   QStringLiteral("pdflatex lässt sich nicht starten. %1.").arg(TexPackagesHint()));
+  }
   PageCounter pages(progress);
   // TeX's terminal output is taken as it comes: it shows the pages, and is
   // not kept (a long run writes megabytes of it).
@@ -384,7 +387,11 @@ PdfResult CompileDocument(const QString& texName, const PdfProgress& progress, c
   try {
     return Compile(texName, progress, interrupted);
   } catch (const RunError& e) {
-    throw RunError(e.code(), e.message() + QStringLiteral(" %1 bleibt erhalten.").arg(VisibleText(texName)));
+    // What failed while pdflatex worked is its failure, but for a file beside the document.
+    const bool beside = e.kind() == ErrorKind::OutputUnwritable || e.kind() == ErrorKind::OutputTooLarge ||
+                        e.kind() == ErrorKind::TexMissing;
+    throw RunError(beside ? e.kind() : ErrorKind::TexFailed, e.code(),
+                   e.message() + QStringLiteral(" %1 bleibt erhalten.").arg(VisibleText(texName)));
   }
 }
 

@@ -112,7 +112,7 @@ std::vector<ReasonedValue> ModelTrail::Fix(bool withClauses) const {
   for (std::size_t i = 0; i < read_.Size(); ++i) {
     const auto clause = read_.At(i);
     if (std::none_of(clause.begin(), clause.end(), [&value](Literal l) { return IsTrue(value, l); })) {
-      throw RunError(InvalidArgument,
+      throw RunError(ErrorKind::Internal, InvalidArgument,
                      QStringLiteral("Interner Fehler: Die aus den Schritten gewonnene Belegung erfüllt die "
                                     "Klausel %1 der Klauselmenge %2 nicht; sie wird nicht ausgegeben.")
                          .arg(i + 1)

@@ -127,7 +127,7 @@ std::vector<int>& KeptDescriptors() {
 OpenedFile& Opened(std::int32_t fileNumber) {
   const auto it = Table().find(fileNumber);
   if (it == Table().end()) {
-    throw RunError(Kalotrax::BadFileNameOrNumber,
+    throw RunError(ErrorKind::Internal, Kalotrax::BadFileNameOrNumber,
                    QStringLiteral("Die Dateinummer %1 ist nicht geöffnet.").arg(fileNumber));
   }
   return *it->second;
@@ -137,7 +137,7 @@ OpenedFile& Opened(std::int32_t fileNumber) {
 FileDocument& Writable(std::int32_t fileNumber) {
   OpenedFile& file = Opened(fileNumber);
   if (file.mode == Mode::Input) {
-    throw RunError(Kalotrax::BadFileMode,
+    throw RunError(ErrorKind::Internal, Kalotrax::BadFileMode,
                    QStringLiteral("Die Datei \"%1\" ist nur zum Lesen geöffnet.").arg(VisibleText(file.name)));
   }
   return file.document;
@@ -149,7 +149,7 @@ void Insert(std::int32_t fileNumber, int fd, bool owned, Mode mode, const QStrin
 
 QByteArray EncodedName(const QString& name) {
   if (name.isEmpty() || name.contains(QChar(0))) {
-    throw RunError(Kalotrax::BadFileNameOrNumber, QStringLiteral("Ungültiger Dateiname \"%1\".").arg(VisibleText(name)));
+    throw RunError(ErrorKind::OutputName, Kalotrax::BadFileNameOrNumber, QStringLiteral("Ungültiger Dateiname \"%1\".").arg(VisibleText(name)));
   }
   return NameBytes(name);
 }
@@ -316,7 +316,7 @@ void STD::OpenFile(const QString& name, std::int32_t fileNumber, const QString& 
     if (attempt == ClearingAttempts) throw FileError(FileAction::Create, name, EEXIST);
     Former former;
     if (!ClearName(name, path, former)) continue;
-    if (!m) throw RunError(Kalotrax::InvalidArgument, QStringLiteral("Ungültiger Dateimodus \"%1\".").arg(VisibleText(mode)));
+    if (!m) throw RunError(ErrorKind::Internal, Kalotrax::InvalidArgument, QStringLiteral("Ungültiger Dateimodus \"%1\".").arg(VisibleText(mode)));
 
     if (m == Mode::Input) {
       const int fd = OpenRetrying(path.constData(), flags | O_NOFOLLOW);

@@ -87,15 +87,25 @@ QString Sentence(FileAction action, const QString& fileName, const QString& caus
   return QStringLiteral("Die %1 kann nicht gelesen werden: %2").arg(name, cause);
 }
 
+// The kind of a failed action: reading the input, or writing what the run
+// writes; a file too large for what the system lets the run write apart.
+ErrorKind KindOf(FileAction action, int err) {
+  const bool reading = action == FileAction::Read || action == FileAction::ReadStream;
+  if (reading) return err == ENOENT ? ErrorKind::InputMissing : ErrorKind::InputUnreadable;
+  if (action == FileAction::Open && err == ENOENT) return ErrorKind::InputMissing;
+  if (action == FileAction::Open) return ErrorKind::InputUnreadable;
+  return err == EFBIG || err == EOVERFLOW ? ErrorKind::OutputTooLarge : ErrorKind::OutputUnwritable;
+}
+
 }  // namespace
 
 RunError FileError(FileAction action, const QString& name, int err) {
   const Cause cause = CauseOf(err, action);
-  return FileError(action, name, cause.code, cause.text);
+  return RunError(KindOf(action, err), cause.code, Sentence(action, name, cause.text));
 }
 
 RunError FileError(FileAction action, const QString& name, int code, const QString& cause) {
-  return RunError(code, Sentence(action, name, cause));
+  return RunError(KindOf(action, 0), code, Sentence(action, name, cause));
 }
 
 }  // namespace Kalotrax

@@ -65,7 +65,7 @@ LockedFolder::LockedFolder(const std::string& parent, const std::string& prefix)
     lock_ = -1;
     RemoveFolder(hidden);
   }
-  throw RunError(PathFileAccess, QStringLiteral("In %1 lässt sich kein Ordner anlegen.")
+  throw RunError(ErrorKind::OutputUnwritable, PathFileAccess, QStringLiteral("In %1 lässt sich kein Ordner anlegen.")
                                      .arg(VisibleText(QString::fromStdString(parent))));
 }
 

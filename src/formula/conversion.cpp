@@ -140,7 +140,7 @@ Formula MoveNegationsInward(const Formula& f, bool negated) {
     case Kind::Equivalent:
       break;  // replaced before
   }
-  throw RunError(InvalidArgument, QStringLiteral("Interner Fehler: eine Implikation blieb bei der Umformung stehen."));
+  throw RunError(ErrorKind::Internal, InvalidArgument, QStringLiteral("Interner Fehler: eine Implikation blieb bei der Umformung stehen."));
 }
 
 // A literal, or a disjunction of literals.

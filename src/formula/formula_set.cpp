@@ -52,7 +52,7 @@ FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : engine_(engi
     read = CheckFormula(line, MaxFormulaLiterals);
   } catch (const FormulaSyntaxError& error) {
     // The input is read whole and checked before the run begins.
-    throw RunError(InvalidArgument, QStringLiteral("Interner Fehler: die Formel %1 ist nicht lesbar (Spalte %2: %3)")
+    throw RunError(ErrorKind::Internal, InvalidArgument, QStringLiteral("Interner Fehler: die Formel %1 ist nicht lesbar (Spalte %2: %3)")
                                         .arg(set)
                                         .arg(error.column())
                                         .arg(error.message()));
@@ -145,7 +145,7 @@ void FormulaSet::Answer(SetOutcome& outcome) const {
     const bool premisesTrue =
         std::all_of(premises_.begin(), premises_.end(), [&value](const Formula& f) { return Evaluate(f, value); });
     if (!premisesTrue || Evaluate(*conclusion_, value)) {
-      throw RunError(InvalidArgument, QStringLiteral("Interner Fehler: Das Gegenbeispiel der Formel %1 widerlegt die "
+      throw RunError(ErrorKind::Internal, InvalidArgument, QStringLiteral("Interner Fehler: Das Gegenbeispiel der Formel %1 widerlegt die "
                                                      "Frage nicht; es wird nicht ausgegeben.")
                                           .arg(set_));
     }
@@ -184,7 +184,7 @@ void FormulaSet::CheckModel(const SetOutcome& outcome) const {
     const auto at = std::lower_bound(outcome.model.begin(), outcome.model.end(), variable,
                                      [](const Assignment& a, int v) { return a.variable < v; });
     if (at == outcome.model.end() || at->variable != variable) {
-      throw RunError(InvalidArgument, QStringLiteral("Interner Fehler: die Belegung der Formel %1 nennt X%2 nicht; "
+      throw RunError(ErrorKind::Internal, InvalidArgument, QStringLiteral("Interner Fehler: die Belegung der Formel %1 nennt X%2 nicht; "
                                                      "sie wird nicht ausgegeben.")
                                           .arg(set_)
                                           .arg(variable));
@@ -192,7 +192,7 @@ void FormulaSet::CheckModel(const SetOutcome& outcome) const {
     return at->value;
   };
   if (!Evaluate(formula_, value)) {
-    throw RunError(InvalidArgument, QStringLiteral("Interner Fehler: Die aus den Schritten gewonnene Belegung erfüllt "
+    throw RunError(ErrorKind::Internal, InvalidArgument, QStringLiteral("Interner Fehler: Die aus den Schritten gewonnene Belegung erfüllt "
                                                    "die Formel %1 nicht; sie wird nicht ausgegeben.")
                                         .arg(set_));
   }

@@ -70,7 +70,7 @@ QString TexPackagesHint() {
 QString FindPdflatex() {
   QString pdflatex = QStandardPaths::findExecutable(QStringLiteral("pdflatex"));
   if (pdflatex.isEmpty()) {
-    throw RunError(FileNotFound, QStringLiteral("pdflatex wurde nicht gefunden. %1.").arg(TexPackagesHint()));
+    throw RunError(ErrorKind::TexMissing, FileNotFound, QStringLiteral("pdflatex wurde nicht gefunden. %1.").arg(TexPackagesHint()));
   }
   return pdflatex;
 }
@@ -84,7 +84,7 @@ void CheckPdflatex() {
     return;
   }
   if (!TexFinds({PreambleFiles.begin(), PreambleFiles.end()})) {
-    throw RunError(FileNotFound, QStringLiteral("LaTeX fehlt die deutsche Sprache (babel mit german.ldf). %1.")
+    throw RunError(ErrorKind::TexMissing, FileNotFound, QStringLiteral("LaTeX fehlt die deutsche Sprache (babel mit german.ldf). %1.")
                                      .arg(TexPackagesHint()));
   }
 }

@@ -178,20 +178,20 @@ void RunDriver::Command1Click() {
 }
 
 void RunDriver::Run() {
-  QString message;
+  std::optional<RunError> failure;
   try {
     RunSets();  // returns early when the program was ended inside the event pump
     return;
   } catch (const RunError& error) {
-    message = error.message();
+    failure = error;
   } catch (const std::bad_alloc&) {
-    message = OutOfMemoryMessage();
+    failure = RunError(ErrorKind::OutOfMemory, OutOfRange, OutOfMemoryMessage());
   }
   // An error ends the run, not the program: the document keeps what was
   // written, and the window is idle again.
   if (!CloseAllFilesQuietly()) window_.DocumentCut();
   state_.EndRun();
-  window_.ReportError(message);
+  window_.ReportError(*failure);
 }
 
 namespace {
@@ -244,7 +244,7 @@ bool NamesOnlyFolder(const QString& typed) { return typed.isEmpty() || typed.end
 // preamble written: with the worked solution, the lines its parts need.
 Document& OpenDocument(Window& window, const Recording& recording) {
   if (window.ProtocolDescriptor() < 0 && NamesOnlyFolder(window.Text2())) {
-    throw RunError(BadFileNameOrNumber,
+    throw RunError(ErrorKind::OutputName, BadFileNameOrNumber,
                    window.Text2().isEmpty()
                        ? QStringLiteral("Es ist kein Ausgabename angegeben; das Dokument braucht einen Dateinamen, etwa AUSGABE.")
                        : QStringLiteral("Der Ausgabename \"%1\" nennt nur einen Ordner; das Dokument braucht einen Dateinamen.")
@@ -255,7 +255,7 @@ Document& OpenDocument(Window& window, const Recording& recording) {
     AttachDescriptor(ProtocolFile, window.ProtocolDescriptor(), QStringLiteral("Standardausgabe"));
   } else {
     if (NamesNoFile(window.Text2())) {
-      throw RunError(BadFileNameOrNumber, QStringLiteral("Der Ausgabename \"%1\" hat vor \".TEX\" keinen Dateinamen.")
+      throw RunError(ErrorKind::OutputName, BadFileNameOrNumber, QStringLiteral("Der Ausgabename \"%1\" hat vor \".TEX\" keinen Dateinamen.")
                                               .arg(VisibleText(window.Text2())));
     }
     STD::OpenFile(window.Text2(), ProtocolFile, QStringLiteral("Random"), 1);
@@ -384,7 +384,7 @@ class SetMaker {
           have = lines_.Next(line);
         }
         if (have && set == std::numeric_limits<int>::max()) {
-          throw RunError(Overflow, QStringLiteral("Die Eingabe hat mehr als %1 Klauselmengen.").arg(set));
+          throw RunError(ErrorKind::InputTooLarge, Overflow, QStringLiteral("Die Eingabe hat mehr als %1 Klauselmengen.").arg(set));
         }
       } catch (...) {
         // The sets before the failing line are written first, as in turn.

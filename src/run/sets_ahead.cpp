@@ -56,7 +56,7 @@ class AheadWindow : public ValueWindow {
   AheadWindow(const std::atomic<bool>& ended, bool models) : ended_(ended), models_(models) {}
   bool Ended() const override { return ended_.load(std::memory_order_relaxed); }
   bool WantsModels() const override { return models_; }
-  void ReportError(const QString&) override {}  // an error goes to the driver's thread as a throw
+  void ReportError(const RunError&) override {}  // an error goes to the driver's thread as a throw
 
  private:
   const std::atomic<bool>& ended_;

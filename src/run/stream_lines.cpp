@@ -97,7 +97,7 @@ StreamLines::Raw StreamLines::ReadRaw() {
     if (rawBytes_ + take > MaxInputBytes) {
       const QString where = isStream_ ? QStringLiteral("der %1").arg(name_)
                                       : QStringLiteral("der Eingabedatei \"%1\"").arg(VisibleText(name_));
-      throw RunError(OutOfRange, QStringLiteral("Die Zeile %1 %2 ist länger als %3 MiB.")
+      throw RunError(ErrorKind::InputTooLarge, OutOfRange, QStringLiteral("Die Zeile %1 %2 ist länger als %3 MiB.")
                                      .arg(lineNumber_)
                                      .arg(where)
                                      .arg(MaxInputMebibytes));

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 #include <exception>
+#include <optional>
 
 #include "support/limits.h"
 
@@ -30,15 +31,50 @@ enum ErrorCode : int {
   DeviceIo = 57,
 };
 
+// What ended a run, as a value beside its German message: the command line's
+// "errorKind" (ErrorKindWord), which the web server passes on and adds its
+// own to, so that nobody reads the cause out of the message. The README's
+// table lists the words.
+enum class ErrorKind {
+  InputMissing,      // an input file that does not exist, a closed standard input
+  InputUnreadable,   // an input that cannot be read: rights, a folder, a device, corrupt gzip or xz
+  InputTooLarge,     // a line or a file beyond MaxInputBytes, more sets than can be numbered
+  InputInvalid,      // a malformed DIMACS file or formula, a number beyond 16 bits
+  OutputName,        // an output name that names no file
+  OutputUnwritable,  // the document, a file beside it or the verdict lines cannot be written
+  OutputTooLarge,    // a file the run writes grew beyond what the system lets it write
+  TexMissing,        // pdflatex or babel's German not installed
+  TexFailed,         // pdflatex could not make the PDF
+  Signal,            // an end signal ended the run
+  OutOfMemory,
+  Internal,          // a fault of the program itself
+  // The web server's own, of a run it started or refused:
+  Cancelled,          // its client cancelled it, or left
+  TimeLimit,          // it ran out of time
+  ServerStopped,      // the server stopped while it ran
+  DocumentsTooLarge,  // its documents beyond the server's limit
+  ResultsTooLarge,    // it reported more than the server takes
+  RunFailed,          // it ended without its last line
+  Server,             // the server could not start it, store its input or give it room
+  Request,            // the request was refused (a wrong parameter, a name, a size)
+};
+
+// The JSON word of `kind`: "input_missing", "tex_failed", ...
+const char* ErrorKindWord(ErrorKind kind);
+// The kind of a word as ErrorKindWord gives it; nothing for another word.
+std::optional<ErrorKind> ErrorKindOfWord(QStringView word);
+
 class RunError : public std::exception {
  public:
-  RunError(int code, QString message) : code_(code), message_(std::move(message)) {}
+  RunError(ErrorKind kind, int code, QString message) : kind_(kind), code_(code), message_(std::move(message)) {}
+  ErrorKind kind() const { return kind_; }
   int code() const { return code_; }
   // German, complete sentence(s), ready to be shown to the user.
   const QString& message() const { return message_; }
   const char* what() const noexcept override { return "Kalotrax::RunError"; }
 
  private:
+  ErrorKind kind_;
   int code_;
   QString message_;
 };

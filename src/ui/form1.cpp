@@ -196,9 +196,9 @@ void Form1::ShowNotes() {
   platform_.messageBox.Warning(this, ApplicationTitle, shown.join(QLatin1Char('\n')));
 }
 
-void Form1::ReportError(const QString& message) {
+void Form1::ReportError(const RunError& error) {
   runFailed_ = true;
-  platform_.messageBox.Critical(this, ApplicationTitle, message);
+  platform_.messageBox.Critical(this, ApplicationTitle, error.message());
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

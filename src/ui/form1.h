@@ -45,7 +45,7 @@ class Form1 : public QWidget, public Window {
   void DoEvents(bool stalled) override;
   bool Ended() const override;
   void SetDone(int set, const SetOutcome& outcome) override;
-  void ReportError(const QString& message) override;
+  void ReportError(const RunError& error) override;
 
  protected:
   // The Unload of the window.

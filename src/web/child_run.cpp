@@ -166,6 +166,8 @@ struct Reading {
       answer.document = QFileInfo(object.value(QLatin1String("document")).toString()).fileName();
       answer.pdf = QFileInfo(object.value(QLatin1String("pdf")).toString()).fileName();
       answer.error = object.value(QLatin1String("error")).toString();
+      // A word this server does not know is a command line of another version.
+      answer.errorKind = ErrorKindOfWord(object.value(QLatin1String("errorKind")).toString()).value_or(ErrorKind::RunFailed);
       answer.errorLine = object.value(QLatin1String("line")).toInt();
       answer.errorColumn = object.value(QLatin1String("column")).toInt();
       answer.errors = object.value(QLatin1String("errors")).toArray();
@@ -304,38 +306,45 @@ int Reap(Spawned& child) {
   return *child.status;
 }
 
-// Why a run ended before its last line, in German.
-QString Diagnose(const Collected& collected, const ChildLimits& limits) {
+struct Why {
+  ErrorKind kind;
+  QString text;  // German
+};
+
+// Why a run ended before its last line.
+Why Diagnose(const Collected& collected, const ChildLimits& limits) {
   const int signal = WIFSIGNALED(collected.status) ? WTERMSIG(collected.status) : 0;
-  if (collected.cancelled) return QStringLiteral("Der Lauf wurde abgebrochen.");
+  if (collected.cancelled) return {ErrorKind::Cancelled, QStringLiteral("Der Lauf wurde abgebrochen.")};
   if (collected.stopped) {
-    return QStringLiteral("Der Server wurde beendet; der Lauf wurde abgebrochen. Gezeigt sind die Klauselmengen, "
-                          "die bis dahin entschieden waren.");
+    return {ErrorKind::ServerStopped,
+            QStringLiteral("Der Server wurde beendet; der Lauf wurde abgebrochen. Gezeigt sind die Klauselmengen, "
+                           "die bis dahin entschieden waren.")};
   }
   if (collected.timedOut || signal == SIGXCPU) {
-    return QStringLiteral("Der Lauf hat die Zeitgrenze von %1 überschritten und wurde beendet. "
-                          "Gezeigt sind die Klauselmengen, die bis dahin entschieden waren.")
-        .arg(Seconds(limits.time));
+    return {ErrorKind::TimeLimit, QStringLiteral("Der Lauf hat die Zeitgrenze von %1 überschritten und wurde beendet. "
+                                                 "Gezeigt sind die Klauselmengen, die bis dahin entschieden waren.")
+                                      .arg(Seconds(limits.time))};
   }
   if (collected.tooMuch) {
-    return QStringLiteral("Der Lauf hat mehr als %1 an Ergebnissen gemeldet, die Grenze dieses Servers, und wurde "
-                          "beendet.")
-        .arg(Mebibytes(limits.output));
+    return {ErrorKind::ResultsTooLarge,
+            QStringLiteral("Der Lauf hat mehr als %1 an Ergebnissen gemeldet, die Grenze dieses Servers, und wurde "
+                           "beendet.")
+                .arg(Mebibytes(limits.output))};
   }
-  if (signal == SIGXFSZ) return DocumentTooLarge(limits.fileSize);
+  if (signal == SIGXFSZ) return {ErrorKind::DocumentsTooLarge, DocumentTooLarge(limits.fileSize)};
   if (signal != 0) {
-    return QStringLiteral("Der Lauf ist unerwartet abgebrochen (Signal %1); vielleicht reichte der "
-                          "Speicher von %2 nicht.")
-        .arg(signal)
-        .arg(Mebibytes(limits.addressSpace));
+    return {ErrorKind::RunFailed, QStringLiteral("Der Lauf ist unerwartet abgebrochen (Signal %1); vielleicht reichte "
+                                                 "der Speicher von %2 nicht.")
+                                      .arg(signal)
+                                      .arg(Mebibytes(limits.addressSpace))};
   }
   if (WIFEXITED(collected.status) && WEXITSTATUS(collected.status) == 127) {
-    return QStringLiteral("Der Server kann kalotrax-cli nicht starten.");
+    return {ErrorKind::Server, QStringLiteral("Der Server kann kalotrax-cli nicht starten.")};
   }
   const QStringList lines = QString::fromUtf8(collected.errors.data(), static_cast<qsizetype>(collected.errors.size()))
                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  return lines.isEmpty() ? QStringLiteral("Der Lauf hat kein Ergebnis gemeldet.")
-                         : QStringLiteral("Der Lauf ist gescheitert: ") + lines.last().trimmed();
+  return {ErrorKind::RunFailed, lines.isEmpty() ? QStringLiteral("Der Lauf hat kein Ergebnis gemeldet.")
+                                                : QStringLiteral("Der Lauf ist gescheitert: ") + lines.last().trimmed()};
 }
 
 }  // namespace
@@ -363,22 +372,25 @@ QString DocumentTooLarge(std::uint64_t limit, std::uint64_t tex, std::uint64_t p
 ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, const SetSink& sink,
                      const PageSink& pages) {
   // Without TeX the run goes on without its PDF, and the answer says what to install.
-  QString noTex;
+  std::optional<RunError> noTex;
   if (request.pdf) {
     try {
       CheckPdflatex();
     } catch (const RunError& e) {
-      noTex = e.message();
+      noTex = e;
     }
   }
-  Spawned child(RunStarter::Start(Order(request, limits, request.pdf && noTex.isEmpty())));
+  Spawned child(RunStarter::Start(Order(request, limits, request.pdf && !noTex)));
   Reading reading{sink, pages, {}, false, false};
   Collected collected = Collector(child, limits, request, reading).Run();
   collected.status = Reap(child);
   ChildAnswer answer = std::move(reading.answer);
   const bool cutOff = collected.tooMuch || collected.stopped;
   if (reading.completed && !collected.timedOut && !collected.cancelled && !cutOff) {
-    if (answer.error.isEmpty()) answer.error = noTex;
+    if (answer.error.isEmpty() && noTex) {
+      answer.error = noTex->message();
+      answer.errorKind = noTex->kind();
+    }
     return answer;
   }
   // The limit reached or a cancel while typesetting: the child stopped
@@ -386,6 +398,7 @@ ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, con
   if (reading.completed && reading.typesetting && (collected.timedOut || collected.cancelled) &&
       !answer.document.isEmpty() && !cutOff) {
     answer.pdf.clear();
+    answer.errorKind = collected.cancelled ? ErrorKind::Cancelled : ErrorKind::TimeLimit;
     answer.error = collected.cancelled
                        ? QStringLiteral("Der Lauf wurde beim PDF-Setzen abgebrochen: Alle Klauselmengen sind "
                                         "entschieden und das Dokument ist vollständig, nur das PDF fehlt.")
@@ -395,7 +408,9 @@ ChildAnswer RunChild(const ChildRequest& request, const ChildLimits& limits, con
   // Stopped before its last line: its documents may be half written.
   answer.document.clear();
   answer.pdf.clear();
-  answer.error = Diagnose(collected, limits);
+  const Why why = Diagnose(collected, limits);
+  answer.error = why.text;
+  answer.errorKind = why.kind;
   answer.tooLarge = WIFSIGNALED(collected.status) && WTERMSIG(collected.status) == SIGXFSZ && !cutOff &&
                     !collected.timedOut;
   return answer;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "support/run_error.h"
+
 namespace Kalotrax {
 
 struct ChildLimits {
@@ -54,6 +56,7 @@ struct ChildAnswer {
   QString document;  // file names inside the folder, empty when there is none
   QString pdf;
   QString error;     // German, empty when the run went through
+  ErrorKind errorKind = ErrorKind::Internal;  // beside an error: its cause
   int errorLine = 0;    // where the input cannot be read (a formula), from 1; 0 when nowhere
   int errorColumn = 0;  // in characters, from 1
   QJsonArray errors;    // every formula that cannot be read: {"line", "column", "text"}

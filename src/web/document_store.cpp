@@ -103,7 +103,7 @@ RunFolder DocumentStore::Begin() {
     const std::lock_guard lock(mutex_);
     reserved_ -= limits_.perRun;
   }
-  throw RunError(DiskFull, QStringLiteral("Der Server hat gerade keinen Platz für die Dokumente eines weiteren "
+  throw RunError(ErrorKind::Server, DiskFull, QStringLiteral("Der Server hat gerade keinen Platz für die Dokumente eines weiteren "
                                           "Laufs. Bitte gleich noch einmal versuchen."));
 }
 

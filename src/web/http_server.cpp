@@ -639,7 +639,7 @@ HttpServer::~HttpServer() = default;
 
 void HttpServer::Bind(const std::string& address, int port) {
   const auto refuse = [&] {
-    return RunError(InvalidArgument, QStringLiteral("Auf %1, Port %2 lässt sich nicht hören (Adresse falsch oder "
+    return RunError(ErrorKind::Server, InvalidArgument, QStringLiteral("Auf %1, Port %2 lässt sich nicht hören (Adresse falsch oder "
                                                     "Port belegt).")
                                          .arg(QString::fromStdString(address))
                                          .arg(port));

@@ -49,7 +49,7 @@ PracticeRun RunPractice(const PracticeServer& server, std::vector<std::string> a
     const int fd = ::open((folder.Path() + "/" + AttemptFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     const int failed = fd < 0 ? errno : WriteAll(fd, input);
     if (fd >= 0) ::close(fd);
-    if (failed != 0) throw RunError(DiskFull, QStringLiteral("Der Server kann die Eingabe gerade nicht ablegen."));
+    if (failed != 0) throw RunError(ErrorKind::Server, DiskFull, QStringLiteral("Der Server kann die Eingabe gerade nicht ablegen."));
   }
   ChildRequest request{server.options.cli, folder.Path(), input.empty() ? std::string() : AttemptFile, "AUFGABE", false,
                        server.pool.StopFd(), -1, {}};

@@ -44,7 +44,7 @@ int serverEnd = -1;  // the server's end of the socket, set once before any thre
 pid_t starterPid = -1;
 
 RunError CannotStart(const char* why) {
-  return RunError(DeviceIo, QStringLiteral("Der Server kann gerade keinen Lauf beginnen (%1).").arg(QLatin1String(why)));
+  return RunError(ErrorKind::Server, DeviceIo, QStringLiteral("Der Server kann gerade keinen Lauf beginnen (%1).").arg(QLatin1String(why)));
 }
 
 void WriteInt(int fd, int value) {

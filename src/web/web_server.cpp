@@ -22,7 +22,6 @@
 #include <ctime>
 
 #include "files/descriptor_write.h"
-#include "files/file_error.h"
 #include "files/locked_folder.h"
 #include "support/json_writer.h"
 #include "support/run_error.h"
@@ -37,7 +36,9 @@ namespace {
 
 constexpr auto JsonType = "application/json; charset=utf-8";
 constexpr auto TextType = "text/plain; charset=utf-8";
-const std::string InputFile = "eingabe.txt";
+// The user's input in the run's folder: the command line's messages name it
+// by its file name, so it is the name the page's user knows it by.
+const std::string InputFile = "Eingabe";
 const std::string SpoolFile = "ergebnisse.json";
 // What a run may report (its sets as JSON), at most; a run under way holds
 // room for its documents and this much in the disk budget.
@@ -57,12 +58,14 @@ QJsonValue TextOrNull(const std::string& text) {
   return text.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(text));
 }
 
-// Everything of a run's answer but its sets.
-QJsonObject AnswerTail(const std::string& tex, const std::string& pdf, const QString& error, const std::string& expires) {
+// Everything of a run's answer but its sets; beside an error its kind.
+QJsonObject AnswerTail(const std::string& tex, const std::string& pdf, const QString& error, ErrorKind kind,
+                       const std::string& expires) {
   QJsonObject tail;
   tail[QLatin1String("tex")] = TextOrNull(tex);
   tail[QLatin1String("pdf")] = TextOrNull(pdf);
   tail[QLatin1String("error")] = error.isEmpty() ? QJsonValue() : QJsonValue(error);
+  if (!error.isEmpty()) tail[QLatin1String("errorKind")] = QString::fromLatin1(ErrorKindWord(kind));
   tail[QLatin1String("expires")] = TextOrNull(expires);
   return tail;
 }
@@ -82,12 +85,17 @@ Answer Plain(int status, const std::string& type, std::string body) {
 }
 
 // An answer of /api/run without sets: a refusal or a failure.
-Answer RunRefusal(int status, const QString& error) {
-  QJsonObject object = AnswerTail({}, {}, error, {});
+Answer RunRefusal(int status, const QString& error, ErrorKind kind) {
+  QJsonObject object = AnswerTail({}, {}, error, kind, {});
   object[QLatin1String("sets")] = QJsonArray();
   Answer answer = Plain(status, JsonType, Json(object));
   answer.Set("Cache-Control", "no-store");
   return answer;
+}
+
+// A refusal that its status says all of: the request's fault, or the server's.
+Answer RunRefusal(int status, const QString& error) {
+  return RunRefusal(status, error, status == 500 ? ErrorKind::Internal : status > 500 ? ErrorKind::Server : ErrorKind::Request);
 }
 
 std::string RetryAfter(std::chrono::milliseconds timeout) {
@@ -144,14 +152,14 @@ class Spool {
  public:
   Spool(const std::string& path, bool streamed)
       : file_(std::make_shared<OpenFile>(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600))) {
-    if (file_->Fd() < 0) throw RunError(DeviceIo, QStringLiteral("Der Server kann die Ergebnisse nicht ablegen."));
+    if (file_->Fd() < 0) throw RunError(ErrorKind::Server, DeviceIo, QStringLiteral("Der Server kann die Ergebnisse nicht ablegen."));
     if (streamed) growing_ = std::make_shared<GrowingBody>(file_);
   }
   Spool(const Spool&) = delete;
   Spool& operator=(const Spool&) = delete;
   // A stream always ends with a last line, also when the run failed.
   ~Spool() {
-    if (growing_ && !ended_) End(Json(AnswerTail({}, {}, StatusText(500, 0), {})));
+    if (growing_ && !ended_) End(Json(AnswerTail({}, {}, StatusText(500, 0), ErrorKind::Internal, {})));
   }
   void Add(const QJsonObject& set) {
     const std::string text = Json(set);
@@ -266,7 +274,7 @@ WebServer::WebServer(WebOptions options)
     scripts_[name.toStdString()] = ResourceText(name.mid(1));
   }
   if (page_.empty() || style_.empty() || !scripts_.contains("/kalotrax.js") || katex_.empty()) {
-    throw RunError(FileNotFound, QStringLiteral("Die Seite fehlt im Programm."));
+    throw RunError(ErrorKind::Internal, FileNotFound, QStringLiteral("Die Seite fehlt im Programm."));
   }
 }
 
@@ -421,7 +429,7 @@ void WebServer::StartRun(Request request, const std::function<void(Answer)>& rep
     try {
       MakeRun(body, order, reply);
     } catch (const RunError& error) {
-      Answer answer = RunRefusal(503, error.message());
+      Answer answer = RunRefusal(503, error.message(), error.kind());
       answer.Set("Retry-After", RetryAfter(options_.timeout));
       reply(std::move(answer));
     } catch (const std::exception& error) {
@@ -440,7 +448,7 @@ void WebServer::MakeRun(const std::string& body, const RunOrder& order, const st
   const int input = ::open((folder.Path() + "/" + InputFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   const int failed = input < 0 ? errno : WriteAll(input, body);
   if (input >= 0) ::close(input);
-  if (failed != 0) throw RunError(DiskFull, QStringLiteral("Der Server kann die Eingabe gerade nicht ablegen."));
+  if (failed != 0) throw RunError(ErrorKind::Server, DiskFull, QStringLiteral("Der Server kann die Eingabe gerade nicht ablegen."));
   Spool spool(folder.Path() + "/" + SpoolFile, order.stream);
   const auto cancel = std::make_shared<CancelSignal>();
   // A streamed run has an ID, first in its stream, by which its client may cancel it.
@@ -472,7 +480,10 @@ void WebServer::MakeRun(const std::string& body, const RunOrder& order, const st
   ChildAnswer child = RunChild(
       request, limits, [&spool](const QJsonObject& set) { spool.Add(set); },
       [&spool](int pages) { spool.Note(QJsonObject{{QLatin1String("pages"), pages}}); });
-  if (spool.Failed()) child.error = QStringLiteral("Der Server konnte nicht alle Ergebnisse ablegen (Speicher voll).");
+  if (spool.Failed()) {
+    child.error = QStringLiteral("Der Server konnte nicht alle Ergebnisse ablegen (Speicher voll).");
+    child.errorKind = ErrorKind::Server;
+  }
   if (cancel->Abandoned()) child.document = child.pdf = QString();
   const std::string tail = Json(Publish(folder, child, order.file));
   folder.Finish();  // before the answer: what it does not offer is gone
@@ -491,8 +502,7 @@ QJsonObject WebServer::Publish(RunFolder& folder, ChildAnswer& child, const QStr
   std::uint64_t largest = 0;
   std::vector<std::string> files = KeptFiles(child, texFile, folder.Path(), bytes, largest);
   // The run's writes stop at the file-size limit; the document is then cut short.
-  const bool cut = !child.document.isEmpty() &&
-                   child.error == FileError(FileAction::Write, child.document, EFBIG).message();
+  const bool cut = !child.document.isEmpty() && !child.error.isEmpty() && child.errorKind == ErrorKind::OutputTooLarge;
   if (child.tooLarge || cut || bytes > options_.maxDocument || largest >= options_.maxDocument) {
     files.clear();
     const auto size = [&folder](const QString& file) {
@@ -501,6 +511,7 @@ QJsonObject WebServer::Publish(RunFolder& folder, ChildAnswer& child, const QStr
       return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
     };
     child.error = DocumentTooLarge(options_.maxDocument, size(texFile), size(texFile.chopped(4) + QStringLiteral(".PDF")));
+    child.errorKind = ErrorKind::DocumentsTooLarge;
   }
   std::string tex;
   std::string pdf;
@@ -512,13 +523,7 @@ QJsonObject WebServer::Publish(RunFolder& folder, ChildAnswer& child, const QStr
     }
     expires = UtcText(published->expires);
   }
-  // The child's input file is the user's input: the message names it so.
-  const QString inputFile = QString::fromStdString(InputFile);
-  if (child.error.startsWith(inputFile + QLatin1Char(','))) {
-    child.error.replace(0, inputFile.size(), QStringLiteral("Eingabe"));
-  }
-  child.error.replace(QLatin1Char('"') + inputFile + QLatin1Char('"'), QStringLiteral("\u201EEingabe\u201C"));
-  QJsonObject tail = AnswerTail(tex, pdf, child.error, expires);
+  QJsonObject tail = AnswerTail(tex, pdf, child.error, child.errorKind, expires);
   if (child.errorLine > 0) {
     tail[QLatin1String("errorAt")] =
         QJsonObject{{QLatin1String("line"), child.errorLine}, {QLatin1String("column"), child.errorColumn}};

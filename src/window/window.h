@@ -8,6 +8,7 @@
 
 #include "window/line_source.h"
 #include "engine/set_outcome.h"
+#include "support/run_error.h"
 
 namespace Kalotrax {
 
@@ -81,8 +82,8 @@ class Window {
   // A clause set of the run is finished.
   virtual void SetDone(int set, const SetOutcome& outcome) { (void)set, (void)outcome; }
 
-  // An error ended the run; `message` is German and names file or input.
-  virtual void ReportError(const QString& message) = 0;
+  // An error ended the run; its message is German and names file or input.
+  virtual void ReportError(const RunError& error) = 0;
 };
 
 }  // namespace Kalotrax

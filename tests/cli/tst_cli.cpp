@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,7 +15,6 @@
 #include "test_util.h"
 
 using Result = TestUtil::CliResult;
-using TestUtil::Crlf;
 using TestUtil::ReadAll;
 using TestUtil::RunCli;
 using TestUtil::Write;
@@ -253,7 +253,7 @@ class TestCli : public QObject {
     QByteArray lines;
     for (int i = 0; i < 3000; ++i) lines += "{x1, -x" + QByteArray::number(2 + i % 90) + "}, {x" + QByteArray::number(3 + i % 80) + "}\n";
     const QByteArray gz = Packed("gzip", lines);
-    const QByteArray longLine(65 * 1024 * 1024, 'x');
+    const QByteArray longLine(qsizetype{65} * 1024 * 1024, 'x');
     QTest::newRow("gzip cut off") << gz.first(gz.size() / 2) << "Der gzip-Inhalt bricht vorzeitig ab." << -2;
     QTest::newRow("a line over 64 MiB at line 4") << "{x1}\n{x2}\n{-x3}\n" + longLine
                                                    << "Die Zeile 4 der Eingabedatei \"in\" ist länger als 64 MiB." << 3;
@@ -382,7 +382,7 @@ class TestCli : public QObject {
   // limit counts decompressed bytes.
   void compressedLineLimit() {
     QTemporaryDir here;
-    Write(here.filePath("long.gz"), Packed("gzip", QByteArray(65 * 1024 * 1024, 'x')));
+    Write(here.filePath("long.gz"), Packed("gzip", QByteArray(qsizetype{65} * 1024 * 1024, 'x')));
     const Result r = RunCli(here.path(), {"long.gz"});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("Die Zeile 1 der Eingabedatei \"long.gz\" ist länger als 64 MiB."), r.err.constData());
@@ -471,7 +471,7 @@ class TestCli : public QObject {
                                                    "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": null}"};
     QTest::newRow("error in the run") << QStringList{"--json", "-o", "j"} << QByteArray("{x1}\n{x99999}") << 1
                                       << QByteArrayList{"{\"set\": 1, \"verdict\": \"erfüllbar\", \"read\": \"{x1}\"}",
-                                                        "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": \"Die Zahl 99999 in der Klauselmenge 2 liegt außerhalb des Bereichs von -32768 bis 32767. J.TEX endet nach Klauselmenge 1 ohne Schlusszeile.\"}"};
+                                                        "{\"document\": \"J.TEX\", \"pdf\": null, \"error\": \"Die Zahl 99999 in der Klauselmenge 2 liegt außerhalb des Bereichs von -32768 bis 32767. J.TEX endet nach Klauselmenge 1 ohne Schlusszeile.\", \"errorKind\": \"input_invalid\"}"};
     QTest::newRow("warnings of the whole run") << QStringList{"--json", "--dimacs", "-o", "j", "-"}
                                                << QByteArray("p cnf 200 2\n1 150 0\n") << 0
                                                << QByteArrayList{"{\"set\": 1, \"verdict\": \"erfüllbar\", \"read\": \"{x1, x150}\"}",
@@ -484,7 +484,7 @@ class TestCli : public QObject {
                                                                  "nicht eliminiert; die Klauselmenge kann deshalb unentschieden "
                                                                  "bleiben.\"}]}"};
     QTest::newRow("error before the run") << QStringList{"--json", "fehlt.txt"} << QByteArray() << 1
-                                          << QByteArrayList{"{\"document\": null, \"pdf\": null, \"error\": \"Die Eingabedatei \\\"fehlt.txt\\\" kann nicht gelesen werden: Die Datei existiert nicht.\"}"};
+                                          << QByteArrayList{"{\"document\": null, \"pdf\": null, \"error\": \"Die Eingabedatei \\\"fehlt.txt\\\" kann nicht gelesen werden: Die Datei existiert nicht.\", \"errorKind\": \"input_missing\"}"};
   }
   void jsonLines() {
     QFETCH(QStringList, args);
@@ -502,6 +502,54 @@ class TestCli : public QObject {
       QVERIFY2(error.error == QJsonParseError::NoError && got.isObject(), lines[i].constData());
       QCOMPARE(got.object(), QJsonDocument::fromJson(objects[i]).object());
     }
+  }
+
+  // The last object names the cause of an error as a word, beside its message.
+  void errorKind_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("path");          // PATH of the run; empty: as it is
+    QTest::addColumn<rlim_t>("fileSize");      // the most bytes a file may get; 0: no limit
+    QTest::addColumn<QString>("kind");
+    const QStringList json{"--json", "-o", "k"};
+    QTest::newRow("input missing") << QStringList{"--json", "fehlt.txt"} << QByteArray() << QString() << rlim_t{0}
+                                   << "input_missing";
+    QTest::newRow("input a folder") << QStringList{"--json", "."} << QByteArray() << QString() << rlim_t{0}
+                                    << "input_unreadable";
+    QTest::newRow("input too large") << QStringList{"--json", "/dev/zero"} << QByteArray() << QString() << rlim_t{0}
+                                     << "input_too_large";
+    QTest::newRow("DIMACS malformed") << QStringList{"--json", "--dimacs", "-"} << QByteArray("p cnf 1 1\n1 x 0\n")
+                                      << QString() << rlim_t{0} << "input_invalid";
+    QTest::newRow("formula malformed") << QStringList{"--json", "--formel", "-o", "k"} << QByteArray("x1 &\n")
+                                       << QString() << rlim_t{0} << "input_invalid";
+    QTest::newRow("no output name") << QStringList{"--json", "-o", ""} << QByteArray("{x1}\n") << QString()
+                                    << rlim_t{0} << "output_name";
+    QTest::newRow("output folder missing") << QStringList{"--json", "-o", "fehlt/k"} << QByteArray("{x1}\n")
+                                           << QString() << rlim_t{0} << "output_unwritable";
+    QTest::newRow("document over the file size") << json << QByteArray("{x1, x2, x3}, {-x1}\n").repeated(400)
+                                                 << QString() << rlim_t{4096} << "output_too_large";
+    QTest::newRow("no pdflatex") << QStringList{"--json", "--pdf", "-o", "k"} << QByteArray("{x1}\n")
+                                 << QStringLiteral("/nonexistent") << rlim_t{0} << "tex_missing";
+  }
+  void errorKind() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, path);
+    QFETCH(rlim_t, fileSize);
+    QFETCH(QString, kind);
+    TestUtil::CliOptions options;
+    if (!path.isEmpty()) options.env.insert(QStringLiteral("PATH"), path);
+    if (fileSize > 0) {
+      options.inChild = [fileSize] {
+        const rlimit limit{fileSize, fileSize};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      };
+    }
+    const Result r = RunCli(dir_.path(), args, input, options);
+    QCOMPARE(r.exitCode, 1);
+    const QJsonObject last = QJsonDocument::fromJson(r.out.trimmed().split('\n').last()).object();
+    QVERIFY2(!last.value("error").toString().isEmpty(), r.out.constData());
+    QCOMPARE(last.value("errorKind").toString(), kind);
   }
 
   // Each warning is a line of standard error before its set's verdict line.

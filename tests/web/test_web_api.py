@@ -123,6 +123,7 @@ class Parameters(unittest.TestCase):
                         self.assertEqual(answer["sets"], [])
                         self.assertIsNone(answer["tex"])
                         self.assertRegex(answer["error"], r"Name|pdf|Art der Eingabe|stream|loesungsweg")
+                        self.assertEqual(answer["errorKind"], "request")
                         continue
                     self.assertTrue(answer["tex"].endswith("/" + name), answer["tex"])
                     self.assertEqual(answer["pdf"] is not None, pdf)
@@ -167,6 +168,7 @@ class WithoutPdflatex(unittest.TestCase):
             self.assertEqual(len(answer["sets"]), 2)
             self.assertIsNone(answer["pdf"])
             self.assertIn("texlive-latex-base", answer["error"])
+            self.assertEqual(answer["errorKind"], "tex_missing")
             self.assertEqual(server.request("GET", answer["tex"])[0], 200)
 
 
@@ -241,6 +243,7 @@ class Limits(unittest.TestCase):
             self.assertEqual(status, 200)
             self.assertRegex(answer["error"], r"^Die Dateien des Laufs wurden zu groß \(\.TEX \d+,\d KB und \.PDF "
                                               r"\d+,\d KB, zusammen mehr als 128 KiB\) und werden nicht aufbewahrt\.")
+            self.assertEqual(answer["errorKind"], "documents_too_large")
             self.assertEqual((answer["tex"], answer["pdf"], len(answer["sets"])), (None, None, 60))
             self.assertEqual(server.run_folders(), [])
 
@@ -309,6 +312,7 @@ class Limits(unittest.TestCase):
                 if status == 503:
                     self.assertEqual(headers["retry-after"], "3")
                     self.assertIn("ausgelastet", answer["error"])
+                    self.assertEqual(answer["errorKind"], "server")
                     self.assertEqual(answer["sets"], [])
 
     def test_time_limit(self):
@@ -318,6 +322,7 @@ class Limits(unittest.TestCase):
             self.assertLess(time.monotonic() - started, 30)
             self.assertEqual(status, 200)
             self.assertIn("Zeitgrenze von 0,3 Sekunden", answer["error"])
+            self.assertEqual(answer["errorKind"], "time_limit")
             self.assertIsNone(answer["tex"])
             self.assertIsNone(answer["pdf"])
             self.assertEqual([s["set"] for s in answer["sets"]], list(range(1, len(answer["sets"]) + 1)))
@@ -349,7 +354,9 @@ class AnyBody(unittest.TestCase):
             for i, (status, headers, answer) in enumerate(answers):
                 with self.subTest(body=i):
                     self.assertEqual(status, 200)
-                    self.assertEqual(set(answer), {"sets", "tex", "pdf", "error", "expires"})
+                    # An error comes with its kind.
+                    kind = {"errorKind"} if answer.get("error") else set()
+                    self.assertEqual(set(answer), {"sets", "tex", "pdf", "error", "expires"} | kind)
                     for s in answer["sets"]:
                         self.assertTrue(s["verdict"] in VERDICTS or s["verdict"].startswith("abgebrochen"))
             self.assertTrue(server.alive())

@@ -107,6 +107,7 @@ class Streamed(KeptDocument, unittest.TestCase):
             self.assertEqual(json.loads(cancelled[0][2]), {"cancelled": True})
             answer = lines[-1]
             self.assertEqual(answer["error"], "Der Lauf wurde abgebrochen.")
+            self.assertEqual(answer["errorKind"], "cancelled")
             self.assertIsNone(answer["tex"])
             self.assertIsNone(answer["expires"])
             self.assertEqual(server.run_folders(), [])
@@ -174,6 +175,7 @@ class Streamed(KeptDocument, unittest.TestCase):
             answer = lines[-1]
             self.assertEqual(answer["error"], "Der Lauf wurde beim PDF-Setzen abgebrochen: Alle Klauselmengen sind "
                                               "entschieden und das Dokument ist vollständig, nur das PDF fehlt.")
+            self.assertEqual(answer["errorKind"], "cancelled")
             self.assertEqual(len([l for l in lines if "set" in l]), 10000)
             self.assert_whole_document_without_pdf(server, answer)
             self.assertEqual(server.runs(), [])
@@ -185,6 +187,7 @@ class TimeLimit(KeptDocument, unittest.TestCase):
             status, _, answer = server.run(MANY_SMALL)
             self.assertEqual(status, 200)
             self.assertEqual(answer["error"], "Das PDF-Setzen dauerte zu lange; ohne \u201aPDF setzen\u2018 erneut versuchen.")
+            self.assertEqual(answer["errorKind"], "time_limit")
             self.assertEqual([(s["set"], s["verdict"], s["model"]) for s in answer["sets"]],
                              [(n, "erfüllbar", {"1": 0, "2": 0, "3": 1, "4": 0}) for n in range(1, 10001)])
             self.assert_whole_document_without_pdf(server, answer)
@@ -258,6 +261,7 @@ class Modes(unittest.TestCase):
             self.assertEqual(status, 200)
             self.assertEqual(answer["errorAt"], {"line": 3, "column": 7})
             self.assertTrue(answer["error"].startswith("Eingabe, Zeile 3, Spalte 7: "), answer["error"])
+            self.assertEqual(answer["errorKind"], "input_invalid")
             self.assertEqual([(e["line"], e["column"]) for e in answer["errors"]], [(3, 7)])
             # Every line that cannot be read, beside the first one's place; a question's answer in its set.
             status, _, answer = server.run("{x1}\nx1 &\n", "?modus=formeln&pdf=0")
@@ -267,7 +271,8 @@ class Modes(unittest.TestCase):
             self.assertEqual([(s["question"], s["answer"], s["names"]) for s in answer["sets"]],
                              [("folgt", True, {"1": "A", "2": "B"})])
             status, _, answer = server.run("p cnf 1 1\n1 x 0\n", "?modus=dimacs&pdf=0")
-            self.assertIn("„Eingabe“, Zeile 2", answer["error"])
+            self.assertIn('"Eingabe", Zeile 2', answer["error"])
+            self.assertEqual(answer["errorKind"], "input_invalid")
             self.assertNotIn("errorAt", answer)
 
     def test_the_settings_name_the_verdicts_the_command_line_writes(self):
