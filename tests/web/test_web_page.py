@@ -57,6 +57,63 @@ for (const line of document.querySelectorAll('.gelesen')) {
 return split;
 """
 
+# An unsatisfiable set whose first resolution makes a tautology, a satisfiable one with a pure
+# literal, a resolution and a free variable, and a set whose resolution makes many resolvents.
+WORKED = ("{x1, x2}, {-x1, -x2}, {x1, -x2}, {-x1, x2}\n{x1, -x2}, {-x1, x3}, {x2}, {x4, -x4}\n"
+          "{x1, x2}, {x1, x3}, {x1, x4}, {-x1, x5}, {-x1, x6}, {-x1, x7}")
+
+# Per line of the proof in the first card: its number, the TeX of its clause, its origin in
+# words with its formula between dollars.
+PAGE_PROOF = """
+const words = (node) => [...node.childNodes].map((part) => part.nodeType === Node.TEXT_NODE ? part.textContent
+  : '$' + part.querySelector('annotation').textContent + '$').join('');
+return [...document.querySelectorAll('#ergebnisse > li:first-child .beweis-zeile')].map((line) => [
+  line.value, line.querySelector('.klausel annotation').textContent, words(line.querySelector('.herkunft'))]);
+"""
+
+# Whether a box lies inside another, within half a pixel.
+INSIDE = """
+const [inner, outer] = [arguments[0].getBoundingClientRect(), arguments[1].getBoundingClientRect()];
+return inner.width > 0 && inner.left >= outer.left - 0.5 && inner.right <= outer.right + 0.5;
+"""
+
+
+def clause_of_tex(tex):
+    """The literals of a clause the page typeset, "\\{\\neg X_{1},\\:X_{2}\\}", in order."""
+    return [-int(v) if neg else int(v) for neg, v in re.findall(r"(\\neg )?X_\{(\d+)\}", tex)]
+
+
+def proof_fault(proof, given):
+    """What is wrong with a proof of the JSON as a resolution proof of the empty clause from the
+    set as read, by the rule of resolution alone; None when nothing is."""
+    lines = []
+    for number, line in enumerate(proof, 1):
+        clause = set(line["clause"])
+        if line["line"] != number:
+            return "line %d numbered %d" % (number, line["line"])
+        if line["from"] is None:
+            if clause not in [set(c) for c in given] or any(-l in clause for l in clause):
+                return "line %d is not given" % number
+        else:
+            a, b = line["from"]
+            k = line["variable"]
+            if not (0 < a < number and 0 < b < number):
+                return "line %d comes from later lines" % number
+            first, second = lines[a - 1], lines[b - 1]
+            if not ((k in first and -k in second) or (-k in first and k in second)):
+                return "line %d: no X%d to resolve on" % (number, k)
+            if clause != (first | second) - {k, -k}:
+                return "line %d is not the resolvent" % number
+        lines.append(clause)
+    if lines[-1]:
+        return "the last line is not empty"
+    used = {len(proof)}
+    for number in range(len(proof), 0, -1):
+        if number in used and proof[number - 1]["from"]:
+            used.update(proof[number - 1]["from"])
+    return None if used == set(range(1, len(proof) + 1)) else "lines unused: %s" % (set(range(1, len(proof) + 1)) - used)
+
+
 UMLAUTS = {'"a': "ä", '"o': "ö", '"u': "ü", '"A': "Ä", '"O': "Ö", '"U': "Ü", '"s': "ß"}
 
 
@@ -187,6 +244,12 @@ class PageTests:
         self.driver.execute_script(
             "arguments[0].value = arguments[1]; arguments[0].dispatchEvent(new Event('input'))", field, text)
 
+    def set_solution(self, on):
+        """The checkbox „Lösungsweg“, on by default."""
+        box = self.by_id("loesungsweg")
+        if box.is_selected() != on:
+            self.click(box)
+
     def set_name(self, name):
         field = self.by_id("name")
         field.clear()
@@ -213,6 +276,7 @@ class PageTests:
 
     def test_run_from_an_example_and_the_steps_against_the_document(self):
         self.open()
+        self.set_solution(False)  # the document's plain paragraphs
         example = [b for b in self.driver.find_elements(By.CSS_SELECTOR, "#beispiele button")
                    if b.text == "Mehrere Mengen"][0]
         self.click(example)
@@ -347,6 +411,7 @@ class PageTests:
         self.open()
         self.set_input(LONG_CLAUSES)
         self.click(self.by_id("mit-pdf"))  # no PDF: faster
+        self.set_solution(False)
         self.click(self.by_id("start"))
         self.wait_done()
         WebDriverWait(self.driver, 30).until(lambda d: len(d.find_elements(By.CSS_SELECTOR, "details.schritte")) == 2)
@@ -372,6 +437,7 @@ class PageTests:
     def test_each_step_copies_its_latex(self):
         self.open()
         self.click(self.by_id("mit-pdf"))  # no PDF: faster
+        self.set_solution(False)
         self.click([b for b in self.driver.find_elements(By.CSS_SELECTOR, "#beispiele button") if b.text == "Tautologie"][0])
         self.wait_done()
         self.driver.execute_cdp_cmd("Browser.grantPermissions", {
@@ -410,7 +476,7 @@ class PageTests:
         self.assertTrue(self.by_id("dokumente").get_attribute("hidden"))
 
     def test_time_limit_while_typesetting_keeps_the_document(self):
-        with Server("--timeout", "2") as server:
+        with Server("--timeout", "5") as server:
             self.open(server)
             self.set_input(MANY_SMALL)
             # While it goes: the sets decided, then the pages typeset.
@@ -514,7 +580,81 @@ class PageTests:
                 badge = self.driver.find_element(By.CSS_SELECTOR, "#ergebnisse .urteil")
                 self.assertGreaterEqual(contrast(rgb(badge.value_of_css_property("color")),
                                                  rgb(badge.value_of_css_property("background-color"))), 4.5)
+                # The proof's picture: its clauses on their boxes, its edges and labels on the card.
+                WebDriverWait(self.driver, 30).until(lambda d: d.find_elements(By.CSS_SELECTOR, ".beweis-bild svg"))
+                picture = self.driver.execute_script("""
+                    const style = (selector) => getComputedStyle(document.querySelector(selector));
+                    return {text: style('.beweis-bild .knoten text').fill, box: style('.beweis-bild rect').fill,
+                            edge: style('.beweis-bild line').stroke, label: style('.beweis-bild .kante').fill,
+                            card: style('.loesung.beweis').backgroundColor};""")
+                self.assertGreaterEqual(contrast(rgb(picture["text"]), rgb(picture["box"])), 4.5)
+                self.assertGreaterEqual(contrast(rgb(picture["label"]), rgb(picture["card"])), 4.5)
+                self.assertGreaterEqual(contrast(rgb(picture["edge"]), rgb(picture["card"])), 3)
         media(self.driver, "light")
+
+    def test_worked_solution_from_the_runs_values(self):
+        self.open()
+        self.set_input(WORKED)
+        self.click(self.by_id("mit-pdf"))  # no PDF: faster
+        self.assertTrue(self.by_id("loesungsweg").is_selected())
+        self.click(self.by_id("start"))
+        self.wait_done()
+        # The same run through the API gives the values the page shows.
+        _, _, answer = self.server.run(WORKED, "?pdf=0&loesungsweg=1")
+        unsatisfiable, satisfiable, many = answer["sets"]
+        WebDriverWait(self.driver, 30).until(lambda d: len(d.find_elements(By.CSS_SELECTOR, "details.schritte[open]")) == 3)
+        cards = self.cards()
+
+        # The proof: right by the rule of resolution, and the page's lines are the JSON's.
+        self.assertIsNone(proof_fault(unsatisfiable["proof"], unsatisfiable["given"]))
+        shown = self.driver.execute_script(PAGE_PROOF)
+        self.assertEqual([number for number, _, _ in shown], [line["line"] for line in unsatisfiable["proof"]])
+        self.assertEqual([clause_of_tex(tex) for _, tex, _ in shown], [line["clause"] for line in unsatisfiable["proof"]])
+        self.assertEqual(shown[-1][1], "\\Box")
+        self.assertEqual([" ".join(origin.split()) for _, _, origin in shown],
+                         ["gegeben" if line["from"] is None else "aus (%d) und (%d) nach $X_{%d}$" % (
+                             line["from"][0], line["from"][1], line["variable"]) for line in unsatisfiable["proof"]])
+        # Its picture: a box per node of the layout, an edge from each parent, inside its card.
+        picture = cards[0].find_element(By.CSS_SELECTOR, ".beweis-bild")
+        self.assertEqual(len(picture.find_elements(By.CSS_SELECTOR, ".knoten-box")), len(unsatisfiable["layout"]["nodes"]))
+        self.assertEqual(len(picture.find_elements(By.CSS_SELECTOR, "line")),
+                         2 * len([line for line in unsatisfiable["proof"] if line["from"]]))
+        self.assertTrue(self.driver.execute_script(INSIDE, picture, cards[0]))
+        self.assertTrue(self.driver.execute_script(INSIDE, picture.find_element(By.TAG_NAME, "svg"), cards[0]) or
+                        self.driver.execute_script("return arguments[0].scrollWidth > arguments[0].clientWidth", picture))
+
+        # The resolvents under each resolution step, a tautological one marked, many of them folded.
+        first = unsatisfiable["steps"][0]
+        items = cards[0].find_elements(By.CSS_SELECTOR, ".absatz.schritt")[0].find_elements(By.CSS_SELECTOR, ".resolvente")
+        self.assertEqual(len(items), len(first["resolvents"]))
+        for item, resolvent in zip(items, first["resolvents"]):
+            clauses = [clause_of_tex(m.get_attribute("textContent"))
+                       for m in item.find_elements(By.CSS_SELECTOR, "annotation")]
+            self.assertEqual(clauses, [resolvent["clause"]] + resolvent["from"])
+            self.assertEqual("(tautologisch)" in item.text, resolvent["tautology"])
+        self.assertTrue(any(r["tautology"] for r in first["resolvents"]))
+        folded = cards[2].find_element(By.CSS_SELECTOR, "details.resolventen-box")
+        self.assertFalse(folded.get_attribute("open"))
+        self.assertEqual(len(folded.find_elements(By.CSS_SELECTOR, ".resolvente")), len(many["steps"][0]["resolvents"]))
+
+        # The assignment with its reasons, in the document's words.
+        reasons = [" ".join(r.text.split()) for r in cards[1].find_elements(By.CSS_SELECTOR, ".belegung-gruende li")]
+        self.assertEqual(len(reasons), len(satisfiable["assignment"]))
+        words = {"rein": "reines Literal im %d. Schritt", "resolution": "im %d. Schritt durch Resolution entfernte",
+                 "frei": "frei wählbar"}
+        for reason, value in zip(reasons, satisfiable["assignment"]):
+            self.assertIn(words[value["reason"]] % value["step"] if value["step"] else words["frei"], reason)
+        self.assertEqual({r["reason"] for r in satisfiable["assignment"]}, {"rein", "resolution", "frei"})
+        self.assertIn("das wurde nachgeprüft", cards[1].text)
+        self.assert_nothing_wider()
+
+        # Without the checkbox: the steps, and none of the worked solution.
+        self.set_solution(False)
+        self.click(self.by_id("start"))
+        self.wait_done()
+        WebDriverWait(self.driver, 30).until(lambda d: len(d.find_elements(By.CSS_SELECTOR, "details.schritte[open]")) == 3)
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, ".loesung, .resolventen, .beweis-bild"), [])
+        self.assertIn("loesungsweg=0", self.driver.current_url)
 
     def test_keyboard_and_the_one_live_region(self):
         field = self.open()
@@ -524,8 +664,8 @@ class PageTests:
         self.assertEqual(live, ["status"])
         field.clear()
         field.send_keys("{x1, -x2}, {x2}", Keys.ENTER, "{x1}, {-x1}")
-        # From the field past the name and the PDF box to Start.
-        for _ in range(3):
+        # From the field past the name, the PDF box and the box „Lösungsweg“ to Start.
+        for _ in range(4):
             self.driver.switch_to.active_element.send_keys(Keys.TAB)
         self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "start")
         self.driver.switch_to.active_element.send_keys(Keys.ENTER)

@@ -36,7 +36,7 @@ function showExpiry(answer) {
 }
 
 // The documents are gone; the input is still here and can run again.
-export function showGone(answer) {
+function showGone(answer) {
   const line = $("ablauf");
   line.replaceChildren();
   const when = answer.expires ? ` (aufbewahrt bis ${dateWords(new Date(answer.expires))})` : "";

@@ -17,6 +17,7 @@ function fragmentOf(input) {
   if (input.modus !== MODES[0].value) parts.set("modus", input.modus);
   if (input.name.trim() !== DEFAULT_NAME) parts.set("name", input.name);
   if (!input.pdf) parts.set("pdf", "0");
+  if (!input.loesungsweg) parts.set("loesungsweg", "0");
   const withText = new URLSearchParams(parts);
   withText.set("saetze", input.saetze);
   const full = withText.toString();
@@ -34,6 +35,7 @@ export function inputFromFragment() {
     saetze: parts.get("saetze"),
     name: parts.get("name") ?? DEFAULT_NAME,
     pdf: parts.get("pdf") !== "0",
+    loesungsweg: parts.get("loesungsweg") !== "0",
     modus: parts.get("modus") ?? MODES[0].value,
   };
 }

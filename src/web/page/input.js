@@ -67,6 +67,7 @@ export function currentInput() {
     saetze: $("saetze").value,
     name: $("name").value,
     pdf: $("mit-pdf").checked,
+    loesungsweg: $("loesungsweg").checked,
     modus: $("modus").value,
   };
 }
@@ -76,6 +77,7 @@ export function applyInput(input) {
   $("saetze").value = input.saetze ?? DEFAULT_INPUT;
   $("name").value = input.name ?? DEFAULT_NAME;
   $("mit-pdf").checked = input.pdf ?? true;
+  $("loesungsweg").checked = input.loesungsweg ?? true;
   setMode(MODES.some((m) => m.value === input.modus) ? input.modus : MODES[0].value);
   checkName();
 }

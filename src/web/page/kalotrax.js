@@ -49,8 +49,8 @@ document.addEventListener("DOMContentLoaded", () => {
   document.addEventListener("keydown", (event) => {
     if (event.key === "Escape" && page.running) cancelRun();
   });
-  for (const id of ["saetze", "name", "mit-pdf", "modus"]) {
-    $(id).addEventListener(id === "mit-pdf" || id === "modus" ? "change" : "input", inputChanged);
+  for (const id of ["saetze", "name", "mit-pdf", "loesungsweg", "modus"]) {
+    $(id).addEventListener(["mit-pdf", "loesungsweg", "modus"].includes(id) ? "change" : "input", inputChanged);
   }
   $("name").addEventListener("input", checkName);
   // „Üben“ is a mode of the page only: the runs' modes stay as the server has them.

@@ -5,7 +5,7 @@
 import { $, element, page, plural, selectInInput, setStatus, showError } from "./basics.js";
 import { documentLinks, expired, showPdf } from "./documents.js";
 import { setMode } from "./input.js";
-import { loadSteps } from "./steps.js";
+import { showSteps } from "./steps.js";
 import { newView, piece, VIEW_BUDGET } from "./typeset.js";
 
 // A longer set as read is cut in its card; the document has it whole.
@@ -245,11 +245,7 @@ export function showAnswer(answer, again) {
   // In the mode of formulas every line that cannot be read is listed at once.
   if (answer.error && Array.isArray(answer.errors) && answer.errors.length > 0) $("fehler").append(errorList(answer.errors));
   $("schritte-hinweis").hidden = true;
-  if (answer.tex && !gone) {
-    loadSteps(answer, sets.length);
-  } else if (sets.length > 0) {
-    stepsNote(answer.tex ? "" : "Zu diesem Lauf gibt es kein Dokument, also auch keine Schritte.");
-  }
+  showSteps(sets);
   if (again) setStatus("Ergebnis eines früheren Laufs, nicht neu ausgeführt.");
 }
 

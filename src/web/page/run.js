@@ -62,7 +62,12 @@ async function readStream(response, run) {
 }
 
 function runQuery(input) {
-  const query = new URLSearchParams({ name: input.name.trim() || DEFAULT_NAME, pdf: input.pdf ? "1" : "0", stream: "1" });
+  const query = new URLSearchParams({
+    name: input.name.trim() || DEFAULT_NAME,
+    pdf: input.pdf ? "1" : "0",
+    loesungsweg: input.loesungsweg ? "1" : "0",
+    stream: "1",
+  });
   if (input.modus !== MODES[0].value) query.set("modus", input.modus);
   return query;
 }

@@ -1,40 +1,35 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The steps of each set under its card, typeset with KaTeX.
+// The steps of each set under its card, made from the run's values and typeset with KaTeX.
 
-import { $, element, page, plural, setStatus } from "./basics.js";
+import { $, element, plural, setStatus } from "./basics.js";
 import { copyText } from "./clipboard.js";
-import { showGone, showPdf } from "./documents.js";
 import { stepsNote } from "./results.js";
-import { readDocument } from "./tex_reader.js";
-import { piece, typeset } from "./typeset.js";
+import { solutionNodes } from "./solution.js";
+import { clauseTex, setParagraphs } from "./step_text.js";
+import { partsNode } from "./math_line.js";
+import { piece } from "./typeset.js";
 
 // Sets whose steps the page shows, the first of them open.
 const STEP_SETS = 200;
 const OPEN_SETS = 3;
-// A longer formula is not typeset in the page: the PDF shows it.
-const FORMULA_LIMIT = 20000;
+// A step with more resolvents shows them folded.
+const OPEN_RESOLVENTS = 6;
 
-export async function loadSteps(answer, setCount) {
-  let result;
-  try {
-    result = await readDocument(answer.tex, Math.min(setCount, STEP_SETS));
-  } catch {
-    stepsNote("Die Schritte lassen sich gerade nicht laden; sie stehen im PDF und im LaTeX-Quelltext.");
-    return;
-  }
-  if (page.answer !== answer) return;
-  if (result.gone) {
-    showGone(answer);
-    showPdf(answer, true);
-    return;
-  }
+// The steps of the first sets, each under its card, from the values of the run's answer.
+export function showSteps(sets) {
+  const withSteps = (set) => Array.isArray(set.steps) || Array.isArray(set.conversion);
   // After the cards still being made.
   piece(() => {
     const cards = $("ergebnisse").children;
-    const shown = Math.min(result.sets.length, cards.length, STEP_SETS);
-    for (let i = 0; i < shown; ++i) piece(() => cards[i].append(stepsBox(result.sets[i], i < OPEN_SETS)));
-    if (shown < setCount) {
+    const shown = Math.min(sets.length, cards.length, STEP_SETS);
+    for (let i = 0; i < shown; ++i) {
+      // A card kept from the same answer keeps its steps.
+      if (withSteps(sets[i]) && !cards[i].querySelector(":scope > details.schritte")) {
+        piece(() => cards[i].append(stepsBox(sets[i], i < OPEN_SETS)));
+      }
+    }
+    if (shown < sets.length && sets.some(withSteps)) {
       stepsNote(`Die Schritte stehen hier für die ersten ${plural(shown, "Klauselmenge", "Klauselmengen")}; ` +
         "alle stehen im PDF und im LaTeX-Quelltext (Links oben).");
     }
@@ -42,15 +37,17 @@ export async function loadSteps(answer, setCount) {
 }
 
 function stepsBox(set, open) {
+  const paragraphs = setParagraphs(set);
   const box = element("details", "schritte");
-  box.append(element("summary", "", stepsTitle(set.paragraphs)));
+  box.append(element("summary", "", stepsTitle(paragraphs)));
   const body = element("div", "absaetze");
   box.append(body);
   let drawn = false;
   const draw = () => {
     if (drawn || !box.open) return;
     drawn = true;
-    for (const paragraph of set.paragraphs) piece(() => body.append(paragraphNode(paragraph)));
+    for (const paragraph of paragraphs) piece(() => body.append(paragraphNode(paragraph, set.names)));
+    piece(() => box.append(...solutionNodes(set)));
   };
   box.addEventListener("toggle", draw);
   box.open = open;
@@ -67,19 +64,37 @@ function stepsTitle(paragraphs) {
     `${plural(steps, "Schritt", "Schritte")} des Tests)`;
 }
 
+// A resolvent with its parents, as the document writes it.
+function resolventParts(r, names) {
+  const parts = [{ math: r.clause.length === 0 ? "\\Box" : clauseTex(r.clause, names) }, { text: " aus " },
+    { math: clauseTex(r.from[0], names) }, { text: " und " }, { math: clauseTex(r.from[1], names) }];
+  if (r.tautology) parts.push({ text: " (tautologisch)" });
+  return parts;
+}
+
+function moreResolvents(more) {
+  return `Dazu kommen ${more.toLocaleString("de-DE")} ${more === 1 ? "weitere Resolvente" : "weitere Resolventen"}.`;
+}
+
 // A paragraph as LaTeX with its umlauts as letters: its text and its formulas between dollars.
-function paragraphTex(paragraph) {
+function paragraphTex(paragraph, names) {
+  const line = (parts) => parts.map((part) => (part.math !== undefined ? `$${part.math}$` : part.text)).join("").trim();
   return paragraph.blocks
-    .map((block) => block.map((part) => (part.math !== undefined ? `$${part.math}$` : part.text)).join("").trim())
+    .map((block) => {
+      if (!block.resolvents) return line(block);
+      const lines = block.resolvents.map((r) => line(resolventParts(r, names)));
+      if (block.more > 0) lines.push(moreResolvents(block.more));
+      return lines.join("\n");
+    })
     .join("\n\n");
 }
 
-function copyButton(paragraph) {
+function copyButton(paragraph, names) {
   const button = element("button", "zweitrangig klein kopieren", "LaTeX kopieren");
   button.type = "button";
   button.setAttribute("aria-label", `LaTeX von „${paragraph.title}“ kopieren`);
   button.addEventListener("click", async () => {
-    const copied = await copyText(paragraphTex(paragraph) + "\n");
+    const copied = await copyText(paragraphTex(paragraph, names) + "\n");
     setStatus(copied
       ? `Der LaTeX-Text von „${paragraph.title}“ ist in der Zwischenablage.`
       : "Die Zwischenablage nimmt den Text nicht an; er steht im LaTeX-Quelltext.");
@@ -87,31 +102,35 @@ function copyButton(paragraph) {
   return button;
 }
 
-function paragraphNode(paragraph) {
+// The resolvents of a step, each with its parents; many of them folded.
+function resolventsNode(block, names) {
+  const list = element("ul", "resolventen");
+  for (const r of block.resolvents) {
+    const item = partsNode(resolventParts(r, names), "li", r.tautology ? "resolvente tautologisch" : "resolvente");
+    list.append(item);
+  }
+  if (block.more > 0) list.append(element("li", "resolvente mehr", moreResolvents(block.more)));
+  const count = block.resolvents.length + block.more;
+  if (count <= OPEN_RESOLVENTS) return list;
+  const folded = element("details", "resolventen-box");
+  folded.append(element("summary", "", `${count.toLocaleString("de-DE")} Resolventen mit ihren Elternklauseln`), list);
+  return folded;
+}
+
+function paragraphNode(paragraph, names) {
   const node = element("div", paragraph.title ? "absatz schritt" : "absatz einleitung");
   if (paragraph.title) {
     const head = element("div", "schritt-kopf");
-    head.append(element("p", "schritt-titel", paragraph.title), copyButton(paragraph));
+    head.append(element("p", "schritt-titel", paragraph.title), copyButton(paragraph, names));
     node.append(head);
   }
   for (const block of paragraph.blocks) {
-    const alone = block.length === 1 && block[0].math !== undefined;
-    const line = element(alone ? "div" : "p", alone ? "formel" : "satz");
-    for (const part of block) {
-      if (part.math !== undefined) line.append(formulaNode(part.math));
-      else line.append(part.text);
+    if (block.resolvents) {
+      node.append(resolventsNode(block, names));
+      continue;
     }
-    node.append(line);
+    const alone = block.length === 1 && block[0].math !== undefined;
+    node.append(partsNode(block, alone ? "div" : "p", alone ? "formel" : "satz"));
   }
-  return node;
-}
-
-function formulaNode(tex) {
-  const node = element("span", "mathe");
-  if (tex.length > FORMULA_LIMIT) {
-    node.textContent = `(Die Klauselmenge ist mit ${plural(tex.length, "Zeichen", "Zeichen")} zu groß für die Seite; sie steht im PDF.)`;
-    return node;
-  }
-  typeset(node, tex);
   return node;
 }
