@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/klausel.h"
+#include "protocol/protocol.h"
 
 namespace Kalotrax {
 class NamedLiterals;
@@ -29,6 +30,20 @@ namespace Kalotrax::Protocol {
 inline constexpr std::array<std::string_view, 1> SolutionPreamble = {
     "\\usepackage{latexsym}",
 };
+
+// The preamble of a document: the protocol's lines, with the worked
+// solution's (and `pictureLine`, where it is not empty) after babel's.
+// In the header: the web server, which writes no document, makes formats of them.
+inline std::vector<std::string_view> DocumentPreamble(bool solution, std::string_view pictureLine = {}) {
+  std::vector<std::string_view> lines;
+  for (const std::string_view line : Preamble) {
+    lines.push_back(line);
+    if (!solution || line != Preamble[1]) continue;
+    lines.insert(lines.end(), SolutionPreamble.begin(), SolutionPreamble.end());
+    if (!pictureLine.empty()) lines.push_back(pictureLine);
+  }
+  return lines;
+}
 
 // A variable inside mathematics: "X_{3}", or its name with `names`. Every
 // variable of these lines is written by AppendVariable; every `names` below

@@ -261,12 +261,9 @@ Document& OpenDocument(Window& window, const Recording& recording) {
     STD::OpenFile(window.Text2(), ProtocolFile, QStringLiteral("Random"), 1);
   }
   Document& document = DocumentOf(ProtocolFile);
-  for (const std::string_view line : Protocol::Preamble) {
+  for (const std::string_view line :
+       Protocol::DocumentPreamble(recording.solution, recording.tikz ? TikzPreambleLine : std::string_view())) {
     document.PutLine(line);
-    if (recording.solution && line == Protocol::Preamble[1]) {
-      for (const std::string_view more : Protocol::SolutionPreamble) document.PutLine(more);
-      if (recording.tikz) document.PutLine(TikzPreambleLine);
-    }
   }
   return document;
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "programs/console.h"
 #include "programs/preamble_format.h"
 #include "programs/tex_check.h"
+#include "picture/proof_picture.h"
 #include "protocol/protocol.h"
+#include "protocol/solution_text.h"
 #include "support/run_error.h"
 #include "web/run_starter.h"
 #include "web/web_options.h"
@@ -59,13 +62,19 @@ Kalotrax::WebOptions FitDescriptors(Kalotrax::WebOptions options) {
   return options;
 }
 
-// The runs' preamble format, made before the run starter and any thread
-// start (both take the environment that names it); without it the runs
-// compile with the stock format.
+// The runs' preamble formats, made before the run starter and any thread
+// start (both take the environment that names it): the protocol's, and the
+// worked solution's that the page asks for, with the picture's line where
+// TeX has TikZ, as the runs write it. Without them the runs compile with the
+// stock format.
 std::optional<Kalotrax::RunFormats> MakeFormats() {
+  namespace Protocol = Kalotrax::Protocol;
+  const std::string_view picture = Kalotrax::TikzInstalled() ? Kalotrax::TikzPreambleLine : std::string_view();
   try {
     return std::optional<Kalotrax::RunFormats>(
-        std::in_place, std::vector<std::string>{Kalotrax::PreambleText(Kalotrax::Protocol::Preamble)},
+        std::in_place,
+        std::vector<std::string>{Kalotrax::PreambleText(Protocol::DocumentPreamble(false)),
+                                 Kalotrax::PreambleText(Protocol::DocumentPreamble(true, picture))},
         QFile::encodeName(Kalotrax::FindPdflatex()).toStdString());
   } catch (const Kalotrax::RunError&) {
     return std::nullopt;

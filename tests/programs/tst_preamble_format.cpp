@@ -90,6 +90,8 @@ class TestPreambleFormat : public QObject {
     QTest::newRow("one set") << QStringList{} << QByteArray("{x1, -x2}, {x2}\n");
     QTest::newRow("three sets, umlauts") << QStringList{}
                                          << QByteArray("{x1}, {-x1}\n{x1, x2}, {-x2}\n{x3, -x4}, {x4}, {-x3}\n");
+    QTest::newRow("worked solution") << QStringList{QStringLiteral("--loesungsweg")}
+                                     << QByteArray("{x1, -x2}, {x2, x3}, {-x1}, {-x3}\n");
     QTest::newRow("formula") << QStringList{QStringLiteral("--formel")}
                              << QByteArray("(x1 -> x2) & (x2 <-> x3) & -(x1 | -x3)\n");
   }

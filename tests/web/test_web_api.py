@@ -174,27 +174,46 @@ class WithoutPdflatex(unittest.TestCase):
 
 class PreambleFormat(unittest.TestCase):
     def test_runs_typeset_with_the_servers_format(self):
-        """The server makes the format in a folder of its own at start; a run's pdflatex is given it."""
+        """The server makes the formats in a folder of its own at start, the protocol's and the worked
+        solution's; a run's pdflatex is given the one of its document."""
         with Server("--timeout", "60") as server:
             formats = list(pathlib.Path(server.tmp.name).glob("kalotrax-formats-*"))
             self.assertEqual(len(formats), 1)
-            self.assertEqual(len(list(formats[0].glob("*.fmt"))), 1)
-            answers = []
+            self.assertEqual(len(list(formats[0].glob("*.fmt"))), 2)
             # About 3 MB of document: pdflatex works long enough to be seen.
             some = "\n".join(HEAVY.splitlines()[:10]) + "\n"
-            heavy = threading.Thread(target=lambda: answers.append(server.run(some, timeout=60)))
-            heavy.start()
-            arguments, deadline = [], time.monotonic() + 60
-            while not arguments and time.monotonic() < deadline:
-                arguments = pdflatex_arguments(server.tmp.name)
-                time.sleep(0.05)
-            heavy.join()
-            fmt = [a for a in arguments if a.startswith("-fmt=")]
-            self.assertEqual(len(fmt), 1, arguments)
-            self.assertEqual(pathlib.Path(fmt[0][5:]).parent, formats[0])
+            answers = []
+            fmt = self.format_given(server.tmp.name, lambda: answers.append(server.run(some, timeout=60)))
+            self.assertEqual(pathlib.Path(fmt).parent, formats[0])
             status, _, answer = answers[0]
             self.assertEqual((status, answer["error"]), (200, None))
             self.assertTrue(server.request("GET", answer["pdf"])[2].startswith(b"%PDF"))
+
+            # The worked solution's document, run as the server runs it, with its folder named.
+            with tempfile.TemporaryDirectory(dir=server.tmp.name) as folder:
+                source = pathlib.Path(folder) / "input.txt"
+                source.write_text(some)
+                env = dict(os.environ, KALOTRAX_TEX_FORMATS=str(formats[0]), TMPDIR=folder)
+                done = []
+                fmt = self.format_given(folder, lambda: done.append(subprocess.run(
+                    [CLI, "--loesungsweg", "--pdf", "-o", "doc", str(source)], cwd=folder, env=env,
+                    capture_output=True, timeout=120)))
+                self.assertEqual(done[0].returncode, 0, done[0].stderr)
+                self.assertEqual(pathlib.Path(fmt).parent, formats[0])
+                self.assertTrue((pathlib.Path(folder) / "DOC.PDF").read_bytes().startswith(b"%PDF"))
+
+    def format_given(self, folder, run):
+        """The format given to the pdflatex that `run` starts below `folder`."""
+        runner = threading.Thread(target=run)
+        runner.start()
+        arguments, deadline = [], time.monotonic() + 60
+        while not arguments and time.monotonic() < deadline:
+            arguments = pdflatex_arguments(folder)
+            time.sleep(0.05)
+        runner.join()
+        fmt = [a for a in arguments if a.startswith("-fmt=")]
+        self.assertEqual(len(fmt), 1, arguments)
+        return fmt[0][5:]
 
 
 def pdflatex_arguments(folder):
