@@ -4,6 +4,10 @@
 
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/input_check.h"
 #include "engine/input_line.h"
 #include "support/limits.h"
@@ -14,11 +18,32 @@ namespace {
 // The reader stops at the clause after MaxCount; the cut leaves two more
 // behind it, so that it reads that one with room ahead, as in the whole line.
 constexpr int CutAfter = MaxCount + 3;
-// A plain clause text has four bytes at least ("{x1}"): a shorter line is
-// never cut, and is never scanned.
-constexpr std::size_t ScanFrom = std::size_t{4} * CutAfter;
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The "{" of `bytes`, 16 at a time: every plain clause text has one, so a
+// line is scanned only from the point where it could be cut; one at a time,
+// the scan of every line of more than a few thousand clauses took longer
+// than reading it.
+std::size_t CountBraces(std::string_view bytes) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i brace = _mm_set1_epi8('{');
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 16 <= bytes.size()) {
+    // Counted in each byte's lane, at most 255 times, then summed.
+    __m128i lanes = zero;
+    for (int k = 0; k < 255 && i + 16 <= bytes.size(); ++k, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, brace));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+  }
+#endif
+  for (; i < bytes.size(); ++i) count += bytes[i] == '{' ? 1 : 0;
+  return count;
+}
 
 }  // namespace
 
@@ -28,15 +53,17 @@ void LongLineCut::Start() {
   apart_ = Apart::None;
   number_ = 0;
   clauses_ = 0;
+  braces_ = 0;
   rest_ = {};
 }
 
 std::size_t LongLineCut::Take(std::string_view held, std::string_view piece) {
   switch (state_) {
     case State::Short:
-      if (held.size() + piece.size() < ScanFrom) return piece.size();
+      braces_ += CountBraces(piece);
+      if (braces_ < static_cast<std::size_t>(CutAfter)) return piece.size();
       state_ = State::Scanning;
-      ScanHeld(held);  // shorter than ScanFrom: never far enough for the cut
+      ScanHeld(held);  // with fewer braces than the cut needs, never as far as the cut
       [[fallthrough]];
     case State::Scanning: {
       const std::size_t cut = state_ == State::Scanning ? ScanHeld(piece) : piece.size();

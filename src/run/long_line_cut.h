@@ -48,6 +48,7 @@ class LongLineCut {
   Apart apart_ = Apart::None;
   unsigned number_ = 0;  // of the literal being read
   int clauses_ = 0;      // clause texts read in the plain form
+  std::size_t braces_ = 0;  // "{" seen while the line is too short to be cut
   std::vector<std::string> rest_;
 };
 
