@@ -58,9 +58,12 @@ return split;
 """
 
 # An unsatisfiable set whose first resolution makes a tautology, a satisfiable one with a pure
-# literal, a resolution and a free variable, and a set whose resolution makes many resolvents.
+# literal, a resolution and a free variable, a set whose resolution makes many resolvents, and
+# four pigeons in three holes, whose proof is too long to be drawn.
+PIGEONS = ", ".join(["{x%d, x%d, x%d}" % (3 * p + 1, 3 * p + 2, 3 * p + 3) for p in range(4)] +
+                    ["{-x%d, -x%d}" % (3 * a + h, 3 * b + h) for h in range(1, 4) for a in range(4) for b in range(a + 1, 4)])
 WORKED = ("{x1, x2}, {-x1, -x2}, {x1, -x2}, {-x1, x2}\n{x1, -x2}, {-x1, x3}, {x2}, {x4, -x4}\n"
-          "{x1, x2}, {x1, x3}, {x1, x4}, {-x1, x5}, {-x1, x6}, {-x1, x7}")
+          "{x1, x2}, {x1, x3}, {x1, x4}, {-x1, x5}, {-x1, x6}, {-x1, x7}\n" + PIGEONS)
 
 # Per line of the proof in the first card: its number, the TeX of its clause, its origin in
 # words with its formula between dollars.
@@ -601,7 +604,7 @@ class PageTests:
         self.wait_done()
         # The same run through the API gives the values the page shows.
         _, _, answer = self.server.run(WORKED, "?pdf=0&loesungsweg=1")
-        unsatisfiable, satisfiable, many = answer["sets"]
+        unsatisfiable, satisfiable, many, pigeons = answer["sets"]
         WebDriverWait(self.driver, 30).until(lambda d: len(d.find_elements(By.CSS_SELECTOR, "details.schritte[open]")) == 3)
         cards = self.cards()
 
@@ -646,6 +649,17 @@ class PageTests:
             self.assertIn(words[value["reason"]] % value["step"] if value["step"] else words["frei"], reason)
         self.assertEqual({r["reason"] for r in satisfiable["assignment"]}, {"rein", "resolution", "frei"})
         self.assertIn("das wurde nachgeprüft", cards[1].text)
+
+        # A proof of more than 40 lines keeps its lines and says why it has no picture.
+        self.assertGreater(pigeons["proofLength"], 40)
+        self.assertNotIn("layout", pigeons)
+        self.assertIsNone(proof_fault(pigeons["proof"], pigeons["given"]))
+        self.click(cards[3].find_element(By.CSS_SELECTOR, "details.schritte > summary"))
+        WebDriverWait(self.driver, 30).until(lambda d: cards[3].find_elements(By.CSS_SELECTOR, ".beweis"))
+        self.assertEqual(len(cards[3].find_elements(By.CSS_SELECTOR, ".beweis-zeile")), pigeons["proofLength"])
+        self.assertEqual(cards[3].find_elements(By.CSS_SELECTOR, ".beweis-bild"), [])
+        self.assertIn("Ein Bild des Beweises wird nur bis zu 40 Zeilen gezeichnet; dieser hat %d." % pigeons["proofLength"],
+                      cards[3].find_element(By.CSS_SELECTOR, ".beweis").text)
         self.assert_nothing_wider()
 
         # Without the checkbox: the steps, and none of the worked solution.
