@@ -21,8 +21,8 @@ namespace Kalotrax {
 
 class InputBytes;
 
-// A file holds at most MaxInputBytes, counted decompressed: the formula
-// becomes one clause-set line, and a typed line may hold as much.
+// A file holds at most MaxInputBytes, counted decompressed, as much as a
+// typed line may.
 // The most variables of a problem line: a clause holds literals of 16 bits.
 inline constexpr std::int64_t MaxDimacsVariables = std::numeric_limits<std::int16_t>::max();
 
