@@ -87,18 +87,8 @@ void Check(const CliOptions& options) {
   }
 }
 
-}  // namespace
-
-int DefaultThreads() {
-  return static_cast<int>(
-      std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(SetsAhead::MaxThreads)));
-}
-
-CliOptions ParseCliOptions(const QStringList& arguments) {
-  QCommandLineParser parser;
-  Describe(parser);
-  parser.addOption(HelpOption());
-  parser.addVersionOption();
+// The options of a run, in the order the help lists them.
+QList<QCommandLineOption> RunCommandLineOptions() {
   const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                   QStringLiteral("Name der Ausgabedatei (Vorgabe: AUSGABE, wird zu AUSGABE.TEX); "
                                                  "\"-\" schreibt das Dokument auf die Standardausgabe und die "
@@ -145,7 +135,22 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
                                                    "Klauselmenge den Resolutionsbeweis der leeren Klausel, nach jeder "
                                                    "erfüllbaren die erfüllende Belegung mit Begründung, am Ende eine "
                                                    "Übersicht; mit --json auch \"proof\" und \"assignment\"."));
-  QList<QCommandLineOption> own{output, pdf, dimacs, formulas, model, json, steps, solution, threads};
+  return {output, pdf, dimacs, formulas, model, json, steps, solution, threads};
+}
+
+}  // namespace
+
+int DefaultThreads() {
+  return static_cast<int>(
+      std::clamp(std::thread::hardware_concurrency(), 1U, static_cast<unsigned>(SetsAhead::MaxThreads)));
+}
+
+CliOptions ParseCliOptions(const QStringList& arguments) {
+  QCommandLineParser parser;
+  Describe(parser);
+  parser.addOption(HelpOption());
+  parser.addVersionOption();
+  QList<QCommandLineOption> own = RunCommandLineOptions();
   for (const QCommandLineOption& option : PracticeCommandLineOptions()) own << option;
   parser.addOptions(own);
   if (!parser.parse(arguments)) {
@@ -157,15 +162,15 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
   if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
 
   CliOptions options;
-  options.output = parser.value(output);
-  options.pdf = parser.isSet(pdf);
-  options.dimacs = parser.isSet(dimacs);
-  options.formulas = parser.isSet(formulas);
-  options.model = parser.isSet(model);
-  options.json = parser.isSet(json);
-  options.steps = parser.isSet(steps);
-  options.solution = parser.isSet(solution);
-  if (parser.isSet(threads)) options.threads = ThreadCount(parser.value(threads));
+  options.output = parser.value(QStringLiteral("o"));
+  options.pdf = parser.isSet(QStringLiteral("pdf"));
+  options.dimacs = parser.isSet(QStringLiteral("dimacs"));
+  options.formulas = parser.isSet(QStringLiteral("formel"));
+  options.model = parser.isSet(QStringLiteral("modell"));
+  options.json = parser.isSet(QStringLiteral("json"));
+  options.steps = parser.isSet(QStringLiteral("schritte"));
+  options.solution = parser.isSet(QStringLiteral("loesungsweg"));
+  if (parser.isSet(QStringLiteral("threads"))) options.threads = ThreadCount(parser.value(QStringLiteral("threads")));
   options.files = parser.positionalArguments();
   options.dimacsByName = !options.dimacs && !options.formulas && !options.files.isEmpty() &&
                          !parser.isSet(QStringLiteral("pruefen")) &&

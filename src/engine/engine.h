@@ -109,6 +109,9 @@ class Engine {
   const char16_t* ReadClauseText(const char16_t* c, const char16_t* end, int setNumber);
   // The same for a clause text of names.
   const char16_t* ReadNamedClauseText(const char16_t* c, const char16_t* end);
+  // Where the literals of `line` from `from` to `end` are all names: reads
+  // the clause texts from `c` on with them and returns true.
+  bool ReadRestAsNames(QStringView line, const char16_t*& c, const char16_t* from, const char16_t* end);
   // Adds the number read to the clause being read, unless it holds it.
   void AddLiteral(const NumberReader& number, int setNumber);
   void AddLiteral(Literal value);

@@ -483,6 +483,32 @@ bool LooksLikeDimacs(QStringView typed) {
 
 namespace {
 
+// The first character of the typed line other than a blank, 0 for none;
+// of a line still in bytes, its first byte.
+char16_t FirstTyped(const InputLine& typed) {
+  if (!typed.Typed().isNull()) {
+    const QStringView t = typed.Typed().trimmed();
+    return t.isEmpty() ? u'\0' : t.front().unicode();
+  }
+  const std::size_t at = typed.bytes.find_first_not_of(" \t");
+  return at == std::string_view::npos ? u'\0' : static_cast<char16_t>(static_cast<unsigned char>(typed.bytes[at]));
+}
+
+// The warning of a line `t` that gives an empty set: empty, or only blanks.
+std::optional<InputWarning> EmptySetWarning(const InputLine& typed, QStringView t, int set) {
+  if (t.isEmpty()) {
+    return InputWarning{WarningKind::EmptySet, set, typed.number, typed.column + 1,
+                        QStringLiteral("Zwei Leerzeilen in Folge ergeben eine leere Klauselmenge, und "
+                                       "sie ist erfüllbar; eine einzelne Leerzeile trennt nur."),
+                        QString()};
+  }
+  if (!std::all_of(t.begin(), t.end(), [](QChar c) { return IsBlank(c.unicode()); })) return std::nullopt;
+  return InputWarning{WarningKind::EmptySet, set, typed.number, typed.column + 1,
+                      QStringLiteral("Die Zeile hat nur Leerzeichen und ergibt eine leere "
+                                     "Klauselmenge, und sie ist erfüllbar."),
+                      VisibleText(t, 2 * ExcerptSide)};
+}
+
 // How a line is read.
 struct PartsRead {
   bool whole = false;  // all its clause texts, not those of the ranges
@@ -497,15 +523,7 @@ void CheckParts(const InputLine& typed, QStringView line, int set, std::span<con
   std::vector<InputWarning> found;
   std::int64_t more = 0;
   // A line that begins with a brace is no DIMACS: it need not be decoded to be told.
-  const auto first = [&typed]() -> char16_t {
-    if (!typed.Typed().isNull()) {
-      const QStringView t = typed.Typed().trimmed();
-      return t.isEmpty() ? u'\0' : t.front().unicode();
-    }
-    const std::size_t at = typed.bytes.find_first_not_of(" \t");
-    return at == std::string_view::npos ? u'\0' : static_cast<char16_t>(static_cast<unsigned char>(typed.bytes[at]));
-  }();
-  if (first != u'{' && LooksLikeDimacs(text.Text())) {
+  if (FirstTyped(typed) != u'{' && LooksLikeDimacs(text.Text())) {
     const QStringView t = text.Text();
     const qsizetype at = t.indexOf(t.trimmed().front());
     found.push_back(InputWarning{WarningKind::Dimacs, set, typed.number, typed.column + at + 1,
@@ -532,19 +550,7 @@ void CheckParts(const InputLine& typed, QStringView line, int set, std::span<con
     }
     if (check.Misaligned()) return;  // not the line read: nothing can be said of its columns
     if ((clauses < 0 ? check.Clauses() : clauses) == 0 && found.empty()) {
-      const QStringView t = text.Text();
-      const bool blanks = std::all_of(t.begin(), t.end(), [](QChar c) { return IsBlank(c.unicode()); });
-      if (t.isEmpty()) {
-        found.push_back(InputWarning{WarningKind::EmptySet, set, typed.number, typed.column + 1,
-                                     QStringLiteral("Zwei Leerzeilen in Folge ergeben eine leere Klauselmenge, und "
-                                                    "sie ist erfüllbar; eine einzelne Leerzeile trennt nur."),
-                                     QString()});
-      } else if (blanks) {
-        found.push_back(InputWarning{WarningKind::EmptySet, set, typed.number, typed.column + 1,
-                                     QStringLiteral("Die Zeile hat nur Leerzeichen und ergibt eine leere "
-                                                    "Klauselmenge, und sie ist erfüllbar."),
-                                     VisibleText(t, 2 * ExcerptSide)});
-      }
+      if (auto empty = EmptySetWarning(typed, text.Text(), set)) found.push_back(std::move(*empty));
     }
     const QStringView t = text.Text();
     if (const qsizetype at = FormulaSign(t); at >= 0) {

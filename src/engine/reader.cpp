@@ -162,6 +162,17 @@ void Engine::BeginSet() {
   general_.clear();
 }
 
+bool Engine::ReadRestAsNames(QStringView line, const char16_t*& c, const char16_t* from, const char16_t* end) {
+  const auto* const begin = reinterpret_cast<const char16_t*>(line.data());
+  LineNames names = NamesOfLine(line, from - begin, end - begin);
+  if (!names.names) return false;
+  UseNames(std::make_shared<const VariableNames>(std::move(names.table)));
+  general_.push_back({c - begin, line.size()});
+  while (c != end) c = ReadNamedClauseText(c, end);
+  general_.back().to = c - begin;
+  return true;
+}
+
 StepResult Engine::ReadClauseSet(QStringView line, int setNumber, const InputLine* typed) {
   BeginSet();
   const auto* const begin = reinterpret_cast<const char16_t*>(line.data());
@@ -178,14 +189,7 @@ StepResult Engine::ReadClauseSet(QStringView line, int setNumber, const InputLin
       if (c == end) break;
       if (!namesLooked) {
         namesLooked = true;
-        LineNames names = NamesOfLine(line, from - begin, end - begin);
-        if (names.names) {
-          UseNames(std::make_shared<const VariableNames>(std::move(names.table)));
-          general_.push_back({c - begin, line.size()});
-          while (c != end) c = ReadNamedClauseText(c, end);
-          general_.back().to = c - begin;
-          break;
-        }
+        if (ReadRestAsNames(line, c, from, end)) break;
       }
       // Noted first: a limit may stop the reading inside; the check reads on from there.
       if (general_.empty() || general_.back().to != c - begin) general_.push_back({c - begin, line.size()});

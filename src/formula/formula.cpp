@@ -352,26 +352,36 @@ class Parser {
           length_ = 3;
           return Token::Equivalent;
         }
-        if (next == u'=') {
-          throw NotAnOperator(QStringLiteral("<=>"), Equivalence);
-        }
-        throw Error(QStringLiteral("„<“ steht nur in „<->“, der Äquivalenz."));
-      case u'=':
-        throw NotAnOperator(next == u'>' ? QStringLiteral("=>") : QStringLiteral("="), Implication);
+        break;
       case u'&':
-        if (next == u'&') {
-          throw NotAnOperator(QStringLiteral("&&"), QStringLiteral("Konjunktion wird mit einem & oder ∧"));
-        }
-        return Token::And;
+        if (next != u'&') return Token::And;
+        break;
       case u'|':
         if (next == u'=') {
           length_ = 2;
           return Token::Entails;
         }
-        if (next == u'|') {
-          throw NotAnOperator(QStringLiteral("||"), QStringLiteral("Disjunktion wird mit einem | oder ∨"));
-        }
-        return Token::Or;
+        if (next != u'|') return Token::Or;
+        break;
+      default:
+        break;
+    }
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) return ScanName();
+    RefuseSign(c, next);
+  }
+
+  // The error of the sign `c`, followed by `next`, that begins no token.
+  [[noreturn]] void RefuseSign(char16_t c, char16_t next) {
+    switch (c) {
+      case u'<':
+        if (next == u'=') throw NotAnOperator(QStringLiteral("<=>"), Equivalence);
+        throw Error(QStringLiteral("„<“ steht nur in „<->“, der Äquivalenz."));
+      case u'=':
+        throw NotAnOperator(next == u'>' ? QStringLiteral("=>") : QStringLiteral("="), Implication);
+      case u'&':
+        throw NotAnOperator(QStringLiteral("&&"), QStringLiteral("Konjunktion wird mit einem & oder ∧"));
+      case u'|':
+        throw NotAnOperator(QStringLiteral("||"), QStringLiteral("Disjunktion wird mit einem | oder ∨"));
       case u'\u21D2':
         throw NotAnOperator(QStringLiteral("⇒"), Implication);
       case u'\u21D4':
@@ -387,7 +397,6 @@ class Parser {
     if (c >= u'0' && c <= u'9') {
       throw Error(QStringLiteral("Eine Zahl allein ist keine Variable: Variablen werden mit x geschrieben, etwa x1."));
     }
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) return ScanName();
     char32_t code = c;
     if (QChar::isHighSurrogate(c) && QChar::isLowSurrogate(next)) code = QChar::surrogateToUcs4(c, next);
     throw Error(QStringLiteral("Das Zeichen %1 gehört nicht zur Schreibweise der Formeln.").arg(Quoted(code)));

@@ -44,19 +44,24 @@ std::string StopSentence(const ConversionStop& stop) {
   return Protocol::ConversionStopSentence(subject, count, MaxFormulaLiterals, "Literale");
 }
 
+// The formula `line` of the set `set`, which was read whole and checked
+// before the run began.
+ReadFormula CheckedFormula(QStringView line, int set) {
+  try {
+    return CheckFormula(line, MaxFormulaLiterals);
+  } catch (const FormulaSyntaxError& error) {
+    throw RunError(ErrorKind::Internal, InvalidArgument,
+                   QStringLiteral("Interner Fehler: die Formel %1 ist nicht lesbar (Spalte %2: %3)")
+                       .arg(set)
+                       .arg(error.column())
+                       .arg(error.message()));
+  }
+}
+
 }  // namespace
 
 FormulaSet::FormulaSet(Engine& engine, QStringView line, int set) : engine_(engine), set_(set) {
-  ReadFormula read;
-  try {
-    read = CheckFormula(line, MaxFormulaLiterals);
-  } catch (const FormulaSyntaxError& error) {
-    // The input is read whole and checked before the run begins.
-    throw RunError(ErrorKind::Internal, InvalidArgument, QStringLiteral("Interner Fehler: die Formel %1 ist nicht lesbar (Spalte %2: %3)")
-                                        .arg(set)
-                                        .arg(error.column())
-                                        .arg(error.message()));
-  }
+  ReadFormula read = CheckedFormula(line, set);
   if (engine.Recorded().steps) steps_ = std::make_shared<ConversionSteps>(ConversionSteps{read.question, {}});
   Document& document = engine.Output();
   int number = 0;

@@ -120,6 +120,21 @@ inline char* PutLiterals(char* p, const Literal* l, std::size_t count, const Tab
   return p - Separator;  // "}" only
 }
 
+// PutLiterals with a paragraph break wherever `counter`, the literals since
+// the last break, passes the limit within a clause.
+char* PutBrokenLiterals(char* p, const Literal* l, std::size_t count, const Table& texts, int& counter) {
+  for (const Literal* const lastLiteral = l + count - 1; l != lastLiteral; ++l) {
+    p = PutLiteral(p, *l, texts);
+    if (++counter > LiteralsBeforeBreakInClause) {
+      std::memcpy(p, ParBreak.data(), ParBreak.size());
+      p += ParBreak.size();
+      counter = 0;
+    }
+  }
+  ++counter;  // judged at the separator, never inside the clause
+  return PutLiteral(p, *l, texts) - Separator;  // "}" only
+}
+
 }  // namespace
 
 NamedLiterals::NamedLiterals(const VariableNames& names) : table_(std::make_unique<Table>(NumberedTexts())) {
@@ -172,16 +187,7 @@ void ClauseSetText(const ClauseList& clauses, Document& document, std::string_vi
       p = PutLiterals(p, literals.data(), count, texts);
       counter += static_cast<int>(count);
     } else if (count != 0) {
-      const Literal* l = literals.data();
-      for (const Literal* const lastLiteral = l + count - 1; l != lastLiteral; ++l) {
-        p = PutLiteral(p, *l, texts);
-        if (++counter > LiteralsBeforeBreakInClause) {
-          put(ParBreak);
-          counter = 0;
-        }
-      }
-      p = PutLiteral(p, *l, texts) - Separator;  // "}" only
-      ++counter;  // judged at the separator, never inside the clause
+      p = PutBrokenLiterals(p, literals.data(), count, texts, counter);
     }
     if (clause + 1 == end) {
       put("\\}");
