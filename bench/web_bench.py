@@ -18,6 +18,7 @@ and LimitNOFILE must cover.
 import concurrent.futures
 import contextlib
 import http.client
+import json
 import os
 import pathlib
 import random

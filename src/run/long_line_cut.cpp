@@ -18,6 +18,10 @@ namespace {
 // The reader stops at the clause after MaxCount; the cut leaves two more
 // behind it, so that it reads that one with room ahead, as in the whole line.
 constexpr int CutAfter = MaxCount + 3;
+// A plain clause text has four bytes at least ("{x1}"): a shorter line is
+// never cut, and its braces are not counted.
+constexpr std::size_t ShortestCut = std::size_t{4} * CutAfter;
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The "{" of `bytes`, 16 at a time: every plain clause text has one, so a
@@ -60,6 +64,11 @@ void LongLineCut::Start() {
 std::size_t LongLineCut::Take(std::string_view held, std::string_view piece) {
   switch (state_) {
     case State::Short:
+      if (held.size() + piece.size() < ShortestCut) return piece.size();
+      state_ = State::Counting;
+      braces_ = CountBraces(held);
+      [[fallthrough]];
+    case State::Counting:
       braces_ += CountBraces(piece);
       if (braces_ < static_cast<std::size_t>(CutAfter)) return piece.size();
       state_ = State::Scanning;

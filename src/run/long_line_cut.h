@@ -34,9 +34,9 @@ class LongLineCut {
   // finds: on the bytes after the cut, a block at a time.
   void FollowRest(std::string_view bytes);
 
-  // Too short to be cut; scanned; cut, and the rest not needed, or needed
-  // after all (digits apart in it); held whole.
-  enum class State { Short, Scanning, Cut, CutNeeded, Whole };
+  // Too short to be cut; its braces counted; scanned; cut, and the rest not
+  // needed, or needed after all (digits apart in it); held whole.
+  enum class State { Short, Counting, Scanning, Cut, CutNeeded, Whole };
   // Where the plain form stands: before a clause text (a blank may come, or
   // was taken), after its "}", in a literal.
   enum class Plainly { Open, OpenBlank, Closed, Piece, PieceBlank, Sign, Letter, Digit, Digits };
@@ -48,7 +48,7 @@ class LongLineCut {
   Apart apart_ = Apart::None;
   unsigned number_ = 0;  // of the literal being read
   int clauses_ = 0;      // clause texts read in the plain form
-  std::size_t braces_ = 0;  // "{" seen while the line is too short to be cut
+  std::size_t braces_ = 0;  // "{" counted, while too few for the cut
   std::vector<std::string> rest_;
 };
 
