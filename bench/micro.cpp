@@ -61,7 +61,7 @@ BENCHMARK(BM_ClauseSetText)->Arg(1000)->Arg(10000)->Arg(32000);
 void RunWorkload(benchmark::State& state, const Workload& w) {
   for (auto _ : state) {
     NullWindow window(w.text);
-    Kalotrax::RunDriver driver(window);
+    Kalotrax::RunDriver driver(window, window, Kalotrax::CliSettings());
     driver.Command1Click();
     benchmark::DoNotOptimize(window.Results().size());
   }

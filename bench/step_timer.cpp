@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   TimedWindow window(Kalotrax::ClauseTextFromBytes(in.readAll()), QString::fromLocal8Bit(argv[2]));
-  Kalotrax::RunDriver driver(window);
+  Kalotrax::RunDriver driver(window, window, Kalotrax::CliSettings());
   window.Start();
   driver.Command1Click();
   if (!window.Errors().empty()) {

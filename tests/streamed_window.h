@@ -33,12 +33,25 @@ class Streamed : public Base {
  public:
   Streamed(int fd, const QString& text2, bool ahead = false)
       : Base(QString(), text2), lines_(fd, QStringLiteral("Standardeingabe"), true, [] { return true; }), ahead_(ahead) {}
-  Kalotrax::LineSource* Lines() override { return &lines_; }
-  int Threads() const override { return ahead_ ? 4 : 1; }
+  // `settings` with the lines read from the descriptor and, with `ahead`, four threads.
+  Kalotrax::RunSettings Settings(Kalotrax::RunSettings settings = Kalotrax::CliSettings()) {
+    settings.lines = &lines_;
+    settings.threads = ahead_ ? 4 : 1;
+    return settings;
+  }
 
  private:
   Kalotrax::StreamLines lines_;
   bool ahead_;
 };
+
+// The command line's settings for formulas read from `lines`, with models.
+inline Kalotrax::RunSettings FormulaSettings(Kalotrax::LineSource& lines) {
+  Kalotrax::RunSettings settings = Kalotrax::CliSettings();
+  settings.lines = &lines;
+  settings.formulas = true;
+  settings.models = true;
+  return settings;
+}
 
 }  // namespace TestUtil

@@ -47,7 +47,7 @@ struct Run {
   explicit Run(const QString& text1, const QString& name = QStringLiteral("ausgabe"))
       : window(text1, QString()) {
     window.SetText2(dir.filePath(name));
-    Kalotrax::RunDriver driver(window);
+    Kalotrax::RunDriver driver(window, window, Kalotrax::CliSettings());
     driver.Command1Click();
     document = ReadAll(window.Text2());
   }

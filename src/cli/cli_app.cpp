@@ -210,8 +210,13 @@ JsonWarning DimacsJsonWarning(const DimacsWarning& w) {
 // results.
 class ReportingWindow : public CliWindow {
  public:
-  ReportingWindow(QString text1, QString text2, int reportFd, QString reportName, bool json)
-      : CliWindow(std::move(text1), std::move(text2)), reportFd_(reportFd), reportName_(std::move(reportName)), json_(json) {}
+  // `json`: each set's object, with the set as read; `models`: with its model.
+  ReportingWindow(QString text1, QString text2, int reportFd, QString reportName, bool json, bool models)
+      : CliWindow(std::move(text1), std::move(text2)),
+        reportFd_(reportFd),
+        reportName_(std::move(reportName)),
+        json_(json),
+        models_(models) {}
   ReportingWindow(const ReportingWindow&) = delete;
   ReportingWindow& operator=(const ReportingWindow&) = delete;
 
@@ -251,13 +256,13 @@ class ReportingWindow : public CliWindow {
     const auto index = static_cast<std::size_t>(set - 1);
     const DimacsSet* dimacs = index < dimacs_.size() ? &dimacs_[index] : nullptr;
     SetOutcome completed;
-    if (dimacs != nullptr && given.verdict == Verdict::Satisfiable && WantsModels()) {
+    if (dimacs != nullptr && given.verdict == Verdict::Satisfiable && models_) {
       completed = given;
       completed.model = AllVariables(given.model, dimacs->variables);
     }
     const SetOutcome& outcome = completed.model.empty() ? given : completed;
     if (json_) {
-      Append(SetJsonLine(set, outcome, WantsModels(), WantsSetsAsRead(),
+      Append(SetJsonLine(set, outcome, models_, json_,
                          dimacs != nullptr ? dimacs->warnings : std::vector<JsonWarning>(), jsonDetails_));
     } else {
       if (!outcome.warnings.empty()) PrintWarnings(set, outcome);
@@ -282,7 +287,7 @@ class ReportingWindow : public CliWindow {
       *p++ = ' ';
       p = std::copy(shown.begin(), shown.end(), p);
       // The worked solution makes a model too; it is shown when asked for.
-      if (WantsModels() && !outcome.model.empty()) {
+      if (models_ && !outcome.model.empty()) {
         lines_.resize(static_cast<std::size_t>(p - lines_.data()));
         AppendModel(outcome.model, outcome.names);
       } else {
@@ -324,16 +329,13 @@ class ReportingWindow : public CliWindow {
   }
   // The formulas of --formel, checked, instead of a stream.
   void ReadFormulas(QStringList formulas) { formulas_.emplace(std::move(formulas)); }
-  LineSource* Lines() override {
+  // The lines taken, null for Text1.
+  LineSource* Lines() {
     if (formulas_) return &*formulas_;
     if (dimacsSets_) return &*dimacsSets_;
     return stream_ ? &*stream_ : nullptr;
   }
-  bool ReadsFormulas() const override { return formulas_.has_value(); }
-  // Its event pump only ends a stalled set, and the end signal is a flag.
-  // Formulas are made in turn: there are few, and each converts first.
-  int Threads() const override { return formulas_ ? 1 : threads_; }
-  void SetThreads(int threads) { threads_ = threads; }
+  bool ReadsFormulas() const { return formulas_.has_value(); }
 
   // An end signal is a quit: the run stops at the driver's next test.
   bool Ended() const override {
@@ -380,6 +382,7 @@ class ReportingWindow : public CliWindow {
   int reportError_ = 0;
   bool reportClosed_ = false;
   bool json_;
+  bool models_;
   std::string lines_;
   std::string verdicts_[4];  // each verdict's text, made once
   std::optional<StreamLines> stream_;
@@ -397,7 +400,6 @@ class ReportingWindow : public CliWindow {
   bool documentOpened_ = false;
   bool documentCut_ = false;
   int lastSet_ = 0;  // the last set reported, 0 before the first
-  int threads_ = 1;
 };
 
 // How the run ended, for its one report.
@@ -533,17 +535,23 @@ RunEnd RunAll(const CliOptions& options, const ClosedStreams& closed, ReportingW
   // best started while the program has a single thread.
   const bool tikz = options.solution && TikzInstalled();
   if (std::optional<RunEnd> early = TakeInput(options, closed, window)) return *early;
-  window.SetWantsModels(options.model);
-  window.SetThreads(options.threads);
+  RunSettings settings = CliSettings();
+  settings.lines = window.Lines();
+  settings.formulas = window.ReadsFormulas();
+  settings.models = options.model;
+  // Its event pump does nothing, and the end signal is a flag. Formulas are
+  // made in turn: there are few, and each converts first.
+  settings.threads = settings.formulas ? 1 : options.threads;
   // The sets of DIMACS files are values, not typed: nothing to check. A
   // formula's clause set is made too, and never handed to the check.
-  window.SetChecksInput(!options.dimacs);
-  window.SetWantsSetsAsRead(options.json);
+  settings.checksInput = !options.dimacs;
+  settings.setsAsRead = options.json;
+  settings.recording = Recording{options.steps, options.solution, tikz};
+  if (options.ToStandardOutput()) settings.protocolDescriptor = STDOUT_FILENO;
   window.SetJsonDetails({options.steps, options.solution});
-  if (options.ToStandardOutput()) window.SetProtocolDescriptor(STDOUT_FILENO);
   // The document stays locked until its PDF is written.
   const KeptLocks kept;
-  RunDriver driver(window, Recording{options.steps, options.solution, tikz});
+  RunDriver driver(window, window, settings);
   driver.Command1Click();
   const QString document = options.ToStandardOutput() ? QStringLiteral("-") : window.Text2();
   if (window.EndedBy() != 0) {
@@ -602,7 +610,7 @@ int Run(int argc, char** argv, const ClosedStreams& closed) {
   PrepareEndsWhileOpening(report, options.json);
   ReportingWindow window(QString(), options.output, report,
                          options.ToStandardOutput() ? QStringLiteral("Standardfehlerausgabe") : StandardOutput,
-                         options.json);
+                         options.json, options.model);
   if (options.ToStandardOutput() ? closed.error : closed.output) window.ReportToClosed();
   return Report(options, window, RunAll(options, closed, window));
 }

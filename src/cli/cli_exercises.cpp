@@ -49,7 +49,9 @@ void WriteSolution(const QString& name, const std::vector<Exercise>& exercises) 
   QStringList lines;
   for (const Exercise& e : exercises) lines << e.line;
   CliWindow window(lines.join(QStringLiteral("\r\n")), name);
-  RunDriver(window, Recording{false, true, TikzInstalled()}).Command1Click();  // the worked solution, with its pictures
+  RunSettings settings = CliSettings();
+  settings.recording = Recording{false, true, TikzInstalled()};  // the worked solution, with its pictures
+  RunDriver(window, window, settings).Command1Click();
   if (!window.Errors().empty()) throw RunError(window.FirstErrorKind(), FileNotFound, window.Errors().front());
 }
 

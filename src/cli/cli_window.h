@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "run/run_settings.h"
+#include "run/run_sink.h"
 #include "window/value_window.h"
 
 namespace Kalotrax {
@@ -19,7 +21,9 @@ struct SetResult : SetOutcome {
   bool operator==(const SetResult&) const = default;
 };
 
-class CliWindow : public ValueWindow {
+// The window of plain values and the sink that keeps the run's results and
+// errors (the exercises' sheets, the tests).
+class CliWindow : public ValueWindow, public RunSink {
  public:
   CliWindow(QString text1, QString text2) : ValueWindow(std::move(text1), std::move(text2)) {}
 
@@ -28,15 +32,6 @@ class CliWindow : public ValueWindow {
     if (errors_.empty()) errorKind_ = error.kind();
     errors_.push_back(error.message());
   }
-  int ProtocolDescriptor() const override { return protocolFd_; }
-  void SetProtocolDescriptor(int fd) { protocolFd_ = fd; }
-  bool WantsModels() const override { return wantsModels_; }
-  void SetWantsModels(bool on) { wantsModels_ = on; }
-  bool WantsSetsAsRead() const override { return wantsSetsAsRead_; }
-  void SetWantsSetsAsRead(bool on) { wantsSetsAsRead_ = on; }
-  bool ChecksInput() const override { return checksInput_; }
-  bool ReadsNames() const override { return true; }
-  void SetChecksInput(bool on) { checksInput_ = on; }
 
   const std::vector<SetResult>& Results() const { return results_; }
   const std::vector<QString>& Errors() const { return errors_; }
@@ -47,11 +42,14 @@ class CliWindow : public ValueWindow {
   std::vector<SetResult> results_;
   std::vector<QString> errors_;
   ErrorKind errorKind_ = ErrorKind::Internal;
-  int protocolFd_ = -1;
-  bool wantsModels_ = false;
-  bool wantsSetsAsRead_ = false;
-  bool checksInput_ = true;
 };
+
+// The settings of the command line's runs: lines of names are read with them.
+inline RunSettings CliSettings() {
+  RunSettings settings;
+  settings.names = true;
+  return settings;
+}
 
 // The verdict's word, "abgebrochen (...)" with the reason
 QString VerdictText(const SetOutcome& outcome);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "model/clause_values.h"
-#include "window/line_source.h"
+#include "run/line_source.h"
 
 namespace Kalotrax {
 

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "window/line_source.h"
+#include "run/line_source.h"
 #include "support/run_error.h"
 
 namespace Kalotrax {

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "window/line_source.h"
+#include "run/line_source.h"
 
 namespace Kalotrax {
 

@@ -161,8 +161,8 @@ bool NamesNoFile(const QString& name) {
 
 QString OutOfMemoryMessage() { return QStringLiteral("Nicht genügend Arbeitsspeicher für diesen Lauf."); }
 
-RunDriver::RunDriver(Window& window, const Recording& recording)
-    : window_(window), recording_(recording), state_(window) {}
+RunDriver::RunDriver(Window& window, RunSink& sink, const RunSettings& settings)
+    : window_(window), sink_(sink), settings_(settings), state_(window) {}
 
 void RunDriver::Command1Click() {
   switch (state_.Command1Click()) {
@@ -189,25 +189,25 @@ void RunDriver::Run() {
   }
   // An error ends the run, not the program: the document keeps what was
   // written, and the window is idle again.
-  if (!CloseAllFilesQuietly()) window_.DocumentCut();
+  if (!CloseAllFilesQuietly()) sink_.DocumentCut();
   state_.EndRun();
-  window_.ReportError(*failure);
+  sink_.ReportError(*failure);
 }
 
 namespace {
 
 // One clause set made on the driver's thread, then reported; false when the
 // program was ended inside the event pump.
-bool RunSetInTurn(Engine& engine, Window& window, RunState& state, QStringView line, const InputLine& input,
-                  bool check, int set, bool several) {
-  if (!RunClauseSet(engine, window, state, line, input, check, set, several)) return false;
+bool RunSetInTurn(Engine& engine, const SetRun& run, RunSink& sink, QStringView line, const InputLine& input, int set,
+                  bool several) {
+  if (!RunClauseSet(engine, run, line, input, set, several)) return false;
   const SetOutcome& outcome = engine.Outcome();
   if (!Decided(outcome.verdict)) {
     // A cancelled set goes out before the run goes on; the run does not wait
     // for it, as a run may cancel or stop thousands of sets.
     engine.Output().StartFlush();
   }
-  window.SetDone(set, outcome);
+  sink.SetDone(set, outcome);
   return true;
 }
 
@@ -222,9 +222,9 @@ struct WholeText {
   std::optional<TextLines> lines;
 };
 
-// The window's lines, or those of Text1 held in `whole`.
-LineSource& LinesOf(Window& window, WholeText& whole) {
-  if (LineSource* lines = window.Lines()) return *lines;
+// The settings' lines, or those of Text1 held in `whole`.
+LineSource& LinesOf(Window& window, const RunSettings& settings, WholeText& whole) {
+  if (settings.lines != nullptr) return *settings.lines;
   whole.typed = window.Text1();
   whole.text = NormaliseClauseText(whole.typed);
   const int setCount = STD::CountOf(whole.text, STD::NewLine()) - 1;
@@ -240,10 +240,11 @@ LineSource& LinesOf(Window& window, WholeText& whole) {
 // An output name as typed without a file part: empty, or ending in "/".
 bool NamesOnlyFolder(const QString& typed) { return typed.isEmpty() || typed.endsWith(QLatin1Char('/')); }
 
-// File number 1 opened on the output name (or the window's descriptor), its
+// File number 1 opened on the output name (or the settings' descriptor), its
 // preamble written: with the worked solution, the lines its parts need.
-Document& OpenDocument(Window& window, const Recording& recording) {
-  if (window.ProtocolDescriptor() < 0 && NamesOnlyFolder(window.Text2())) {
+Document& OpenDocument(Window& window, const RunSettings& settings) {
+  const Recording& recording = settings.recording;
+  if (settings.protocolDescriptor < 0 && NamesOnlyFolder(window.Text2())) {
     throw RunError(ErrorKind::OutputName, BadFileNameOrNumber,
                    window.Text2().isEmpty()
                        ? QStringLiteral("Es ist kein Ausgabename angegeben; das Dokument braucht einen Dateinamen, etwa AUSGABE.")
@@ -251,8 +252,8 @@ Document& OpenDocument(Window& window, const Recording& recording) {
                              .arg(VisibleText(window.Text2())));
   }
   window.SetText2(OutputFileName(window.Text2()));
-  if (window.ProtocolDescriptor() >= 0) {
-    AttachDescriptor(ProtocolFile, window.ProtocolDescriptor(), QStringLiteral("Standardausgabe"));
+  if (settings.protocolDescriptor >= 0) {
+    AttachDescriptor(ProtocolFile, settings.protocolDescriptor, QStringLiteral("Standardausgabe"));
   } else {
     if (NamesNoFile(window.Text2())) {
       throw RunError(ErrorKind::OutputName, BadFileNameOrNumber, QStringLiteral("Der Ausgabename \"%1\" hat vor \".TEX\" keinen Dateinamen.")
@@ -274,8 +275,7 @@ Document& OpenDocument(Window& window, const Recording& recording) {
 // second line: its part is held without them until then.
 class EarlySet {
  public:
-  EarlySet(Window& window, RunState& state, const Recording& recording, RunSummary* summary)
-      : window_(window), state_(state), recording_(recording), summary_(summary) {}
+  EarlySet(const SetRun& run, RunSink& sink, RunSummary* summary) : run_(run), sink_(sink), summary_(summary) {}
   EarlySet(const EarlySet&) = delete;
   EarlySet& operator=(const EarlySet&) = delete;
 
@@ -286,22 +286,19 @@ class EarlySet {
     if (tried_) return !ended_ && !openFailure_;
     tried_ = true;
     try {
-      document_ = &OpenDocument(window_, recording_);
+      document_ = &OpenDocument(run_.window, run_.settings);
     } catch (...) {
       openFailure_ = std::current_exception();
       return false;
     }
     try {
       Engine engine(part_);
-      engine.RecordModels(window_.WantsModels());
-      engine.RecordSetsAsRead(window_.WantsSetsAsRead());
-      engine.Record(recording_);
-      engine.ReadNames(window_.ReadsNames());
+      SetUp(engine, run_.settings);
       QString made;
       NormaliseLine(line, made);
-      ended_ = !MakeSetPart(engine, window_, state_, made, line, window_.ChecksInput(), 1);
+      ended_ = !MakeSetPart(engine, run_, made, line, 1);
       if (ended_) return false;
-      window_.SetDone(1, engine.Outcome());
+      sink_.SetDone(1, engine.Outcome());
       if (summary_ != nullptr) summary_->Add(engine.Outcome());
       made_ = true;
     } catch (...) {
@@ -328,9 +325,8 @@ class EarlySet {
   }
 
  private:
-  Window& window_;
-  RunState& state_;
-  const Recording recording_;
+  const SetRun& run_;
+  RunSink& sink_;
   RunSummary* const summary_;
   MemoryDocument part_;
   Document* document_ = nullptr;
@@ -345,17 +341,14 @@ class EarlySet {
 // small enough, to be worth them.
 class SetMaker {
  public:
-  SetMaker(Window& window, RunState& state, Engine& engine, LineSource& lines, bool several,
-           const Recording& recording, RunSummary* summary)
-      : window_(window),
-        state_(state),
+  SetMaker(const SetRun& run, RunSink& sink, Engine& engine, LineSource& lines, bool several, RunSummary* summary)
+      : run_(run),
+        sink_(sink),
         engine_(engine),
         lines_(lines),
         several_(several),
-        recording_(recording),
         summary_(summary),
-        check_(window.ChecksInput()),
-        threads_(std::clamp(window.Threads(), 1, SetsAhead::MaxThreads)),
+        threads_(std::clamp(run.settings.threads, 1, SetsAhead::MaxThreads)),
         mayGoAhead_(several && threads_ > 1),
         hook_(lines, mayGoAhead_ ? std::function<bool()>([this] { return ShowAhead(); }) : nullptr) {}
 
@@ -370,7 +363,7 @@ class SetMaker {
         if (!ahead_->Add(std::exchange(line, InputLine()), set)) return false;
       } else {
         NormaliseLine(line, made_);
-        if (!RunSetInTurn(engine_, window_, state_, made_, line, check_, set, several_)) return false;
+        if (!RunSetInTurn(engine_, run_, sink_, made_, line, set, several_)) return false;
         if (summary_ != nullptr) summary_->Add(engine_.Outcome());
       }
       try {
@@ -402,21 +395,19 @@ class SetMaker {
     if (readInTurn_ < SetsAhead::InTurnBytes) return;
     mayGoAhead_ = false;
     if (!SetsAhead::Pays(readInTurn_, engine_.Output().Size())) return;
-    ahead_.emplace(window_, engine_.Output(), threads_, several_, recording_, summary_);
+    ahead_.emplace(run_.window, sink_, engine_.Output(), run_.settings, threads_, several_, summary_);
     if (!ahead_->Started()) ahead_.reset();
   }
 
   // What is made shows before the input is waited for.
   bool ShowAhead() noexcept { return !ahead_ || ahead_->Show(); }
 
-  Window& window_;
-  RunState& state_;
+  const SetRun& run_;
+  RunSink& sink_;
   Engine& engine_;
   LineSource& lines_;
   const bool several_;
-  const Recording recording_;
   RunSummary* const summary_;  // with the worked solution
-  const bool check_;
   const int threads_;
   bool mayGoAhead_;
   std::int64_t readInTurn_ = 0;
@@ -429,7 +420,7 @@ class SetMaker {
 
 bool RunDriver::RunSets() {
   WholeText whole;
-  LineSource& lines = LinesOf(window_, whole);
+  LineSource& lines = LinesOf(window_, settings_, whole);
   // The second line is read ahead: the set headings depend on whether there
   // is more than one set. Read before the document is opened, as the whole
   // text is, an input that fails at once leaves no document behind.
@@ -437,8 +428,9 @@ bool RunDriver::RunSets() {
   InputLine second;
   const bool have = lines.Next(line);
   std::optional<RunSummary> summary;
-  if (recording_.solution) summary.emplace();
-  EarlySet early(window_, state_, recording_, summary ? &*summary : nullptr);
+  if (settings_.recording.solution) summary.emplace();
+  const SetRun run{window_, state_, settings_};
+  EarlySet early(run, sink_, summary ? &*summary : nullptr);
   bool several = false;
   if (have) {
     const BeforeWaitHook hook(lines, [&early, &line] { return early.Make(line); });
@@ -452,16 +444,13 @@ bool RunDriver::RunSets() {
   }
 
   Document* opened = early.Opened();
-  Document& document = opened != nullptr ? *opened : OpenDocument(window_, recording_);
-  window_.DocumentOpened();
+  Document& document = opened != nullptr ? *opened : OpenDocument(window_, settings_);
+  sink_.DocumentOpened();
   if (early.Made() || early.Ended()) early.WriteInto(document, several);
   if (early.Ended()) return false;
   Engine engine(document);
-  engine.RecordModels(window_.WantsModels());
-  engine.RecordSetsAsRead(window_.WantsSetsAsRead());
-  engine.Record(recording_);
-  engine.ReadNames(window_.ReadsNames());
-  SetMaker sets(window_, state_, engine, lines, several, recording_, summary ? &*summary : nullptr);
+  SetUp(engine, settings_);
+  SetMaker sets(run, sink_, engine, lines, several, summary ? &*summary : nullptr);
   const bool made = early.Made() ? sets.MakeAll(std::move(second), InputLine(), several, 2)
                                  : sets.MakeAll(std::move(line), std::move(second), have, 1);
   if (!made) return false;
@@ -475,10 +464,16 @@ bool RunDriver::RunSets() {
   return true;
 }
 
-bool RunClauseSet(Engine& engine, Window& window, RunState& state, QStringView line, const InputLine& input,
-                  bool check, int set, bool several) {
+void SetUp(Engine& engine, const RunSettings& settings) {
+  engine.RecordModels(settings.models);
+  engine.RecordSetsAsRead(settings.setsAsRead);
+  engine.Record(settings.recording);
+  engine.ReadNames(settings.names);
+}
+
+bool RunClauseSet(Engine& engine, const SetRun& run, QStringView line, const InputLine& input, int set, bool several) {
   if (several) Protocol::PutSetHeading(engine.Output(), set);
-  if (!MakeSetPart(engine, window, state, line, input, check, set)) return false;
+  if (!MakeSetPart(engine, run, line, input, set)) return false;
   if (several) engine.Output().PutLine(Protocol::SetSpacing);
   return true;
 }
@@ -487,7 +482,9 @@ namespace {
 
 // The step cycles of a set read, while it is under way; false when the
 // program was ended inside the event pump.
-bool RunStepCycles(Engine& engine, Window& window, RunState& state) {
+bool RunStepCycles(Engine& engine, const SetRun& run) {
+  Window& window = run.window;
+  RunState& state = run.state;
   while (state.SetActive()) {
     engine.RemoveTautologies();
     if (engine.CheckEnd() == StepResult::Decided) state.EndSet();
@@ -498,7 +495,7 @@ bool RunStepCycles(Engine& engine, Window& window, RunState& state) {
       // With no variable left to eliminate, the next cycle changes nothing.
       stalled = step == StepResult::NothingLeft;
     }
-    if (stalled && window.EndsStalledSets() && !window.Ended()) {
+    if (stalled && run.settings.endsStalledSets && !window.Ended()) {
       engine.EndUndecided();
       state.EndSet();
     }
@@ -510,21 +507,20 @@ bool RunStepCycles(Engine& engine, Window& window, RunState& state) {
 
 }  // namespace
 
-bool MakeSetPart(Engine& engine, Window& window, RunState& state, QStringView line, const InputLine& input, bool check,
-                 int set) {
+bool MakeSetPart(Engine& engine, const SetRun& run, QStringView line, const InputLine& input, int set) {
   std::optional<FormulaSet> formula;
-  state.BeginSet();
+  run.state.BeginSet();
   StepResult read = StepResult::WentOn;
-  if (window.ReadsFormulas()) {
+  if (run.settings.formulas) {
     read = formula.emplace(engine, line, set).Reading();
   } else if (input.clauses) {
     read = engine.LoadClauseSet(*input.clauses, set);
   } else {
     // A source that has no line as typed gives nothing to check.
-    read = engine.ReadClauseSet(line, set, check && input.HasTyped() ? &input : nullptr);
+    read = engine.ReadClauseSet(line, set, run.settings.checksInput && input.HasTyped() ? &input : nullptr);
   }
-  if (read == StepResult::Decided) state.EndSet();
-  if (!RunStepCycles(engine, window, state)) return false;
+  if (read == StepResult::Decided) run.state.EndSet();
+  if (!RunStepCycles(engine, run)) return false;
   if (formula) formula->Finish(engine.Outcome());
   engine.PutWorkedSolution(formula.has_value());
   return true;

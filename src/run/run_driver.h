@@ -6,7 +6,8 @@
 
 #include <QString>
 
-#include "engine/recording.h"
+#include "run/run_settings.h"
+#include "run/run_sink.h"
 #include "support/file_name.h"  // OutputFileName
 #include "window/run_state.h"
 #include "window/window.h"
@@ -15,9 +16,9 @@ namespace Kalotrax {
 
 class RunDriver {
  public:
-  // `recording`: what the outcomes carry beyond the window's wishes (the
-  // command line's options; the window asks for nothing of it).
-  explicit RunDriver(Window& window, const Recording& recording = {});
+  // A run reads and writes `window`'s fields and shows its run state
+  // there, does what `settings` say, and reports its sets and errors to `sink`.
+  RunDriver(Window& window, RunSink& sink, const RunSettings& settings = {});
   RunDriver(const RunDriver&) = delete;
   RunDriver& operator=(const RunDriver&) = delete;
   ~RunDriver() = default;
@@ -32,7 +33,8 @@ class RunDriver {
   bool RunSets();
 
   Window& window_;
-  const Recording recording_;
+  RunSink& sink_;
+  const RunSettings settings_;
   RunState state_;
 };
 

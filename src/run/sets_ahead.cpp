@@ -51,16 +51,14 @@ constexpr std::chrono::milliseconds EndLookInterval{20};
 // The window of a set made ahead: the run state as values, the event pump
 // of every window that lets sets go ahead, and the end of the program as
 // the driver's thread saw it.
+// An error goes to the driver's thread as a throw, the outcomes as values.
 class AheadWindow : public ValueWindow {
  public:
-  AheadWindow(const std::atomic<bool>& ended, bool models) : ended_(ended), models_(models) {}
+  explicit AheadWindow(const std::atomic<bool>& ended) : ended_(ended) {}
   bool Ended() const override { return ended_.load(std::memory_order_relaxed); }
-  bool WantsModels() const override { return models_; }
-  void ReportError(const RunError&) override {}  // an error goes to the driver's thread as a throw
 
  private:
   const std::atomic<bool>& ended_;
-  bool models_;
 };
 
 // Consecutive sets, made by one thread.
@@ -82,16 +80,9 @@ struct Batch {
 
 class SetsAhead::Shared {
  public:
-  Shared(Window& window, Document& document, bool several, const Recording& recording, RunSummary* summary)
-      : window_(window),
-        document_(document),
-        several_(several),
-        recording_(recording),
-        summary_(summary),
-        models_(window.WantsModels()),
-        setsAsRead_(window.WantsSetsAsRead()),
-        names_(window.ReadsNames()),
-        checks_(window.ChecksInput()) {}
+  Shared(Window& window, RunSink& sink, Document& document, const RunSettings& settings, bool several,
+         RunSummary* summary)
+      : window_(window), sink_(sink), document_(document), settings_(settings), several_(several), summary_(summary) {}
   Shared(const Shared&) = delete;
   Shared& operator=(const Shared&) = delete;
   ~Shared() {
@@ -244,7 +235,7 @@ class SetsAhead::Shared {
     for (std::size_t i = 0; i < batch.outcomes.size(); ++i) {
       const SetOutcome& outcome = batch.outcomes[i];
       undecided = undecided || !Decided(outcome.verdict);
-      window_.SetDone(batch.firstSet + static_cast<int>(i), outcome);
+      sink_.SetDone(batch.firstSet + static_cast<int>(i), outcome);
       if (summary_ != nullptr) summary_->Add(outcome);
     }
     if (batch.error) {
@@ -268,14 +259,12 @@ class SetsAhead::Shared {
   // A thread: takes the oldest batch not taken yet, until told to stop.
   void Work() {
     // Made here, so that the pages of their room are touched by this thread.
-    AheadWindow window(ended_, models_);
+    AheadWindow window(ended_);
     RunState state(window);
+    const SetRun run{window, state, settings_};
     BatchDocument document(*this);
     Engine engine(document);
-    engine.RecordModels(models_);
-    engine.RecordSetsAsRead(setsAsRead_);
-    engine.Record(recording_);
-    engine.ReadNames(names_);
+    SetUp(engine, settings_);
     std::unique_lock lock(mutex_);
     for (;;) {
       Batch* batch = nullptr;
@@ -287,21 +276,20 @@ class SetsAhead::Shared {
       if (stopping_) return;
       batch->taken = true;
       lock.unlock();
-      Make(*batch, engine, window, state, document);
+      Make(*batch, engine, run, document);
       lock.lock();
       batch->done = true;
       progress_.notify_all();
     }
   }
 
-  void Make(Batch& batch, Engine& engine, Window& window, RunState& state, BatchDocument& document) const {
+  void Make(Batch& batch, Engine& engine, const SetRun& run, BatchDocument& document) const {
     document.Begin(batch);
     QString line;
     try {
       for (std::size_t i = 0; i < batch.lines.size(); ++i) {
         NormaliseLine(batch.lines[i], line);
-        if (!RunClauseSet(engine, window, state, line, batch.lines[i], checks_, batch.firstSet + static_cast<int>(i),
-                          several_)) {
+        if (!RunClauseSet(engine, run, line, batch.lines[i], batch.firstSet + static_cast<int>(i), several_)) {
           batch.ended = true;
           break;
         }
@@ -318,14 +306,11 @@ class SetsAhead::Shared {
   }
 
   Window& window_;
+  RunSink& sink_;
   Document& document_;
+  const RunSettings settings_;  // the driver's, read by every thread
   const bool several_;
-  const Recording recording_;
   RunSummary* const summary_;
-  const bool models_;
-  const bool setsAsRead_;  // the outcomes carry the sets as read, as the window wants
-  const bool names_;       // lines of names are read with them, as the window wants
-  const bool checks_;      // the lines as typed are checked, as the window wants
 
   std::mutex mutex_;
   std::condition_variable work_;      // a batch is queued, or the threads stop
@@ -346,9 +331,9 @@ class SetsAhead::Shared {
 
 bool SetsAhead::Pays(std::int64_t read, std::int64_t written) { return written <= MaxDocumentPerInput * read; }
 
-SetsAhead::SetsAhead(Window& window, Document& document, int threads, bool several, const Recording& recording,
-                     RunSummary* summary)
-    : shared_(std::make_unique<Shared>(window, document, several, recording, summary)) {
+SetsAhead::SetsAhead(Window& window, RunSink& sink, Document& document, const RunSettings& settings, int threads,
+                     bool several, RunSummary* summary)
+    : shared_(std::make_unique<Shared>(window, sink, document, settings, several, summary)) {
   shared_->Start(std::clamp(threads, 1, MaxThreads));
 }
 

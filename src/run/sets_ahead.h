@@ -6,14 +6,15 @@
 // its line, its number and whether the run has several sets, nothing else
 // (the steps are counted by LaTeX), so sets can be made side by side and
 // their parts joined. Only for a window whose event pump is that of
-// ValueWindow (Window::Threads): each set made ahead gets that one.
+// ValueWindow (RunSettings::threads): each set made ahead gets that one.
 
 #include <QString>
 #include <cstdint>
 #include <memory>
 
-#include "engine/recording.h"
-#include "window/line_source.h"
+#include "run/line_source.h"
+#include "run/run_settings.h"
+#include "run/run_sink.h"
 #include "window/window.h"
 #include "files/document.h"
 
@@ -33,10 +34,11 @@ class SetsAhead {
   // much faster than their input that writing it is what takes the time.
   static bool Pays(std::int64_t read, std::int64_t written);
 
-  // `threads` threads (2 to MaxThreads) make the sets into `document`;
-  // `several`: the run has more than one set; each set's engine records
-  // what `recording` says, and `summary` (if any) gets each set as it is reported.
-  SetsAhead(Window& window, Document& document, int threads, bool several, const Recording& recording = {},
+  // `threads` threads (2 to MaxThreads) make the sets into `document`, as
+  // `settings` say; `several`: the run has more than one set; `sink` and
+  // `summary` (if any) get each set as it is reported. The end of the
+  // program is `window`'s.
+  SetsAhead(Window& window, RunSink& sink, Document& document, const RunSettings& settings, int threads, bool several,
             RunSummary* summary = nullptr);
   SetsAhead(const SetsAhead&) = delete;
   SetsAhead& operator=(const SetsAhead&) = delete;
@@ -49,7 +51,7 @@ class SetsAhead {
   // done meanwhile. False when the program was ended. Throws what a set
   // threw, once the sets before it are written.
   bool Add(InputLine line, int set);
-  // Writes every set queued, in order, each followed by Window::SetDone.
+  // Writes every set queued, in order, each followed by RunSink::SetDone.
   // False when the program was ended; the document then ends within the set
   // under way, as it would without threads.
   bool Finish();

@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "window/line_source.h"
+#include "run/line_source.h"
 #include "files/input_bytes.h"
 #include "support/limits.h"
 

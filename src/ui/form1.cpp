@@ -88,7 +88,8 @@ Form1::Form1(Platform platform, QWidget* parent)
       text2_(Place<QLineEdit>(this, "Text2", FromTwips(0, 4920, 11175, 285))),
       command1_(Place<QPushButton>(this, "Command1", FromTwips(0, 5280, 1215, 375))),
       command2_(Place<QPushButton>(this, "Command2", FromTwips(9720, 5280, 1455, 375))),
-      driver_(*this) {
+      // The window's run, as specified: Abbrechen ends a set that no step changes.
+      driver_(*this, *this, RunSettings{.endsStalledSets = false}) {
   setObjectName(QStringLiteral("Form1"));
   setFixedSize(FromTwips(0, 0, 11190, 5685).size());
   setWindowTitle(IdleTitle);

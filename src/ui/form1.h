@@ -9,6 +9,7 @@
 
 #include "ui/platform.h"
 #include "run/run_driver.h"
+#include "run/run_sink.h"
 #include "window/window.h"
 
 class QCloseEvent;
@@ -20,7 +21,7 @@ class QPushButton;
 namespace Kalotrax {
 
 // The controls carry their names as object names ("Text1", "Command1", ...).
-class Form1 : public QWidget, public Window {
+class Form1 : public QWidget, public Window, public RunSink {
   Q_OBJECT
 
  public:

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window interface with plain values: the captions and the two fields.
-// Nobody can cancel here, so the driver ends a stalled set by itself
-// (EndsStalledSets). The command line's window and the window of each set
+// Nobody can cancel here, so a run on it ends a stalled set by itself
+// (RunSettings::endsStalledSets). The command line's window and the window of each set
 // made ahead are built on it.
 
 #include <QString>
@@ -22,18 +22,13 @@ class ValueWindow : public Window {
   QString Caption() const override { return caption_; }
   void SetCaption(const QString& c) override { caption_ = c; }
   QString Command1Caption() const override { return command1_; }
-  // The reader sets "&Abbrechen" for every set; kept as it is, the text's
-  // shared count is not touched tens of thousands of times.
-  void SetCommand1Caption(const QString& c) override {
-    if (command1_ != c) command1_ = c;
-  }
+  void SetCommand1Caption(const QString& c) override { command1_ = c; }
   QString Text1() const override { return text1_; }
   void SetText1(const QString& t) override { text1_ = t; }
   QString Text2() const override { return text2_; }
   void SetText2(const QString& t) override { text2_ = t; }
 
   void DoEvents(bool /*stalled*/) override {}
-  bool EndsStalledSets() const override { return true; }
 
  private:
   QString caption_ = IdleTitle;

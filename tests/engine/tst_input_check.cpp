@@ -38,8 +38,9 @@ std::vector<Kalotrax::SetResult> RunOf(const QString& typed, bool streamed, cons
   const int fd = streamed ? TestUtil::MemoryFile(typed.toUtf8()) : -1;
   Kalotrax::CliWindow& w = streamed ? static_cast<Kalotrax::CliWindow&>(stream.emplace(fd, text2))
                                     : window.emplace(typed, text2);
-  w.SetWantsSetsAsRead(true);
-  Kalotrax::RunDriver driver(w);
+  Kalotrax::RunSettings settings = stream ? stream->Settings() : Kalotrax::CliSettings();
+  settings.setsAsRead = true;
+  Kalotrax::RunDriver driver(w, w, settings);
   driver.Command1Click();
   if (fd >= 0) ::close(fd);
   if (!w.Errors().empty()) qWarning("%s", qPrintable(w.Errors().front()));
@@ -153,7 +154,7 @@ class TestInputCheck : public QObject {
   // The text says what was passed over, the lost literal included.
   void passedOverText() {
     Kalotrax::CliWindow w(QStringLiteral("{x1 / x2}, {-x1}"), dir_.filePath(QStringLiteral("t")));
-    Kalotrax::RunDriver driver(w);
+    Kalotrax::RunDriver driver(w, w, Kalotrax::CliSettings());
     driver.Command1Click();
     QCOMPARE(w.Results().front().warnings.front().text,
              QStringLiteral("Das Zeichen „/“ wird überlesen, mit dem Rest des Literals („/X2“); Literale einer Klausel "
@@ -184,7 +185,7 @@ class TestInputCheck : public QObject {
   // A line of a thousand causes keeps the first warnings and counts the others.
   void manyWarningsAreCounted() {
     Kalotrax::CliWindow w(QStringLiteral("{ä1}, ").repeated(1000), dir_.filePath(QStringLiteral("t")));
-    Kalotrax::RunDriver driver(w);
+    Kalotrax::RunDriver driver(w, w, Kalotrax::CliSettings());
     driver.Command1Click();
     QCOMPARE(w.Results().front().warnings.size(), Kalotrax::MostWarnings);
     QCOMPARE(w.Results().front().warningsLeftOut, std::int64_t{1000 - Kalotrax::MostWarnings});
@@ -198,8 +199,9 @@ class TestInputCheck : public QObject {
     for (const bool check : {true, false}) {
       const QString text2 = dir_.filePath(check ? QStringLiteral("mit") : QStringLiteral("ohne"));
       Kalotrax::CliWindow w(typed, text2);
-      w.SetChecksInput(check);
-      Kalotrax::RunDriver driver(w);
+      Kalotrax::RunSettings settings = Kalotrax::CliSettings();
+      settings.checksInput = check;
+      Kalotrax::RunDriver driver(w, w, settings);
       driver.Command1Click();
       QCOMPARE(w.Results().front().warnings.empty(), !check);
       documents[check ? 0 : 1] = TestUtil::ReadAll(Kalotrax::OutputFileName(text2));

@@ -25,8 +25,9 @@ using Clauses = std::vector<std::vector<int>>;
 std::vector<SetResult> RunWithModels(const QString& text) {
   QTemporaryDir dir;
   CliWindow window(text, dir.filePath(QStringLiteral("m")));
-  window.SetWantsModels(true);
-  RunDriver driver(window);
+  RunSettings settings = CliSettings();
+  settings.models = true;
+  RunDriver driver(window, window, settings);
   driver.Command1Click();
   if (!window.Errors().empty()) qWarning("%s", qPrintable(window.Errors().front()));
   return window.Results();

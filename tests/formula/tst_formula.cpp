@@ -13,6 +13,7 @@
 #include "formula/formula.h"
 #include "formula/formula_set.h"
 #include "formula/formula_text.h"
+#include "streamed_window.h"
 #include "test_util.h"
 
 using namespace Kalotrax;
@@ -81,11 +82,8 @@ QString RandomFormula(QRandomGenerator& random, int variables, int depth) {
 class FormulaWindow : public CliWindow {
  public:
   FormulaWindow(const QStringList& formulas, const QString& output)
-      : CliWindow(QString(), output), lines_(formulas) {
-    SetWantsModels(true);
-  }
-  LineSource* Lines() override { return &lines_; }
-  bool ReadsFormulas() const override { return true; }
+      : CliWindow(QString(), output), lines_(formulas) {}
+  RunSettings Settings() { return TestUtil::FormulaSettings(lines_); }
 
  private:
   FormulaLines lines_;
@@ -214,7 +212,7 @@ class TestFormula : public QObject {
 
     QTemporaryDir dir;
     FormulaWindow window(texts, dir.filePath(QStringLiteral("zufall")));
-    RunDriver(window).Command1Click();
+    RunDriver(window, window, window.Settings()).Command1Click();
     QCOMPARE(window.Errors(), std::vector<QString>());
     QCOMPARE(window.Results().size(), formulas.size());
     for (std::size_t i = 0; i < formulas.size(); ++i) {

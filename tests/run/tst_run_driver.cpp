@@ -18,6 +18,27 @@ QList<Verdict> Verdicts(const Kalotrax::CliWindow& w) {
   return out;
 }
 
+// Notes the captions that each event pump of a run finds, and clicks
+// Command1 in the pumps asked for, as a user would: nested in the run.
+class PumpingWindow : public Kalotrax::CliWindow {
+ public:
+  PumpingWindow(const QString& text1, const QString& text2, QList<int> clicks)
+      : CliWindow(text1, text2), clicks_(std::move(clicks)) {}
+  void DoEvents(bool stalled) override {
+    ++pump_;
+    if (clicks_.contains(pump_)) driver->Command1Click();
+    seen << (Caption() == Kalotrax::ActiveTitle ? QStringLiteral("aktiv") : QStringLiteral("frei")) +
+                (Command1Caption() == Kalotrax::CancelCaption ? QString() : QStringLiteral(" ") + Command1Caption()) +
+                (stalled ? QStringLiteral(" steht") : QString());
+  }
+  Kalotrax::RunDriver* driver = nullptr;
+  QStringList seen;  // after each pump
+
+ private:
+  QList<int> clicks_;
+  int pump_ = 0;
+};
+
 }  // namespace
 
 class TestRunDriver : public QObject {
@@ -159,11 +180,54 @@ class TestRunDriver : public QObject {
     Kalotrax::CliWindow window(QStringLiteral("{x1}"), QStringLiteral("/nonexistent/never"));
     window.SetCaption(Kalotrax::ActiveTitle);
     window.SetCommand1Caption(caption);
-    Kalotrax::RunDriver driver(window);
+    Kalotrax::RunDriver driver(window, window, Kalotrax::CliSettings());
     driver.Command1Click();
     QCOMPARE(window.Caption(), title);
     QCOMPARE(window.Command1Caption(), caption);
     QCOMPARE(window.Text1(), QStringLiteral("{x1}"));
+    QVERIFY(window.Errors().empty());
+  }
+
+  // The title is active while a set is under way: its reading makes it so,
+  // its verdict or a cancel ends it; Command1 says "&Abbrechen" from the
+  // first set to the end of the run. A cancel ends the set under way only.
+  void runStateInThePumps_data() {
+    QTest::addColumn<QString>("text1");
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<bool>("endsStalled");
+    QTest::addColumn<QStringList>("seen");
+    QTest::addColumn<QList<Verdict>>("verdicts");
+    QTest::newRow("decided in the second cycle")
+        << "{x1}" << QList<int>{} << true << QStringList{"aktiv", "frei"} << QList<Verdict>{Verdict::Satisfiable};
+    QTest::newRow("two sets") << CrlfText("{x1}, {-x1}\n{x2}") << QList<int>{} << true
+                              << QStringList{"aktiv", "frei", "aktiv", "frei"}
+                              << QList<Verdict>{Verdict::Unsatisfiable, Verdict::Satisfiable};
+    QTest::newRow("a cancel ends the first set only")
+        << CrlfText("{x1, x2}, {-x1}, {-x2}\n{x3}") << QList<int>{1} << true
+        << QStringList{"frei", "aktiv", "frei"} << QList<Verdict>{Verdict::Undecided, Verdict::Satisfiable};
+    QTest::newRow("a click while not under way changes nothing more")
+        << "{x1}" << QList<int>{2} << true << QStringList{"aktiv", "frei"} << QList<Verdict>{Verdict::Satisfiable};
+    QTest::newRow("stalled set ended by the run") << "{x100}" << QList<int>{} << true << QStringList{"frei"}
+                                                  << QList<Verdict>{Verdict::Undecided};
+    QTest::newRow("stalled set ended by a cancel") << "{x100}" << QList<int>{3} << false
+                                                   << QStringList{"aktiv steht", "aktiv steht", "frei steht"}
+                                                   << QList<Verdict>{Verdict::Undecided};
+  }
+  void runStateInThePumps() {
+    QFETCH(QString, text1);
+    QFETCH(QList<int>, clicks);
+    QFETCH(bool, endsStalled);
+    QTemporaryDir dir;
+    PumpingWindow window(text1, dir.filePath(QStringLiteral("pumpen")), clicks);
+    Kalotrax::RunSettings settings = Kalotrax::CliSettings();
+    settings.endsStalledSets = endsStalled;
+    Kalotrax::RunDriver driver(window, window, settings);
+    window.driver = &driver;
+    driver.Command1Click();
+    QTEST(window.seen, "seen");
+    QTEST(Verdicts(window), "verdicts");
+    QCOMPARE(window.Caption(), Kalotrax::IdleTitle);
+    QCOMPARE(window.Command1Caption(), Kalotrax::StartCaption);
     QVERIFY(window.Errors().empty());
   }
 

@@ -45,8 +45,9 @@ StreamedRun RunOn(int fd, const QString& name, bool ahead, int endAfter) {
   const QString document = Kalotrax::OutputFileName(dir.filePath(name));
   QFile::remove(document);
   StreamedWindow window(fd, dir.filePath(name), ahead, endAfter);
-  window.SetWantsModels(true);
-  Kalotrax::RunDriver driver(window);
+  Kalotrax::RunSettings settings = window.Settings();
+  settings.models = true;
+  Kalotrax::RunDriver driver(window, window, settings);
   driver.Command1Click();
   Kalotrax::CloseAllFilesQuietly();  // as the command line does after an ended run
   StreamedRun run{window.Results(), window.Errors(), TestUtil::ReadAll(document)};

@@ -22,8 +22,8 @@ struct Outcome {
   QStringList errors;
 };
 
-Outcome Finish(CliWindow& window, const QString& path) {
-  RunDriver driver(window);
+Outcome Finish(CliWindow& window, const QString& path, const RunSettings& settings) {
+  RunDriver driver(window, window, settings);
   driver.Command1Click();
   Outcome o{TestUtil::ReadAll(path), {}, {}};
   for (const SetResult& r : window.Results()) o.verdicts << QString::number(r.set) + QLatin1Char(' ') + VerdictText(r);
@@ -104,12 +104,12 @@ void TestStreamLines::sameDocumentAsTheWholeText() {
   QVERIFY(dir.isValid());
 
   CliWindow whole(ClauseTextFromBytes(input), dir.filePath(QStringLiteral("whole")));
-  const Outcome expected = Finish(whole, dir.filePath(QStringLiteral("WHOLE.TEX")));
+  const Outcome expected = Finish(whole, dir.filePath(QStringLiteral("WHOLE.TEX")), CliSettings());
 
   const int fd = TestUtil::MemoryFile(input);
   QVERIFY(fd >= 0);
   TestUtil::Streamed<> streamed(fd, dir.filePath(QStringLiteral("streamed")));
-  const Outcome got = Finish(streamed, dir.filePath(QStringLiteral("STREAMED.TEX")));
+  const Outcome got = Finish(streamed, dir.filePath(QStringLiteral("STREAMED.TEX")), streamed.Settings());
   ::close(fd);
 
   const struct ShowInput {
@@ -191,14 +191,14 @@ void TestStreamLines::longLineAsTheWholeLine() {
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   CliWindow whole(ClauseTextFromBytes(input), dir.filePath(QStringLiteral("whole")));
-  whole.SetWantsSetsAsRead(true);
-  const Outcome expected = Finish(whole, dir.filePath(QStringLiteral("WHOLE.TEX")));
+  RunSettings settings = CliSettings();
+  settings.setsAsRead = true;
+  const Outcome expected = Finish(whole, dir.filePath(QStringLiteral("WHOLE.TEX")), settings);
 
   const int fd = TestUtil::MemoryFile(input);
   QVERIFY(fd >= 0);
   TestUtil::Streamed<> streamed(fd, dir.filePath(QStringLiteral("streamed")));
-  streamed.SetWantsSetsAsRead(true);
-  const Outcome got = Finish(streamed, dir.filePath(QStringLiteral("STREAMED.TEX")));
+  const Outcome got = Finish(streamed, dir.filePath(QStringLiteral("STREAMED.TEX")), streamed.Settings(settings));
   ::close(fd);
   QCOMPARE(got.errors, expected.errors);
   QCOMPARE(got.verdicts, expected.verdicts);
@@ -213,7 +213,7 @@ void TestStreamLines::lineTooLong() {
   const int fd = TestUtil::MemoryFile(input);
   QVERIFY(fd >= 0);
   TestUtil::Streamed<> window(fd, dir.filePath(QStringLiteral("lang")));
-  const Outcome o = Finish(window, dir.filePath(QStringLiteral("LANG.TEX")));
+  const Outcome o = Finish(window, dir.filePath(QStringLiteral("LANG.TEX")), window.Settings());
   ::close(fd);
   QCOMPARE(o.errors, QStringList{QStringLiteral("Die Zeile 2 der Standardeingabe ist länger als 64 MiB.")});
   QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("LANG.TEX"))));

@@ -67,9 +67,9 @@ constexpr std::int64_t DocumentBudget = std::int64_t{4} * 1024 * 1024;
 class CancelsPastBudget : public CliWindow {
  public:
   using CliWindow::CliWindow;
-  // A run of the driver on this window, with what its outcomes record.
-  void Start(const Recording& recording = {}) {
-    RunDriver driver(*this, recording);
+  // A run of the driver on this window, as `settings` say.
+  void Start(const RunSettings& settings) {
+    RunDriver driver(*this, *this, settings);
     driver_ = &driver;
     driver.Command1Click();
     driver_ = nullptr;
@@ -86,6 +86,14 @@ class CancelsPastBudget : public CliWindow {
  private:
   RunDriver* driver_ = nullptr;  // of the run under way
 };
+
+// The command line's settings, with models and the sets as read.
+RunSettings WithModelsAndSetsAsRead() {
+  RunSettings settings = CliSettings();
+  settings.models = true;
+  settings.setsAsRead = true;
+  return settings;
+}
 
 QByteArray DocumentOf(const QString& text2) {
   QFile file(OutputFileName(text2));
@@ -106,9 +114,7 @@ QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const 
   {
     // The same user, with the input read line by line, as the command line reads it.
     TestUtil::Streamed<CancelsPastBudget> streamed(fd, text2);
-    streamed.SetWantsModels(true);
-    streamed.SetWantsSetsAsRead(true);
-    streamed.Start();
+    streamed.Start(streamed.Settings(WithModelsAndSetsAsRead()));
     if (streamed.Errors() != whole.Errors()) {
       failure = QStringLiteral("zeilenweise gelesen andere Fehler");
     } else if (!sameResults(streamed.Results())) {
@@ -129,9 +135,7 @@ QString CheckStreamed(const QByteArray& bytes, const QString& outputBase, const 
         if (::lseek(paddedFd, 0, SEEK_SET) != 0) break;
         TestUtil::Streamed<>& window = ahead ? aheadWindow.emplace(paddedFd, aheadText2, true)
                                              : inTurn.emplace(paddedFd, text2, false);
-        window.SetWantsModels(true);
-        window.SetWantsSetsAsRead(true);
-        RunDriver driver(window);
+        RunDriver driver(window, window, window.Settings(WithModelsAndSetsAsRead()));
         driver.Command1Click();
       }
       if (inTurn && aheadWindow) {
@@ -287,8 +291,7 @@ class FormulasPastBudget : public CancelsPastBudget {
  public:
   FormulasPastBudget(const QStringList& formulas, const QString& text2)
       : CancelsPastBudget(QString(), text2), lines_(formulas) {}
-  LineSource* Lines() override { return &lines_; }
-  bool ReadsFormulas() const override { return true; }
+  RunSettings Settings() { return TestUtil::FormulaSettings(lines_); }
 
  private:
   FormulaLines lines_;
@@ -351,8 +354,7 @@ QString CheckFormulas(const QByteArray& bytes, const QString& outputBase) {
   }
 
   FormulasPastBudget window(formulas, text2);
-  window.SetWantsModels(true);
-  window.Start();
+  window.Start(window.Settings());
   const QByteArray doc = DocumentOf(text2);
   QFile::remove(OutputFileName(text2));
   for (const QString& e : window.Errors()) {
@@ -447,9 +449,10 @@ QString CheckWarnings(const QByteArray& bytes, const QString& text1, const QByte
   // The same run without the check: the same document, byte for byte.
   const QString text2 = outputBase + QStringLiteral("-ohne");
   CancelsPastBudget unchecked(text1, text2);
-  unchecked.SetWantsModels(true);
-  unchecked.SetChecksInput(false);
-  unchecked.Start();
+  RunSettings settings = CliSettings();
+  settings.models = true;
+  settings.checksInput = false;
+  unchecked.Start(settings);
   if (DocumentOf(text2) != doc) failure = QStringLiteral("ohne die Prüfung der Eingabe ein anderes Dokument");
   QFile::remove(OutputFileName(text2));
   return failure;
@@ -505,9 +508,9 @@ QString CheckWorkedSolution(const QString& text1, const QByteArray& doc, const C
                             const QString& outputBase) {
   const QString text2 = outputBase + QStringLiteral("-loesung");
   KeepsDetails window(text1, text2);
-  window.SetWantsModels(true);
-  window.SetWantsSetsAsRead(true);
-  window.Start(Recording{true, true});
+  RunSettings settings = WithModelsAndSetsAsRead();
+  settings.recording = Recording{true, true};
+  window.Start(settings);
   const QByteArray solution = DocumentOf(text2);
   QFile::remove(OutputFileName(text2));
   if (QString bad = CheckBytes(solution); !bad.isEmpty()) return bad;
@@ -547,9 +550,7 @@ QString CheckRun(const QByteArray& bytes, const QString& outputBase) {
   // A run that fails before it opens its document must not find the one before.
   QFile::remove(OutputFileName(outputBase));
   CancelsPastBudget window(text1, outputBase);
-  window.SetWantsModels(true);
-  window.SetWantsSetsAsRead(true);
-  window.Start();
+  window.Start(WithModelsAndSetsAsRead());
   if (QString bad = CheckStreamed(bytes, outputBase, window); !bad.isEmpty()) return bad;
 
   if (window.Caption() != IdleTitle) return QStringLiteral("Titel nach dem Lauf: ") + window.Caption();

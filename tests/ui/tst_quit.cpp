@@ -28,7 +28,6 @@ class PumpRecorder : public Window {
   void SetText1(const QString&) override {}
   QString Text2() const override { return {}; }
   void SetText2(const QString&) override {}
-  void ReportError(const RunError&) override {}
   void DoEvents(bool stalled) override {
     pumps.push_back({Caption(), Command1Caption(), stalled});
   }
