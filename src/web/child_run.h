@@ -22,11 +22,13 @@
 
 namespace Kalotrax {
 
+// The time and sizes come from the server's settings (WebOptions), which
+// hold their defaults.
 struct ChildLimits {
-  std::chrono::milliseconds time{10'000};
+  std::chrono::milliseconds time{};
   std::uint64_t addressSpace = std::uint64_t{2} << 30;
-  std::uint64_t fileSize = std::uint64_t{32} << 20;  // each file the run writes
-  std::uint64_t output = std::uint64_t{32} << 20;    // what it may print
+  std::uint64_t fileSize = 0;  // each file the run writes
+  std::uint64_t output = 0;    // what it may print
 };
 
 struct ChildRequest {

@@ -31,11 +31,12 @@
 
 namespace Kalotrax {
 
+// From the server's settings (WebOptions), which hold their defaults.
 struct StoreLimits {
-  std::chrono::milliseconds keep{30 * 60'000};
-  std::uint64_t storeMax = std::uint64_t{1} << 30;  // kept runs and runs under way together
-  std::uint64_t perRun = std::uint64_t{64} << 20;   // the room a run under way holds
-  std::size_t maxRuns = 10'000;                     // kept runs at most
+  std::chrono::milliseconds keep{};
+  std::uint64_t storeMax = 0;  // kept runs and runs under way together
+  std::uint64_t perRun = 0;    // the room a run under way holds
+  std::size_t maxRuns = 0;     // kept runs at most
 };
 
 class DocumentStore;

@@ -23,8 +23,10 @@
 
 namespace Kalotrax {
 
+// The connections and the bodies' memory come from the server's settings
+// (WebOptions), which hold their defaults; the rest are the HTTP layer's own.
 struct HttpLimits {
-  int connections = 1000;
+  int connections = 0;
   std::size_t headBytes = std::size_t{16} << 10;
   int headLines = 100;
   // For the whole head, and for the wait between requests on one connection.
@@ -34,9 +36,9 @@ struct HttpLimits {
   // Each part of an answer (at most 64 KiB) must be taken within this time.
   std::chrono::milliseconds writeTime{10'000};
   // Bodies held in memory at once, as far as they have come, until their answer.
-  std::uint64_t bodyMemory = std::uint64_t{64} << 20;
+  std::uint64_t bodyMemory = 0;
   // The part of bodyMemory one client may hold (request_checks.h: ClientOf).
-  std::uint64_t clientBody = std::uint64_t{8} << 20;
+  std::uint64_t clientBody = 0;
   // Proxies whose X-Forwarded-For names the client.
   std::vector<std::string> trustedProxies;
 };

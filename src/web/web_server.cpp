@@ -43,6 +43,8 @@ const std::string SpoolFile = "ergebnisse.json";
 // What a run may report (its sets as JSON), at most; a run under way holds
 // room for its documents and this much in the disk budget.
 constexpr std::uint64_t MostResults = std::uint64_t{32} << 20;
+// The most runs the store keeps at once, whatever their size.
+constexpr std::size_t MostKeptRuns = 10'000;
 
 std::uint64_t ResultRoom(const WebOptions& options) { return std::min(MostResults, options.maxDocument); }
 
@@ -259,7 +261,7 @@ WebServer::WebServer(WebOptions options)
       style_(ResourceText(QStringLiteral("kalotrax.css"))),
       icon_(ResourceText(QStringLiteral("kalotrax.svg"))),
       store_(QDir::tempPath().toStdString(),
-             StoreLimits{options_.keep, options_.storeMax, options_.maxDocument + ResultRoom(options_), 10'000}),
+             StoreLimits{options_.keep, options_.storeMax, options_.maxDocument + ResultRoom(options_), MostKeptRuns}),
       http_(*this, HttpLimits{.connections = options_.connections,
                               .bodyMemory = BodyMemory(options_),
                               .clientBody = options_.clientBody,
