@@ -39,6 +39,7 @@
 #include "files/file_channel.h"
 #include "programs/tex_check.h"
 #include "support/visible_text.h"
+#include "support/unique_fd.h"
 
 namespace Kalotrax {
 namespace {
@@ -119,17 +120,13 @@ void PrepareEndsWhileOpening(int reportFd, bool json) {
 // refused here, before anything is written.
 int OpenInput(const QString& name) {
   if (name == QLatin1String("-")) return STDIN_FILENO;
-  int fd;
   opening = 1;
   if (endSignal != 0) NoteEndSignal(endSignal);  // came before: it ends the program now
-  do {
-    fd = ::open(NameBytes(name).constData(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  UniqueFd fd(RetryOnEintr([&name] { return ::open(NameBytes(name).constData(), O_RDONLY | O_CLOEXEC); }));
   opening = 0;
   struct stat st {};
-  const int err = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-  if (err == 0) return fd;
-  if (fd >= 0) ::close(fd);
+  const int err = !fd.Valid() ? errno : ::fstat(fd.Get(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (err == 0) return fd.Release();
   throw FileError(FileAction::Read, name, err);
 }
 
@@ -139,15 +136,7 @@ template <typename Read>
 auto ReadInput(const QString& name, const Read& read) {
   const int fd = OpenInput(name);
   const bool isStream = fd == STDIN_FILENO;
-  struct Closer {
-    explicit Closer(int fd) : fd(fd) {}
-    Closer(const Closer&) = delete;
-    Closer& operator=(const Closer&) = delete;
-    ~Closer() {
-      if (fd != STDIN_FILENO) ::close(fd);
-    }
-    int fd;
-  } closer(fd);
+  const UniqueFd owned(isStream ? -1 : fd);
   InputBytes input(fd, isStream ? StandardInput : name, isStream);
   return read(input);
 }

@@ -16,6 +16,7 @@
 #include "run/stream_lines.h"
 #include "support/file_name.h"
 #include "support/visible_text.h"
+#include "support/unique_fd.h"
 
 namespace Kalotrax {
 namespace {
@@ -23,14 +24,14 @@ namespace {
 // The whole file, at most as much as one input line may hold.
 QByteArray ReadAttempt(const QString& name) {
   const bool standardInput = name == QLatin1String("-");
-  const int fd = standardInput ? STDIN_FILENO : ::open(NameBytes(name).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw FileError(FileAction::Read, name, errno);
+  const UniqueFd file(standardInput ? -1 : ::open(NameBytes(name).constData(), O_RDONLY | O_CLOEXEC));
+  if (!standardInput && !file.Valid()) throw FileError(FileAction::Read, name, errno);
+  const int fd = standardInput ? STDIN_FILENO : file.Get();
   QByteArray bytes;
   int err = 0;
   for (;;) {
     char block[65536];
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryOnEintr([&] { return ::read(fd, block, sizeof block); });
     if (n <= 0) {
       err = n < 0 ? errno : 0;
       break;
@@ -41,7 +42,6 @@ QByteArray ReadAttempt(const QString& name) {
       break;
     }
   }
-  if (!standardInput) ::close(fd);
   if (err != 0) {
     throw FileError(standardInput ? FileAction::ReadStream : FileAction::Read,
                          standardInput ? QStringLiteral("Standardeingabe") : name, err);

@@ -27,6 +27,7 @@
 #include "programs/preamble_format.h"
 #include "programs/tex_check.h"
 #include "support/visible_text.h"
+#include "support/unique_fd.h"
 
 namespace Kalotrax {
 namespace {
@@ -47,21 +48,15 @@ RunError PdfFailure(const QString& message) { return RunError(ErrorKind::TexFail
 // Hands each piece of the file `name` at `path` to `take`.
 template <class Take>
 void ReadPieces(const QString& name, const QByteArray& path, Take take) {
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw FileError(FileAction::Open, name, errno);
+  const UniqueFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) throw FileError(FileAction::Open, name, errno);
   std::array<char, std::size_t{1} << 16> piece;
   for (;;) {
-    const ssize_t n = ::read(fd, piece.data(), piece.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      throw FileError(FileAction::Read, name, err);
-    }
+    const ssize_t n = RetryOnEintr([&] { return ::read(fd.Get(), piece.data(), piece.size()); });
+    if (n < 0) throw FileError(FileAction::Read, name, errno);
     if (n == 0) break;
     take(std::string_view(piece.data(), static_cast<std::size_t>(n)));
   }
-  ::close(fd);
 }
 
 // What pdflatex is set up by: the length of the document's longest line,
@@ -108,22 +103,22 @@ std::optional<std::string> DocumentFormat(const std::string& head, const QString
 void ReplaceWith(const QByteArray& from, const QString& toName) {
   const QByteArray to = NameBytes(toName);
   QByteArray fresh = to + ".XXXXXX";
-  const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
-  if (fd < 0) throw FileError(FileAction::Write, toName, errno);
+  UniqueFd fd(::mkostemp(fresh.data(), O_CLOEXEC));
+  if (!fd.Valid()) throw FileError(FileAction::Write, toName, errno);
   // mkostemp makes the file for its owner alone; it gets the rights a new document gets.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  int err = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+  int err = ::fchmod(fd.Get(), 0666 & ~mask) == 0 ? 0 : errno;
   try {
     ReadPieces(NameFromBytes(from), from, [&](std::string_view piece) {
-      if (err == 0) err = WriteAll(fd, piece);
+      if (err == 0) err = WriteAll(fd.Get(), piece);
     });
   } catch (const RunError&) {
-    ::close(fd);
+    fd.Reset();
     ::unlink(fresh.constData());
     throw;
   }
-  if (::close(fd) != 0 && err == 0) err = errno;
+  if (const int closed = fd.Close(); err == 0) err = closed;
   if (err == 0 && ::rename(fresh.constData(), to.constData()) != 0) err = errno;
   if (err == 0) return;
   ::unlink(fresh.constData());

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "support/unique_fd.h"
+
 namespace Kalotrax {
 namespace {
 
@@ -14,10 +16,11 @@ namespace {
 // number, and the lower ones are held already).
 bool HoldIfClosed(int fd, int mode) {
   if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) return false;
-  const int held = ::open("/dev/null", mode);
-  if (held >= 0 && held != fd) {
-    ::dup2(held, fd);
-    ::close(held);
+  UniqueFd held(::open("/dev/null", mode));
+  if (held.Get() == fd) {
+    (void)held.Release();  // it is the stream now
+  } else if (held.Valid()) {
+    ::dup2(held.Get(), fd);
   }
   return true;
 }

@@ -29,6 +29,7 @@
 #include "support/file_name.h"
 #include "support/run_error.h"
 #include "support/visible_text.h"
+#include "support/unique_fd.h"
 
 namespace Kalotrax {
 namespace {
@@ -42,14 +43,12 @@ constexpr std::size_t BlockBytes = std::size_t{256} * 1024;
 class FileDocument : public Document {
  public:
   FileDocument(int fd, bool owned, QString name)
-      : Document(BlockBytes), fd_(fd), owned_(owned), name_(std::move(name)), writer_(fd, owned) {}
+      : Document(BlockBytes), fd_(fd), owned_(owned), own_(owned ? fd : -1), name_(std::move(name)), writer_(fd, owned) {}
   FileDocument(const FileDocument&) = delete;
   FileDocument& operator=(const FileDocument&) = delete;
   ~FileDocument() override {
-    if (owned_ && fd_ >= 0) {
-      writer_.Drain();
-      ::close(fd_);
-    }
+    if (own_.Valid()) writer_.Drain();
+    own_.Reset();
   }
 
   // The descriptor of a file of its own, -1 for an attached one.
@@ -64,7 +63,7 @@ class FileDocument : public Document {
     Block& buffer = Buffer();
     int err = buffer.size != 0 && !reported_ ? writer_.SubmitAndDrain(buffer) : writer_.Drain();
     buffer.size = 0;
-    if (owned_ && fd_ >= 0 && ::close(fd_) != 0 && err == 0 && errno != EINTR) err = errno;
+    if (const int closed = own_.Close(); err == 0) err = closed;
     fd_ = -1;
     if (err == 0 || reported_) return;
     reported_ = true;
@@ -96,6 +95,7 @@ class FileDocument : public Document {
 
   int fd_;
   bool owned_;
+  UniqueFd own_;  // the descriptor when it is the document's own
   QString name_;
   bool reported_ = false;
   BackgroundWriter writer_;  // last: its thread ends before the rest goes
@@ -119,8 +119,8 @@ QChar lastCharacter = QLatin1Char(' ');
 // How many KeptLocks live, and the descriptors that hold the locks of the
 // files closed meanwhile: a copy of a descriptor shares its lock.
 int keepingLocks = 0;
-std::vector<int>& KeptDescriptors() {
-  static std::vector<int> kept;
+std::vector<UniqueFd>& KeptDescriptors() {
+  static std::vector<UniqueFd> kept;
   return kept;
 }
 
@@ -164,7 +164,7 @@ void CloseFile(std::int32_t fileNumber) {
   if (file->document.Size() != 0) lastCharacter = QLatin1Char(file->document.LastByte());
   if (const int fd = file->document.OwnDescriptor(); keepingLocks > 0 && fd >= 0) {
     // Without a descriptor to spare, the lock ends with the file.
-    if (const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0); copy >= 0) KeptDescriptors().push_back(copy);
+    if (UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0)); copy.Valid()) KeptDescriptors().push_back(std::move(copy));
   }
   file->document.Close();
 }
@@ -173,17 +173,16 @@ KeptLocks::KeptLocks() { ++keepingLocks; }
 
 KeptLocks::~KeptLocks() {
   if (--keepingLocks > 0) return;
-  for (const int fd : KeptDescriptors()) ::close(fd);
   KeptDescriptors().clear();
 }
 
 namespace {
 
-void CloseAside(int fd) {
+// Without a thread to be had, the descriptor is closed here, with the callable.
+void CloseAside(UniqueFd fd) {
   try {
-    std::thread([fd] { ::close(fd); }).detach();
+    std::thread([fd = std::move(fd)]() mutable { fd.Reset(); }).detach();
   } catch (const std::system_error&) {
-    ::close(fd);  // no thread to be had: then here
   }
 }
 
@@ -193,27 +192,19 @@ constexpr int ClearingAttempts = 8;
 const QString BeingWritten = QStringLiteral("Sie wird gerade von einem anderen Lauf geschrieben.");
 
 int OpenRetrying(const char* path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path, flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return RetryOnEintr([&] { return ::open(path, flags | O_CLOEXEC, 0666); });
 }
 
 // False when another open description holds the lock. Where the file system
 // has no locks, the run goes on without one.
 bool TakeLock(int fd) {
-  int rc;
-  do {
-    rc = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (rc != 0 && errno == EINTR);
-  return rc == 0 || errno != EWOULDBLOCK;
+  return RetryOnEintr([fd] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0 || errno != EWOULDBLOCK;
 }
 
 // The former regular file at the name, held locked until the new file is
 // locked too, so that a second run cannot slip in between.
 struct Former {
-  int fd = -1;
+  UniqueFd fd;
   Former() = default;
   Former(const Former&) = delete;
   Former& operator=(const Former&) = delete;
@@ -221,7 +212,7 @@ struct Former {
   // the pages of a former document, hundreds of megabytes perhaps, and that
   // need not hold up the run.
   ~Former() {
-    if (fd >= 0) CloseAside(fd);
+    if (fd.Valid()) CloseAside(std::move(fd));
   }
 };
 
@@ -275,14 +266,14 @@ bool ClearName(const QString& name, const QByteArray& path, Former& former) {
   }
   if (S_ISDIR(st.st_mode)) throw FileError(FileAction::Create, name, EISDIR);
   if (!S_ISREG(st.st_mode)) return DeleteAside(name, path);
-  former.fd = OpenRetrying(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK);
-  if (former.fd < 0) {
+  former.fd.Reset(OpenRetrying(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK));
+  if (!former.fd.Valid()) {
     if (errno == ELOOP || errno == ENOENT) return false;
     throw FileError(FileAction::Create, name, errno);
   }
-  if (::fstat(former.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (!TakeLock(former.fd)) throw FileError(FileAction::Create, name, Kalotrax::PermissionDenied, BeingWritten);
-  if (!StillAtName(path, former.fd)) return false;
+  if (::fstat(former.fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!TakeLock(former.fd.Get())) throw FileError(FileAction::Create, name, Kalotrax::PermissionDenied, BeingWritten);
+  if (!StillAtName(path, former.fd.Get())) return false;
   if (::unlink(path.constData()) != 0 && errno != ENOENT) throw FileError(FileAction::Delete, name, errno);
   return true;
 }
@@ -324,27 +315,25 @@ void STD::OpenFile(const QString& name, std::int32_t fileNumber, const QString& 
       Insert(fileNumber, fd, true, *m, name);
       return;
     }
-    const int fd = OpenRetrying(path.constData(), flags | O_CREAT | O_EXCL | O_NOFOLLOW);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) throw FileError(FileAction::Create, name, errno);
+    UniqueFd fd(OpenRetrying(path.constData(), flags | O_CREAT | O_EXCL | O_NOFOLLOW));
+    if (!fd.Valid() && errno == EEXIST) continue;
+    if (!fd.Valid()) throw FileError(FileAction::Create, name, errno);
     // Another run may have locked the new file first, or taken its name
     // already: then that run goes on.
-    if (!TakeLock(fd) || !StillAtName(path, fd)) {
-      ::close(fd);
+    if (!TakeLock(fd.Get()) || !StillAtName(path, fd.Get())) {
       throw FileError(FileAction::Create, name, Kalotrax::PermissionDenied, BeingWritten);
     }
-    Insert(fileNumber, fd, true, *m, name);
+    Insert(fileNumber, fd.Release(), true, *m, name);
     return;
   }
 }
 
 void CheckNotLocked(const QString& name) {
   const QByteArray path = EncodedName(name);
-  const int fd = OpenRetrying(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return;  // opening the file for the run says what is wrong, if anything
+  const UniqueFd fd(OpenRetrying(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK));
+  if (!fd.Valid()) return;  // opening the file for the run says what is wrong, if anything
   struct stat st {};
-  const bool locked = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !TakeLock(fd);
-  ::close(fd);
+  const bool locked = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && !TakeLock(fd.Get());
   if (locked) throw FileError(FileAction::Create, name, Kalotrax::PermissionDenied, BeingWritten);
 }
 

@@ -40,10 +40,9 @@ void RemoveDeadFolders(const std::string& parent, const std::string& prefix) {
     std::error_code ignored;
     if (name.rfind(prefix + "-", 0) != 0 || !entry.is_directory(ignored) || entry.is_symlink(ignored)) continue;
     const std::string folder = entry.path().string();
-    const int lock = ::open(InFolder(folder, LockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (lock < 0) continue;  // not such a folder, or not ours to judge
-    if (::flock(lock, LOCK_EX | LOCK_NB) == 0) RemoveFolder(folder);
-    ::close(lock);
+    const UniqueFd lock(::open(InFolder(folder, LockName).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!lock.Valid()) continue;  // not such a folder, or not ours to judge
+    if (::flock(lock.Get(), LOCK_EX | LOCK_NB) == 0) RemoveFolder(folder);
   }
 }
 
@@ -54,15 +53,14 @@ LockedFolder::LockedFolder(const std::string& parent, const std::string& prefix)
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::string hidden = InFolder(parent, "." + prefix + "-XXXXXX");
     if (::mkdtemp(hidden.data()) == nullptr) break;
-    lock_ = ::open(InFolder(hidden, LockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    lock_.Reset(::open(InFolder(hidden, LockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     std::string visible = InFolder(parent, prefix + "-" + hidden.substr(hidden.size() - 6));
-    if (lock_ >= 0 && ::flock(lock_, LOCK_EX) == 0 && ::access(visible.c_str(), F_OK) != 0 &&
+    if (lock_.Valid() && RetryOnEintr([this] { return ::flock(lock_.Get(), LOCK_EX); }) == 0 && ::access(visible.c_str(), F_OK) != 0 &&
         ::rename(hidden.c_str(), visible.c_str()) == 0) {
       path_ = std::move(visible);
       return;
     }
-    if (lock_ >= 0) ::close(lock_);
-    lock_ = -1;
+    lock_.Reset();
     RemoveFolder(hidden);
   }
   throw RunError(ErrorKind::OutputUnwritable, PathFileAccess, QStringLiteral("In %1 lässt sich kein Ordner anlegen.")
@@ -71,7 +69,7 @@ LockedFolder::LockedFolder(const std::string& parent, const std::string& prefix)
 
 LockedFolder::~LockedFolder() {
   RemoveFolder(path_);
-  ::close(lock_);
+  lock_.Reset();  // after the folder is gone: no other run takes it for dead before
 }
 
 }  // namespace Kalotrax

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/unique_fd.h"
+
 namespace Kalotrax {
 
 class LockedFolder {
@@ -26,7 +28,7 @@ class LockedFolder {
 
  private:
   std::string path_;
-  int lock_ = -1;
+  UniqueFd lock_;
 };
 
 // FOLDER/NAME.

@@ -25,6 +25,7 @@
 
 #include "files/descriptor_write.h"
 #include "support/run_error.h"
+#include "support/unique_fd.h"
 
 namespace Kalotrax {
 namespace {
@@ -78,10 +79,10 @@ std::string ReadAll(const std::string& path) {
 // Writes `bytes` as `path`, whole or not at all.
 bool WriteWhole(const std::string& path, std::string_view bytes) {
   std::string fresh = path + ".XXXXXX";
-  const int fd = ::mkostemp(fresh.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes) == 0;
-  if (::close(fd) == 0 && written && ::rename(fresh.c_str(), path.c_str()) == 0) return true;
+  UniqueFd fd(::mkostemp(fresh.data(), O_CLOEXEC));
+  if (!fd.Valid()) return false;
+  const bool written = WriteAll(fd.Get(), bytes) == 0;
+  if (fd.Close() == 0 && written && ::rename(fresh.c_str(), path.c_str()) == 0) return true;
   ::unlink(fresh.c_str());
   return false;
 }
@@ -92,8 +93,8 @@ std::optional<std::string> Inflate(const std::string& dumped, const std::string&
   gzFile in = ::gzopen(dumped.c_str(), "rb");
   if (in == nullptr) return std::nullopt;
   std::string path = InFolder(folder, base + "-XXXXXX.fmt");
-  const int fd = ::mkostemps(path.data(), 4, O_CLOEXEC);
-  bool good = fd >= 0;
+  UniqueFd fd(::mkostemps(path.data(), 4, O_CLOEXEC));
+  bool good = fd.Valid();
   std::array<char, std::size_t{1} << 16> piece{};
   while (good) {
     const int n = ::gzread(in, piece.data(), static_cast<unsigned>(piece.size()));
@@ -101,12 +102,13 @@ std::optional<std::string> Inflate(const std::string& dumped, const std::string&
       good = n == 0;
       break;
     }
-    good = WriteAll(fd, std::string_view(piece.data(), static_cast<std::size_t>(n))) == 0;
+    good = WriteAll(fd.Get(), std::string_view(piece.data(), static_cast<std::size_t>(n))) == 0;
   }
   ::gzclose(in);
-  if (fd >= 0 && ::close(fd) != 0) good = false;
+  const bool made = fd.Valid();
+  if (fd.Close() != 0) good = false;
   if (good) return path.substr(folder.size() + 1);
-  if (fd >= 0) ::unlink(path.c_str());
+  if (made) ::unlink(path.c_str());
   return std::nullopt;
 }
 
@@ -336,13 +338,11 @@ std::optional<std::string> ProvideFormat(const FormatFolder& folder, std::string
   if (const std::optional<Stamp> stamp = CurrentStamp(folder, preamble, hash)) return FormatPath(folder, *stamp);
   if (!folder.mayMake || preamble.empty() || pdflatex.empty()) return std::nullopt;
   // One run makes it; one that finds the lock taken compiles with the stock format meanwhile.
-  const int lock = ::open(InFolder(folder.path, BaseName(hash) + ".lock").c_str(),
-                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lock < 0) return std::nullopt;
-  std::optional<std::string> format;
-  if (::flock(lock, LOCK_EX | LOCK_NB) == 0) format = MakeLocked(folder, preamble, hash, pdflatex, interrupted);
-  ::close(lock);
-  return format;
+  const UniqueFd lock(::open(InFolder(folder.path, BaseName(hash) + ".lock").c_str(),
+                             O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!lock.Valid()) return std::nullopt;
+  if (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) return std::nullopt;
+  return MakeLocked(folder, preamble, hash, pdflatex, interrupted);
 }
 
 RunFormats::RunFormats(const std::vector<std::string>& preambles, const std::string& pdflatex)

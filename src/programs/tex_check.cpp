@@ -18,6 +18,7 @@
 #include "programs/preamble_format.h"
 #include "protocol/protocol.h"
 #include "support/run_error.h"
+#include "support/unique_fd.h"
 
 namespace Kalotrax {
 namespace {
@@ -37,27 +38,25 @@ bool TexFinds(const std::vector<std::string>& files) {
   argv.reserve(arguments.size() + 1);
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
-  int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return false;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+  const UniqueFd in(ends[0]);
+  UniqueFd out(ends[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out.Get(), STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
   const bool started = ::posix_spawnp(&pid, "kpsewhich", &actions, nullptr, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
+  out.Reset();  // the child's end alone: the reading ends when kpsewhich does
   std::size_t lines = 0;
   char buffer[4096];
-  for (ssize_t n; started && (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
+  for (ssize_t n; started && (n = RetryOnEintr([&] { return ::read(in.Get(), buffer, sizeof buffer); })) > 0;) {
     lines += static_cast<std::size_t>(std::count(buffer, buffer + n, '\n'));
   }
-  ::close(out[0]);
   int status = 0;
-  while (started && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  if (started) RetryOnEintr([&] { return ::waitpid(pid, &status, 0); });
   return started && WIFEXITED(status) && lines == files.size();
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/run_error.h"
+#include "support/unique_fd.h"
 #include "programs/tex_check.h"
 #include "web/run_starter.h"
 
@@ -42,32 +43,6 @@ constexpr bool LimitAddressSpace = false;
 #else
 constexpr bool LimitAddressSpace = true;
 #endif
-
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      Close();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Close(); }
-
-  int Get() const { return fd_; }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // Everything the starter needs for the run, made in the server.
 StartOrder Order(const ChildRequest& request, const ChildLimits& limits, bool pdf) {
@@ -101,12 +76,13 @@ StartOrder Order(const ChildRequest& request, const ChildLimits& limits, bool pd
 
 struct Spawned {
   pid_t pid = -1;
-  Fd out;
-  Fd err;
-  Fd report;  // the exit status, once the run has ended and its group is gone
+  UniqueFd out;
+  UniqueFd err;
+  UniqueFd report;  // the exit status, once the run has ended and its group is gone
   std::optional<int> status;
 
-  explicit Spawned(StartedRun run) : pid(run.pid), out(run.out), err(run.err), report(run.report) {}
+  explicit Spawned(StartedRun run)
+      : pid(run.pid), out(std::move(run.out)), err(std::move(run.err)), report(std::move(run.report)) {}
   // Signals the run's group while it has not been reported ended: until
   // then its number cannot belong to another group.
   void KillGroup(int signal) const {
@@ -117,9 +93,7 @@ struct Spawned {
   }
   void TakeReport() {
     int value = 0;
-    ssize_t got = 0;
-    while ((got = ::read(report.Get(), &value, sizeof value)) < 0 && errno == EINTR) {
-    }
+    const ssize_t got = RetryOnEintr([&] { return ::read(report.Get(), &value, sizeof value); });
     status = got == sizeof value ? value : W_EXITCODE(127, 0);
     report.Close();
   }
@@ -204,7 +178,7 @@ class Collector {
   bool Advance(Clock::time_point now);
   void EndNow(std::chrono::milliseconds grace);
   void KillGroup();
-  void ReadFrom(Fd& fd, bool isOutput);
+  void ReadFrom(UniqueFd& fd, bool isOutput);
   void TakeOutput(const char* data, std::size_t size);
 
   Spawned& child_;
@@ -270,10 +244,13 @@ void Collector::KillGroup() {
   phaseEnds_ = Clock::now() + DrainAfterKill;
 }
 
-void Collector::ReadFrom(Fd& fd, bool isOutput) {
+void Collector::ReadFrom(UniqueFd& fd, bool isOutput) {
   const ssize_t got = ::read(fd.Get(), buffer_.data(), buffer_.size());
   if (got < 0 && errno == EINTR) return;
-  if (got <= 0) return fd.Close();
+  if (got <= 0) {
+    fd.Close();
+    return;
+  }
   const auto size = static_cast<std::size_t>(got);
   if (isOutput) return TakeOutput(buffer_.data(), size);
   collected_.errors.append(buffer_.data(), size);

@@ -34,10 +34,6 @@ std::string Decoded(std::string_view text) {
 
 }  // namespace
 
-OpenFile::~OpenFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 std::string Request::Header(std::string_view name) const {
   const auto found = std::find_if(headers.begin(), headers.end(), [name](const auto& h) { return h.first == name; });
   return found == headers.end() ? std::string() : found->second;

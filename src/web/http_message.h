@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/unique_fd.h"
+
 namespace Kalotrax {
 
 // An open descriptor, closed with its last owner; `keep` lives as long
@@ -23,13 +25,10 @@ namespace Kalotrax {
 class OpenFile {
  public:
   explicit OpenFile(int fd, std::shared_ptr<const void> keep = {}) : fd_(fd), keep_(std::move(keep)) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile();
-  int Fd() const { return fd_; }
+  int Fd() const { return fd_.Get(); }
 
  private:
-  int fd_;
+  UniqueFd fd_;
   std::shared_ptr<const void> keep_;
 };
 

@@ -18,6 +18,7 @@
 #include "support/run_error.h"
 #include "web/child_run.h"
 #include "web/http_server.h"  // LogLine
+#include "support/unique_fd.h"
 
 namespace Kalotrax {
 namespace {
@@ -46,9 +47,9 @@ struct PracticeRun {
 PracticeRun RunPractice(const PracticeServer& server, std::vector<std::string> arguments, const std::string& input) {
   RunFolder folder = server.store.Begin();
   if (!input.empty()) {
-    const int fd = ::open((folder.Path() + "/" + AttemptFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    const int failed = fd < 0 ? errno : WriteAll(fd, input);
-    if (fd >= 0) ::close(fd);
+    UniqueFd fd(::open((folder.Path() + "/" + AttemptFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    int failed = fd.Valid() ? WriteAll(fd.Get(), input) : errno;
+    if (const int closed = fd.Close(); failed == 0) failed = closed;
     if (failed != 0) throw RunError(ErrorKind::Server, DiskFull, QStringLiteral("Der Server kann die Eingabe gerade nicht ablegen."));
   }
   ChildRequest request{server.options.cli, folder.Path(), input.empty() ? std::string() : AttemptFile, "AUFGABE", false,

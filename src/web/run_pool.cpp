@@ -17,10 +17,7 @@ RunPool::RunPool(int jobs, int queue, ClientShare share)
   }
 }
 
-RunPool::~RunPool() {
-  Stop();
-  if (stopFd_ >= 0) ::close(stopFd_);
-}
+RunPool::~RunPool() { Stop(); }
 
 RunPool::Admission RunPool::Submit(std::function<void()> job, const std::string& client) {
   {
@@ -62,7 +59,7 @@ void RunPool::Halt() {
     waiting_.clear();
   }
   const std::uint64_t one = 1;
-  if (stopFd_ >= 0) (void)!::write(stopFd_, &one, sizeof one);
+  if (stopFd_.Valid()) (void)!::write(stopFd_.Get(), &one, sizeof one);
 }
 
 void RunPool::Stop() {

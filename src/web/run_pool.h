@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/unique_fd.h"
+
 namespace Kalotrax {
 
 struct ClientShare {
@@ -40,7 +42,7 @@ class RunPool {
   // client's share is; an empty client has none.
   Admission Submit(std::function<void()> job, const std::string& client);
   // Readable once Stop() has begun: runs under way end as at their time limit.
-  int StopFd() const { return stopFd_; }
+  int StopFd() const { return stopFd_.Get(); }
   // Drops the waiting runs and ends those under way, without waiting.
   void Halt();
   // Halts and joins the threads.
@@ -62,7 +64,7 @@ class RunPool {
   const int jobs_;
   const int queue_;
   const ClientShare share_;
-  int stopFd_ = -1;
+  UniqueFd stopFd_;
   std::mutex mutex_;
   std::condition_variable_any ready_;
   std::deque<Waiting> waiting_;

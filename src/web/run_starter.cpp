@@ -19,6 +19,7 @@
 #include <map>
 
 #include "support/run_error.h"
+#include "support/unique_fd.h"
 
 extern char** environ;
 
@@ -40,7 +41,7 @@ struct Wire {
 constexpr std::size_t MostOrder = std::size_t{1} << 16;
 constexpr int StarterSocket = 3;
 
-int serverEnd = -1;  // the server's end of the socket, set once before any thread
+UniqueFd serverEnd;  // the server's end of the socket, set once before any thread
 pid_t starterPid = -1;
 
 RunError CannotStart(const char* why) {
@@ -48,15 +49,11 @@ RunError CannotStart(const char* why) {
 }
 
 void WriteInt(int fd, int value) {
-  while (::write(fd, &value, sizeof value) < 0 && errno == EINTR) {
-  }
+  RetryOnEintr([&] { return ::write(fd, &value, sizeof value); });
 }
 
 bool ReadInt(int fd, int& value) {
-  ssize_t got = 0;
-  while ((got = ::read(fd, &value, sizeof value)) < 0 && errno == EINTR) {
-  }
-  return got == sizeof value;
+  return RetryOnEintr([&] { return ::read(fd, &value, sizeof value); }) == sizeof value;
 }
 
 // ---------------------------------------------------------------- the starter
@@ -77,7 +74,7 @@ class Starter {
  private:
   bool Receive();
   bool Parse(std::size_t size, Order& order);
-  void Launch(const Order& order, int out, int err, int report);
+  void Launch(const Order& order, int out, int err, UniqueFd report);
   [[noreturn]] void Become(const Order& order, int out, int err) const;
   void Reap();
   [[noreturn]] void EndAll();
@@ -87,7 +84,7 @@ class Starter {
   sigset_t waitMask_{};  // while waiting: everything but SIGCHLD blocked as before
   std::vector<std::string> base_;  // the server's environment
   std::vector<char> buffer_ = std::vector<char>(MostOrder);
-  std::map<pid_t, int> runs_;  // each run under way and its report pipe
+  std::map<pid_t, UniqueFd> runs_;  // each run under way and its report pipe
 };
 
 void NoteChild(int /*signal*/) {}
@@ -136,16 +133,15 @@ bool Starter::Receive() {
   if (header != nullptr && header->cmsg_type == SCM_RIGHTS && header->cmsg_len == CMSG_LEN(sizeof fds)) {
     std::memcpy(fds.data(), CMSG_DATA(header), sizeof fds);
   }
+  const UniqueFd out(fds[0]);
+  const UniqueFd err(fds[1]);
+  UniqueFd report(fds[2]);
   Order order;
   const bool whole = (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0;
-  if (fds[2] >= 0 && whole && Parse(static_cast<std::size_t>(got), order)) {
-    Launch(order, fds[0], fds[1], fds[2]);
-  } else if (fds[2] >= 0) {
-    WriteInt(fds[2], -EINVAL);
-    ::close(fds[2]);
-  }
-  for (const int fd : {fds[0], fds[1]}) {
-    if (fd >= 0) ::close(fd);
+  if (report.Valid() && whole && Parse(static_cast<std::size_t>(got), order)) {
+    Launch(order, out.Get(), err.Get(), std::move(report));
+  } else if (report.Valid()) {
+    WriteInt(report.Get(), -EINVAL);
   }
   return true;
 }
@@ -177,18 +173,17 @@ bool Starter::Parse(std::size_t size, Order& order) {
 }
 
 // Takes `report`: kept for the run's end, or closed when the run cannot begin.
-void Starter::Launch(const Order& order, int out, int err, int report) {
+void Starter::Launch(const Order& order, int out, int err, UniqueFd report) {
   const pid_t pid = ::fork();
   if (pid == 0) Become(order, out, err);
   if (pid < 0) {
-    WriteInt(report, -errno);
-    ::close(report);
+    WriteInt(report.Get(), -errno);
     return;
   }
   // Set here too, so that the group exists before the server's first kill.
   ::setpgid(pid, pid);
-  runs_[pid] = report;
-  WriteInt(report, pid);
+  WriteInt(report.Get(), pid);
+  runs_[pid] = std::move(report);
 }
 
 [[noreturn]] void Starter::Become(const Order& order, int out, int err) const {
@@ -219,12 +214,10 @@ void Starter::Reap() {
     const pid_t pid = info.si_pid;
     ::kill(-pid, SIGKILL);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    RetryOnEintr([&] { return ::waitpid(pid, &status, 0); });
     const auto run = runs_.find(pid);
     if (run == runs_.end()) continue;
-    WriteInt(run->second, status);
-    ::close(run->second);
+    WriteInt(run->second.Get(), status);
     runs_.erase(run);
   }
 }
@@ -245,6 +238,8 @@ void Starter::Reap() {
 void RunStarter::Begin() {
   std::array<int, 2> ends{};
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends.data()) != 0) throw CannotStart("kein Socket");
+  UniqueFd ours(ends[0]);
+  const UniqueFd theirs(ends[1]);  // the starter's: it never returns here, so the server's copy goes
   const pid_t pid = ::fork();
   if (pid < 0) throw CannotStart("fork gescheitert");
   if (pid == 0) {
@@ -252,21 +247,19 @@ void RunStarter::Begin() {
     ::close_range(StarterSocket + 1, ~0U, 0);
     Starter().Serve();
   }
-  ::close(ends[1]);
-  serverEnd = ends[0];
+  serverEnd = std::move(ours);
   starterPid = pid;
 }
 
 void RunStarter::End() {
-  if (serverEnd < 0) return;
-  ::close(std::exchange(serverEnd, -1));
+  if (!serverEnd.Valid()) return;
+  serverEnd.Reset();
   int status = 0;
-  while (::waitpid(starterPid, &status, 0) < 0 && errno == EINTR) {
-  }
+  RetryOnEintr([&] { return ::waitpid(starterPid, &status, 0); });
 }
 
 StartedRun RunStarter::Start(const StartOrder& order) {
-  if (serverEnd < 0) throw CannotStart("kein Starter");
+  if (!serverEnd.Valid()) throw CannotStart("kein Starter");
   std::string wire(sizeof(Wire), '\0');
   const Wire fixed{order.cpu, order.fileSize, order.addressSpace, order.limitAddressSpace ? 1U : 0U,
                    static_cast<std::uint32_t>(order.arguments.size()),
@@ -277,19 +270,14 @@ StartedRun RunStarter::Start(const StartOrder& order) {
   for (const std::string& text : order.environment) wire.append(text).push_back('\0');
   if (wire.size() > MostOrder) throw CannotStart("Aufruf zu lang");
   // Three pipes: the run's output, its errors, and the starter's report.
-  std::array<int, 6> fds{-1, -1, -1, -1, -1, -1};
-  const auto closeAll = [&fds] {
-    for (int& fd : fds) {
-      if (fd >= 0) ::close(std::exchange(fd, -1));
-    }
-  };
+  std::array<UniqueFd, 6> fds;
   for (std::size_t i = 0; i < fds.size(); i += 2) {
-    if (::pipe2(&fds[i], O_CLOEXEC) != 0) {
-      closeAll();
-      throw CannotStart("keine Dateideskriptoren frei");
-    }
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw CannotStart("keine Dateideskriptoren frei");
+    fds[i].Reset(ends[0]);
+    fds[i + 1].Reset(ends[1]);
   }
-  const std::array<int, 3> theirs{fds[1], fds[3], fds[5]};
+  const std::array<int, 3> theirs{fds[1].Get(), fds[3].Get(), fds[5].Get()};
   alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof theirs)> control{};
   iovec data{wire.data(), wire.size()};
   msghdr message{};
@@ -302,16 +290,11 @@ StartedRun RunStarter::Start(const StartOrder& order) {
   header->cmsg_type = SCM_RIGHTS;
   header->cmsg_len = CMSG_LEN(sizeof theirs);
   std::memcpy(CMSG_DATA(header), theirs.data(), sizeof theirs);
-  ssize_t sent = 0;
-  while ((sent = ::sendmsg(serverEnd, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
-  }
-  for (const std::size_t i : {1, 3, 5}) ::close(std::exchange(fds[i], -1));
+  const ssize_t sent = RetryOnEintr([&] { return ::sendmsg(serverEnd.Get(), &message, MSG_NOSIGNAL); });
+  for (const std::size_t i : {1, 3, 5}) fds[i].Reset();
   int pid = -1;
-  if (sent < 0 || !ReadInt(fds[4], pid) || pid <= 0) {
-    closeAll();
-    throw CannotStart(sent < 0 ? "Starter fehlt" : "fork gescheitert");
-  }
-  return StartedRun{pid, fds[0], fds[2], fds[4]};
+  if (sent < 0 || !ReadInt(fds[4].Get(), pid) || pid <= 0) throw CannotStart(sent < 0 ? "Starter fehlt" : "fork gescheitert");
+  return StartedRun{pid, std::move(fds[0]), std::move(fds[2]), std::move(fds[4])};
 }
 
 }  // namespace Kalotrax

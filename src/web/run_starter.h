@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/unique_fd.h"
+
 namespace Kalotrax {
 
 struct StartOrder {
@@ -34,9 +36,9 @@ struct StartOrder {
 // after reading it.
 struct StartedRun {
   pid_t pid = -1;
-  int out = -1;
-  int err = -1;
-  int report = -1;
+  UniqueFd out;
+  UniqueFd err;
+  UniqueFd report;
 };
 
 class RunStarter {

@@ -25,6 +25,7 @@
 #include "files/locked_folder.h"
 #include "support/json_writer.h"
 #include "support/run_error.h"
+#include "support/unique_fd.h"
 #include "support/visible_text.h"
 #include "web/byte_range.h"
 #include "web/child_run.h"
@@ -200,15 +201,10 @@ class Spool {
 class CancelSignal {
  public:
   CancelSignal() : fd_(::eventfd(0, EFD_CLOEXEC)) {}
-  CancelSignal(const CancelSignal&) = delete;
-  CancelSignal& operator=(const CancelSignal&) = delete;
-  ~CancelSignal() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Fd() const { return fd_; }
+  int Fd() const { return fd_.Get(); }
   void Raise() const {
     const std::uint64_t one = 1;
-    if (fd_ >= 0) (void)!::write(fd_, &one, sizeof one);
+    if (fd_.Valid()) (void)!::write(fd_.Get(), &one, sizeof one);
   }
   // The client left: no one is there to fetch what the run would keep.
   void Abandon() {
@@ -218,7 +214,7 @@ class CancelSignal {
   bool Abandoned() const { return abandoned_; }
 
  private:
-  int fd_;
+  UniqueFd fd_;
   std::atomic<bool> abandoned_ = false;
 };
 
@@ -447,9 +443,9 @@ void WebServer::StartRun(Request request, const std::function<void(Answer)>& rep
 
 void WebServer::MakeRun(const std::string& body, const RunOrder& order, const std::function<void(Answer)>& reply) {
   RunFolder folder = store_.Begin();
-  const int input = ::open((folder.Path() + "/" + InputFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  const int failed = input < 0 ? errno : WriteAll(input, body);
-  if (input >= 0) ::close(input);
+  UniqueFd input(::open((folder.Path() + "/" + InputFile).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  int failed = input.Valid() ? WriteAll(input.Get(), body) : errno;
+  if (const int closed = input.Close(); failed == 0) failed = closed;
   if (failed != 0) throw RunError(ErrorKind::Server, DiskFull, QStringLiteral("Der Server kann die Eingabe gerade nicht ablegen."));
   Spool spool(folder.Path() + "/" + SpoolFile, order.stream);
   const auto cancel = std::make_shared<CancelSignal>();
