@@ -345,6 +345,31 @@ def post_quietly(port, body):
         pass
 
 
+def page_rows(web, cli, before):
+    """The page in a headless Chromium: for the large steps of the browser's test, the longest task of
+    the main thread and the time from Start until the results are shown, without PDF."""
+    os.environ.setdefault("KALOTRAX_WEB", web)
+    os.environ.setdefault("KALOTRAX_CLI", cli)
+    sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "web"))
+    from test_web_budget import LONG_TASKS, shown, steps_of
+    from test_web_page import browser
+    print("\nkalotrax-web's page, headless Chromium        longest task ms (target <= 200)   shown after s")
+    builds = [("this build", web, cli)] + ([("build before", before + "/src/web/kalotrax-web",
+                                             before + "/src/cli/kalotrax-cli")] if before else [])
+    for name, server_web, server_cli in builds:
+        for label, text in (("38 KB, 4 sets of 99 steps", steps_of(4, 1100)), ("7.9 KB, 1 set of 99 steps", steps_of(1, 900))):
+            with tempfile.TemporaryDirectory() as tmp, tempfile.TemporaryDirectory() as profile, \
+                    server_on(server_web, server_cli, tmp, "--timeout", "60") as (_, port):
+                driver = browser(profile)
+                try:
+                    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": LONG_TASKS})
+                    driver.set_script_timeout(900)
+                    tasks, seconds = shown(driver, port, text, False)
+                finally:
+                    driver.quit()
+            print("%-44s %15.0f %30.1f" % ("%s, %s" % (label, name), max(tasks, default=0), seconds))
+
+
 def main():
     web, cli = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     jobs = os.cpu_count() or 1
@@ -371,6 +396,7 @@ def main():
               "(unit: MemoryMax=4G, TasksMax=512, LimitNOFILE=4096)" % (peaks["mb"], peaks["tasks"], peaks["fds"]))
     spawn_rows(web, cli, os.environ.get("BENCH_WEB_BEFORE"))
     hostile(web, cli)
+    page_rows(web, cli, os.environ.get("BENCH_WEB_BEFORE"))
 
 
 if __name__ == "__main__":

@@ -26,13 +26,18 @@ new PerformanceObserver((list) => { for (const task of list.getEntries()) window
   .observe({ type: "longtask", buffered: true });
 """
 
-# Returns once the results have not changed for a second: the page's work is done.
+# Returns once the results have not changed for a second (the page's work is done): when they last changed.
 SETTLED = """
 const done = arguments[0];
+let last = performance.now();
 let timer = setTimeout(finish, 1000);
-const observer = new MutationObserver(() => { clearTimeout(timer); timer = setTimeout(finish, 1000); });
+const observer = new MutationObserver(() => {
+  last = performance.now();
+  clearTimeout(timer);
+  timer = setTimeout(finish, 1000);
+});
 observer.observe(document.getElementById('ergebnis-bereich'), { childList: true, subtree: true, characterData: true });
-function finish() { observer.disconnect(); done(); }
+function finish() { observer.disconnect(); done(last); }
 """
 
 # Per formula of the first set's introduction: the TeX that KaTeX typeset (all its pieces).
@@ -54,6 +59,26 @@ def steps_of(sets, copies):
 WIDE = ", ".join("{x%d, x%d, x%d}" % (i % 20 + 1, (i * 7) % 20 + 1, (i * 13) % 20 + 1) for i in range(100)) + "\n"
 
 
+def shown(driver, port, text, pdf):
+    """Runs `text` from a freshly loaded page of the server on `port` until its results are shown:
+    the long tasks (ms) and the seconds from Start until the page's work was done."""
+    driver.get("http://127.0.0.1:%d/" % port)
+    WebDriverWait(driver, 30).until(
+        lambda d: d.execute_script("return !document.documentElement.classList.contains('ohne-js')"))
+    driver.execute_script(
+        "const field = document.getElementById('saetze'); field.value = arguments[0];"
+        "field.dispatchEvent(new Event('input'))", text)
+    if driver.find_element(By.ID, "mit-pdf").is_selected() != pdf:
+        driver.find_element(By.ID, "mit-pdf").click()
+    started = driver.execute_script("window.longTasks.length = 0; return performance.now()")
+    driver.find_element(By.ID, "start").click()
+    WebDriverWait(driver, 900).until(
+        lambda d: d.find_element(By.ID, "start").is_enabled() and not d.find_element(By.ID, "abbrechen").is_displayed())
+    WebDriverWait(driver, 900).until(lambda d: d.find_elements(By.CSS_SELECTOR, "details.schritte .absatz"))
+    ended = driver.execute_async_script(SETTLED)
+    return driver.execute_script("return window.longTasks"), (ended - started) / 1000
+
+
 class Budget(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -73,22 +98,7 @@ class Budget(unittest.TestCase):
         return self.driver.find_element(By.ID, name)
 
     def run_shown(self, text, pdf):
-        """Runs `text` from a freshly loaded page and waits until its results are shown; the long tasks."""
-        self.driver.get("http://127.0.0.1:%d/" % self.server.port)
-        WebDriverWait(self.driver, 30).until(
-            lambda d: d.execute_script("return !document.documentElement.classList.contains('ohne-js')"))
-        self.driver.execute_script(
-            "const field = document.getElementById('saetze'); field.value = arguments[0];"
-            "field.dispatchEvent(new Event('input'))", text)
-        if self.by_id("mit-pdf").is_selected() != pdf:
-            self.by_id("mit-pdf").click()
-        self.driver.execute_script("window.longTasks.length = 0")
-        self.by_id("start").click()
-        WebDriverWait(self.driver, 300).until(
-            lambda d: d.find_element(By.ID, "start").is_enabled() and not d.find_element(By.ID, "abbrechen").is_displayed())
-        WebDriverWait(self.driver, 60).until(lambda d: d.find_elements(By.CSS_SELECTOR, "details.schritte .absatz"))
-        self.driver.execute_async_script(SETTLED)
-        return self.driver.execute_script("return window.longTasks")
+        return shown(self.driver, self.server.port, text, pdf)[0]
 
     def test_large_steps_within_the_budget(self):
         for label, text, pdf in [("38 KB, 4 sets", steps_of(4, 1100), False), ("7.9 KB, one set", steps_of(1, 900), True)]:
