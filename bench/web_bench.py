@@ -353,6 +353,7 @@ def page_rows(web, cli, before):
     sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "web"))
     from test_web_budget import LONG_TASKS, shown, steps_of
     from test_web_page import browser
+    from selenium.common.exceptions import WebDriverException
     print("\nkalotrax-web's page, headless Chromium        longest task ms (target <= 200)   shown after s")
     builds = [("this build", web, cli)] + ([("build before", before + "/src/web/kalotrax-web",
                                              before + "/src/cli/kalotrax-cli")] if before else [])
@@ -361,13 +362,17 @@ def page_rows(web, cli, before):
             with tempfile.TemporaryDirectory() as tmp, tempfile.TemporaryDirectory() as profile, \
                     server_on(server_web, server_cli, tmp, "--timeout", "60") as (_, port):
                 driver = browser(profile)
+                started = time.monotonic()
                 try:
                     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": LONG_TASKS})
-                    driver.set_script_timeout(900)
+                    driver.set_script_timeout(1800)
                     tasks, seconds = shown(driver, port, text, False)
+                    figures = "%15.0f %30.1f" % (max(tasks, default=0), seconds)
+                except WebDriverException as error:  # the page of a build before may not survive
+                    figures = "%s after %.0f s" % (error.msg, time.monotonic() - started)
                 finally:
                     driver.quit()
-            print("%-44s %15.0f %30.1f" % ("%s, %s" % (label, name), max(tasks, default=0), seconds))
+            print("%-44s %s" % ("%s, %s" % (label, name), figures), flush=True)
 
 
 def main():

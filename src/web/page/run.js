@@ -145,7 +145,8 @@ export async function startRun() {
     return;
   }
   showAnswer(answer, false);
-  writeHistory(false, answer);
+  // In a task of its own: copying a large answer into the history takes as long as showing it.
+  setTimeout(() => writeHistory(false, answer), 0);
   const count = (answer.sets ?? []).length;
   setStatus(run.cancelled
     ? `Abgebrochen nach ${plural(count, "Klauselmenge", "Klauselmengen")}.`
