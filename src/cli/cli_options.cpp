@@ -73,6 +73,31 @@ bool NamedLikeDimacs(const QString& file) {
 }
 
 // The checks that need more than one option.
+void CheckExercises(const CliOptions& options) {
+  if (options.ToStandardOutput()) {
+    throw UsageError{QStringLiteral("--aufgaben schreibt drei Dateien und braucht einen Namen; mit -o - gibt es keinen.")};
+  }
+  if (!options.files.isEmpty()) throw UsageError{QStringLiteral("--aufgaben liest keine Eingabedatei.")};
+  if (options.dimacs || options.formulas || options.model) {
+    throw UsageError{QStringLiteral("--aufgaben geht nicht mit --dimacs, --formel oder --modell.")};
+  }
+}
+
+void CheckAttempts(const CliOptions& options) {
+  if (options.dimacs || options.formulas || options.model || options.pdf) {
+    throw UsageError{QStringLiteral("--pruefen geht nicht mit --dimacs, --formel, --modell oder --pdf.")};
+  }
+  if (options.files.count(QStringLiteral("-")) > 1) {
+    throw UsageError{QStringLiteral("\"-\" (die Standardeingabe) ist mehrmals genannt; sie lässt sich nur einmal lesen.")};
+  }
+}
+
+// The practice options against the others.
+void CheckPractice(const CliOptions& options) {
+  if (options.practice.exercises > 0) CheckExercises(options);
+  if (options.practice.exercises == 0 && options.practice.check) CheckAttempts(options);
+}
+
 void Check(const CliOptions& options) {
   if (options.files.size() > 1 && !options.dimacs && !options.practice.check) {
     throw UsageError{QStringLiteral("Es ist höchstens eine Eingabedatei erlaubt (mehrere nur mit --dimacs).")};
@@ -176,7 +201,8 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
                          !parser.isSet(QStringLiteral("pruefen")) &&
                          std::all_of(options.files.begin(), options.files.end(), NamedLikeDimacs);
   options.dimacs = options.dimacs || options.dimacsByName;
-  ReadPracticeOptions(parser, options);
+  options.practice = ReadPracticeOptions(parser);
+  CheckPractice(options);
   Check(options);
   if (options.files.isEmpty() && options.practice.exercises == 0) options.files << QStringLiteral("-");
   return options;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "cli/practice_options.h"
+#include "cli/usage_error.h"
 
 namespace Kalotrax {
 
@@ -32,10 +33,6 @@ struct CliOptions {
   bool ToStandardOutput() const { return output == QLatin1String("-"); }
 };
 
-// Wrong usage (exit status 2), with the message that says why.
-struct UsageError {
-  QString message;
-};
 
 // The options of `arguments` (the program's name first); --help and
 // --version are answered here and end the program. Throws UsageError.

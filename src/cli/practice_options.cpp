@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/practice_options.h"
 
-#include "cli/cli_options.h"
+#include "cli/usage_error.h"
 #include "support/visible_text.h"
 
 namespace Kalotrax {
@@ -26,25 +26,6 @@ std::uint32_t Seed(const QString& value) {
   const std::uint32_t seed = value.toUInt(&ok);
   if (!ok) throw UsageError{QStringLiteral("--seed braucht eine ganze Zahl von 0 bis 4294967295, nicht \"%1\".").arg(VisibleText(value))};
   return seed;
-}
-
-void CheckExercises(const CliOptions& options) {
-  if (options.ToStandardOutput()) {
-    throw UsageError{QStringLiteral("--aufgaben schreibt drei Dateien und braucht einen Namen; mit -o - gibt es keinen.")};
-  }
-  if (!options.files.isEmpty()) throw UsageError{QStringLiteral("--aufgaben liest keine Eingabedatei.")};
-  if (options.dimacs || options.formulas || options.model) {
-    throw UsageError{QStringLiteral("--aufgaben geht nicht mit --dimacs, --formel oder --modell.")};
-  }
-}
-
-void CheckAttempts(const CliOptions& options) {
-  if (options.dimacs || options.formulas || options.model || options.pdf) {
-    throw UsageError{QStringLiteral("--pruefen geht nicht mit --dimacs, --formel, --modell oder --pdf.")};
-  }
-  if (options.files.count(QStringLiteral("-")) > 1) {
-    throw UsageError{QStringLiteral("\"-\" (die Standardeingabe) ist mehrmals genannt; sie lässt sich nur einmal lesen.")};
-  }
 }
 
 }  // namespace
@@ -79,8 +60,8 @@ std::vector<QCommandLineOption> PracticeCommandLineOptions() {
   };
 }
 
-void ReadPracticeOptions(const QCommandLineParser& parser, CliOptions& options) {
-  PracticeOptions& practice = options.practice;
+PracticeOptions ReadPracticeOptions(const QCommandLineParser& parser) {
+  PracticeOptions practice;
   const bool exercises = parser.isSet(QStringLiteral("aufgaben"));
   practice.check = parser.isSet(QStringLiteral("pruefen"));
   if (!exercises) {
@@ -89,8 +70,7 @@ void ReadPracticeOptions(const QCommandLineParser& parser, CliOptions& options) 
         throw UsageError{QStringLiteral("--%1 gehört zu --aufgaben.").arg(QString::fromLatin1(option))};
       }
     }
-    if (practice.check) CheckAttempts(options);
-    return;
+    return practice;
   }
   if (practice.check) throw UsageError{QStringLiteral("--aufgaben und --pruefen schließen einander aus.")};
   practice.exercises =
@@ -106,7 +86,7 @@ void ReadPracticeOptions(const QCommandLineParser& parser, CliOptions& options) 
     practice.kind = *kind;
   }
   if (parser.isSet(QStringLiteral("seed"))) practice.seed = Seed(parser.value(QStringLiteral("seed")));
-  CheckExercises(options);
+  return practice;
 }
 
 }  // namespace Kalotrax

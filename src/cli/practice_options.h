@@ -14,8 +14,6 @@
 
 namespace Kalotrax {
 
-struct CliOptions;
-
 struct PracticeOptions {
   int exercises = 0;  // --aufgaben N; 0 without it
   int variables = ExerciseRules::DefaultVariables;
@@ -26,8 +24,8 @@ struct PracticeOptions {
 
 std::vector<QCommandLineOption> PracticeCommandLineOptions();
 
-// The practice options of `parser` into `options`, checked against the
-// others; throws UsageError.
-void ReadPracticeOptions(const QCommandLineParser& parser, CliOptions& options);
+// The practice options of `parser`, checked among themselves (their checks
+// against the other options are the command line's); throws UsageError.
+PracticeOptions ReadPracticeOptions(const QCommandLineParser& parser);
 
 }  // namespace Kalotrax

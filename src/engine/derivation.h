@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/resolution_proof.h"
+#include "model/resolution_proof.h"
 #include "model/clause_list.h"
 
 namespace Kalotrax {

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "engine/resolution_proof.h"
+#include "model/resolution_proof.h"
 #include "files/document.h"
 #include "picture/proof_layout.h"
 #include "protocol/clause_set_text.h"  // NamedLiterals

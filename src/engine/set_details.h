@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/resolution_proof.h"
+#include "model/resolution_proof.h"
 #include "engine/step.h"
 #include "picture/proof_layout.h"
 

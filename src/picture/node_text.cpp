@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "picture/proof_layout.h"
 #include "protocol/clause_set_text.h"
 
 namespace Kalotrax {

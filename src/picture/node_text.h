@@ -4,6 +4,7 @@
 // The text of a proof line's node in the document, and the size of its box
 // as TeX will set it, which the layout needs before TeX ever sees it.
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@
 #include "protocol/clause_set_text.h"  // NamedLiterals
 
 namespace Kalotrax {
+
+// The clause of a proof line as its node shows it: inline mathematics, a
+// row of at most this many literals per line of the node.
+inline constexpr std::size_t LiteralsPerNodeRow = 6;
 
 // A clause in rows of at most LiteralsPerNodeRow literals, each row inline
 // mathematics ("$\{X_{1},\:\neg X_{2}\}$"); the empty clause is "$\Box$".

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/resolution_proof.h"
+#include "model/resolution_proof.h"
 
 namespace Kalotrax {
 
@@ -54,9 +54,5 @@ struct ProofLayout {
 // is empty, or Graphviz cannot be had (the module or Graphviz's library is
 // missing, or the layout failed).
 std::optional<ProofLayout> LayOutProof(const ResolutionProof& proof);
-
-// The clause of a proof line as its node shows it: inline mathematics, a
-// row of at most this many literals per line of the node.
-inline constexpr std::size_t LiteralsPerNodeRow = 6;
 
 }  // namespace Kalotrax

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/resolution_proof.h"
+#include "model/resolution_proof.h"
 #include "picture/proof_layout.h"
 #include "protocol/clause_set_text.h"  // NamedLiterals
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/resolution_proof.h"
+#include "model/resolution_proof.h"
 
 namespace PictureFixtures {
 
