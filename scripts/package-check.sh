@@ -67,7 +67,7 @@ done
 echo "== the web server's unit, installed and not enabled"
 unit=/usr/lib/systemd/system/kalotrax-web.service
 [ -s "$unit" ] || fail "fehlt: $unit"
-grep -q '^ExecStart=/usr/bin/kalotrax-web ' "$unit" || fail "$unit startet nicht /usr/bin/kalotrax-web"
+grep -Eq '^ExecStart=/usr/bin/kalotrax-web( |$)' "$unit" || fail "$unit startet nicht /usr/bin/kalotrax-web"
 if command -v systemd-analyze > /dev/null; then systemd-analyze verify "$unit"; fi
 [ ! -e /etc/systemd/system/multi-user.target.wants/kalotrax-web.service ] || fail "kalotrax-web.service ist aktiviert"
 
