@@ -1,0 +1,79 @@
+// SPDX-FileCopyrightText: 2026 The Kalotrax developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The threads that make the batches of sets made ahead, each with an engine
+// of its own, and what they share with the driver's thread: the queue of
+// batches and the blocks of their document, under one mutex.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/set_outcome.h"
+#include "files/document.h"
+#include "run/line_source.h"
+#include "run/run_settings.h"
+
+namespace Kalotrax {
+
+class Engine;
+struct SetRun;
+
+// Consecutive sets, made by one thread.
+struct Batch {
+  int firstSet = 0;
+  std::vector<InputLine> lines;
+  std::size_t chars = 0;
+  // Under the mutex:
+  std::deque<Block> blocks;  // of the document, in order, not written yet
+  bool taken = false;
+  bool done = false;
+  // Read only once `done` is set:
+  std::vector<SetOutcome> outcomes;  // of the sets finished, in order
+  bool ended = false;                // the program was ended within the batch
+  std::exception_ptr error;          // what ended the batch, thrown where it is written
+};
+
+// The threads, and the state the driver's thread shares with them.
+class AheadThreads {
+ public:
+  // `several`: the run has more than one set.
+  AheadThreads(const RunSettings& settings, bool several) : settings_(settings), several_(several) {}
+  AheadThreads(const AheadThreads&) = delete;
+  AheadThreads& operator=(const AheadThreads&) = delete;
+  // Stops the threads at their next step cycle and waits for them.
+  ~AheadThreads();
+
+  // Starts up to `threads` threads.
+  void Start(int threads);
+  bool Started() const { return !threads_.empty(); }
+
+ protected:
+  std::mutex mutex_;
+  std::condition_variable work_;      // a batch is queued, or the threads stop
+  std::condition_variable progress_;  // a batch made a block or is done
+  std::condition_variable room_;      // blocks were written, or another batch is the oldest
+  std::deque<std::unique_ptr<Batch>> queue_;  // in the order of the sets; the oldest is written first
+  std::size_t maxQueued_ = 0;
+  std::size_t heldBlocks_ = 0;  // made and not written yet, of all batches
+  bool stopping_ = false;       // the threads are to end
+  std::atomic<bool> ended_{false};  // the program is being ended: every set stops
+
+ private:
+  class BatchDocument;
+  // A thread: takes the oldest batch not taken yet, until told to stop.
+  void Work();
+  void Make(Batch& batch, Engine& engine, const SetRun& run, BatchDocument& document) const;
+
+  const RunSettings settings_;  // the driver's, read by every thread
+  const bool several_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace Kalotrax
