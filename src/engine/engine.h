@@ -62,7 +62,6 @@ class Engine {
 
   Document& Output() { return document_; }
   const ClauseList& Clauses() const { return clauses_; }
-  ClauseList& Clauses() { return clauses_; }
   std::int16_t CurrentVar() const { return currentVar_; }
   // The verdict written by CheckEnd for the current set, Stopped with its
   // reason after a limit of the clause model, Undecided otherwise.
@@ -97,8 +96,6 @@ class Engine {
   void PutWorkedSolution(bool fromFormula);
 
  private:
-  friend struct EngineProbe;  // the engine's tests start a step at a variable of their own
-
   // Reading (reader.cpp)
   // A new set: the list empty, the outcome and the details fresh, the names
   // given for it taken.

@@ -8,21 +8,35 @@
 
 using Clauses = QList<QList<int>>;
 
-namespace Kalotrax {
-// What the steps take as the variable under treatment, set as a step before would.
-struct EngineProbe {
-  static void SetCurrentVar(Engine& engine, std::int16_t v) { engine.currentVar_ = v; }
+namespace EngineState {
+// The steps' tests start a step at a list and a variable of their own, as a
+// step before would leave them. The engine keeps both private; an explicit
+// instantiation may name private members, so the test alone reaches them and
+// the engine's header carries no seam.
+template <auto Member, typename Tag>
+struct Reach {
+  friend constexpr auto MemberOf(Tag) { return Member; }
 };
-}  // namespace Kalotrax
+struct ClausesTag {
+  friend constexpr auto MemberOf(ClausesTag);
+};
+struct CurrentVarTag {
+  friend constexpr auto MemberOf(CurrentVarTag);
+};
+template struct Reach<&Kalotrax::Engine::clauses_, ClausesTag>;
+template struct Reach<&Kalotrax::Engine::currentVar_, CurrentVarTag>;
+}  // namespace EngineState
 
 struct EngineFixture {
   Kalotrax::MemoryDocument document;
   Kalotrax::Engine engine{document};
 
-  void SetCurrentVar(int v) { Kalotrax::EngineProbe::SetCurrentVar(engine, static_cast<std::int16_t>(v)); }
+  void SetCurrentVar(int v) {
+    engine.*MemberOf(EngineState::CurrentVarTag{}) = static_cast<std::int16_t>(v);
+  }
 
   void Load(const Clauses& clauses) {
-    auto& list = engine.Clauses();
+    auto& list = engine.*MemberOf(EngineState::ClausesTag{});
     list.Reset();
     for (const auto& c : clauses) {
       auto& k = list.AddClause();
