@@ -4,7 +4,6 @@
 // and whole runs with the document thrown away (to /dev/null).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <QString>
 
@@ -13,23 +12,25 @@
 #include "model/clause_list.h"
 #include "protocol/clause_set_text.h"
 #include "run/run_driver.h"
+#include "support/unique_fd.h"
 #include "workloads.h"
 
 namespace {
 
 using namespace KalotraxBench;
 
-// The command line's window, writing the document to /dev/null.
-class NullWindow : public Kalotrax::CliWindow {
- public:
-  NullWindow(const std::string& text)
-      : CliWindow(Kalotrax::ClauseTextFromBytes(QByteArray::fromStdString(text)), QStringLiteral("NULL")),
-        fd_(open("/dev/null", O_WRONLY)) {}
-  ~NullWindow() override { close(fd_); }
-  int ProtocolDescriptor() const override { return fd_; }
+// The command line's window; the run writes its document to /dev/null.
+struct NullRun {
+  Kalotrax::CliWindow window;
+  Kalotrax::UniqueFd null{::open("/dev/null", O_WRONLY | O_CLOEXEC)};
 
- private:
-  int fd_;
+  explicit NullRun(const std::string& text)
+      : window(Kalotrax::ClauseTextFromBytes(QByteArray::fromStdString(text)), QStringLiteral("NULL")) {}
+  Kalotrax::RunSettings Settings() const {
+    Kalotrax::RunSettings settings = Kalotrax::CliSettings();
+    settings.protocolDescriptor = null.Get();
+    return settings;
+  }
 };
 
 void BM_ClauseSetText(benchmark::State& state) {
@@ -60,10 +61,10 @@ BENCHMARK(BM_ClauseSetText)->Arg(1000)->Arg(10000)->Arg(32000);
 
 void RunWorkload(benchmark::State& state, const Workload& w) {
   for (auto _ : state) {
-    NullWindow window(w.text);
-    Kalotrax::RunDriver driver(window, window, Kalotrax::CliSettings());
+    NullRun run(w.text);
+    Kalotrax::RunDriver driver(run.window, run.window, run.Settings());
     driver.Command1Click();
-    benchmark::DoNotOptimize(window.Results().size());
+    benchmark::DoNotOptimize(run.window.Results().size());
   }
 }
 

@@ -8,7 +8,7 @@ BUILD=${BENCH_BUILD:-build-bench}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DKALOTRAX_BENCH=ON -DKALOTRAX_TESTS=OFF -DKALOTRAX_GUI=OFF -DKALOTRAX_SANITIZE=OFF >/dev/null
 cmake --build "$BUILD" --target kalotrax-cli kalotrax-web kalotrax-bench kalotrax-bench-steps kalotrax-bench-gen \
-  kalotrax-bench-practice
+  kalotrax-bench-practice kalotrax-bench-micro
 status=0
 "$BUILD/bench/kalotrax-bench" --cli "$BUILD/src/cli/kalotrax-cli" --steps "$BUILD/bench/kalotrax-bench-steps" \
   --dir "$BUILD/workloads" --reps "${BENCH_REPS:-15}" || status=$?
