@@ -56,9 +56,12 @@ class Engine {
   // WentOn when it eliminated a variable, Decided when a limit stopped the
   // set in it, NothingLeft when none of X1 to X99 is left.
   StepResult NextVariable();
-  // Decided when a limit stopped the set instead.
-  StepResult ResolveVariable();
-  void RemovePureLiteral();
+  // The steps on one variable, X_|literal|, where the next NextVariable
+  // goes on from. Resolution: `literal` signed as the variable first occurs
+  // in the list; Decided when a limit stopped the set instead.
+  StepResult ResolveVariable(std::int16_t literal);
+  // Removes the clauses that hold `literal`, the one sign its variable has.
+  void RemovePureLiteral(std::int16_t literal);
 
   Document& Output() { return document_; }
   const ClauseList& Clauses() const { return clauses_; }

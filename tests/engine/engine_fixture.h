@@ -3,45 +3,27 @@
 #pragma once
 // An engine writing to a document in memory.
 
+#include <string>
+
 #include "engine/engine.h"
 #include "test_util.h"
 
 using Clauses = QList<QList<int>>;
 
-namespace EngineState {
-// The steps' tests start a step at a list and a variable of their own, as a
-// step before would leave them. The engine keeps both private; an explicit
-// instantiation may name private members, so the test alone reaches them and
-// the engine's header carries no seam.
-template <auto Member, typename Tag>
-struct Reach {
-  friend constexpr auto MemberOf(Tag) { return Member; }
-};
-struct ClausesTag {
-  friend constexpr auto MemberOf(ClausesTag);
-};
-struct CurrentVarTag {
-  friend constexpr auto MemberOf(CurrentVarTag);
-};
-template struct Reach<&Kalotrax::Engine::clauses_, ClausesTag>;
-template struct Reach<&Kalotrax::Engine::currentVar_, CurrentVarTag>;
-}  // namespace EngineState
-
 struct EngineFixture {
   Kalotrax::MemoryDocument document;
   Kalotrax::Engine engine{document};
 
-  void SetCurrentVar(int v) {
-    engine.*MemberOf(EngineState::CurrentVarTag{}) = static_cast<std::int16_t>(v);
-  }
-
+  // The steps' tests start at a list of their own, loaded as values; what
+  // they write is what follows the introduction.
   void Load(const Clauses& clauses) {
-    auto& list = engine.*MemberOf(EngineState::ClausesTag{});
-    list.Reset();
+    Kalotrax::ClauseValues values;
     for (const auto& c : clauses) {
-      auto& k = list.AddClause();
-      for (int l : c) k.Add(static_cast<std::int16_t>(l));
+      auto& literals = values.emplace_back();
+      for (int l : c) literals.push_back(static_cast<Kalotrax::Literal>(l));
     }
+    QCOMPARE(engine.LoadClauseSet(values), Kalotrax::StepResult::WentOn);
+    from_ = document.Text().size();
   }
   Clauses Held() const {
     Clauses out;
@@ -52,5 +34,9 @@ struct EngineFixture {
     }
     return out;
   }
-  QByteArray Written() { return QByteArray::fromStdString(document.Text()); }
+  // What was written since the last Load, or all of it.
+  QByteArray Written() { return QByteArray::fromStdString(document.Text().substr(from_)); }
+
+ private:
+  std::size_t from_ = 0;
 };

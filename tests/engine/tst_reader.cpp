@@ -153,7 +153,8 @@ class TestReader : public QObject {
     EngineFixture f;
     QString line = QStringLiteral("{X1}, {X2}");
     f.engine.ReadClauseSet(line);
-    f.SetCurrentVar(7);
+    QCOMPARE(f.engine.NextVariable(), Kalotrax::StepResult::WentOn);
+    QCOMPARE(int{f.engine.CurrentVar()}, 1);
     line = QStringLiteral("{X3}");
     f.engine.ReadClauseSet(line);
     QCOMPARE(f.Held(), (Clauses{{3}}));

@@ -79,8 +79,8 @@ class TestSteps : public QObject {
     QFETCH(Clauses, after);
     EngineFixture f;
     f.Load(before);
-    f.SetCurrentVar(variable);
-    QCOMPARE(f.engine.ResolveVariable(), Kalotrax::StepResult::WentOn);
+    QCOMPARE(f.engine.ResolveVariable(static_cast<std::int16_t>(variable)), Kalotrax::StepResult::WentOn);
+    QCOMPARE(int{f.engine.CurrentVar()}, variable);
     QCOMPARE(f.Held(), after);
     const QByteArray written = f.Written();
     const QByteArray head = "\\schritt\r\nDas Literal $X_{" + QByteArray::number(std::abs(variable)) +
@@ -110,8 +110,7 @@ class TestSteps : public QObject {
     QFETCH(QString, reason);
     EngineFixture f;
     f.Load(clauses);
-    f.SetCurrentVar(1);
-    QCOMPARE(f.engine.ResolveVariable(), Kalotrax::StepResult::Decided);
+    QCOMPARE(f.engine.ResolveVariable(1), Kalotrax::StepResult::Decided);
     QCOMPARE(f.engine.Outcome().verdict, Kalotrax::Verdict::Stopped);
     QFETCH(QByteArray, closing);
     QCOMPARE(f.engine.Outcome().reason, reason);
@@ -139,37 +138,39 @@ class TestSteps : public QObject {
     QFETCH(QByteArray, written);
     EngineFixture f;
     f.Load(before);
-    f.SetCurrentVar(variable);
-    f.engine.RemovePureLiteral();
+    f.engine.RemovePureLiteral(static_cast<std::int16_t>(variable));
+    QCOMPARE(int{f.engine.CurrentVar()}, variable);
     QCOMPARE(f.Held(), after);
     QCOMPARE(f.Written(), written);
   }
 
+  // `stepsBefore` steps of NextVariable on `before` leave the list and the
+  // variable where the one under test starts.
   void nextVariable_data() {
     QTest::addColumn<Clauses>("before");
-    QTest::addColumn<int>("startVar");
+    QTest::addColumn<int>("stepsBefore");
     QTest::addColumn<int>("currentVar");
     QTest::addColumn<Clauses>("after");
     QTest::addColumn<Kalotrax::StepResult>("result");
     QTest::newRow("first variable in both signs resolved") << Clauses{{-2, 4}, {2, 5}, {4, -5}} << 0 << -2
                                                 << Clauses{{4, -5}, {4, 5}} << Kalotrax::StepResult::WentOn;
-    QTest::newRow("one sign after the last variable: pure") << Clauses{{4, -5}, {4, 5}} << -2 << 4 << Clauses{} << Kalotrax::StepResult::WentOn;
+    QTest::newRow("one sign after the last variable: pure") << Clauses{{-2, 4}, {2, 5}, {4, -5}} << 1 << 4 << Clauses{} << Kalotrax::StepResult::WentOn;
     QTest::newRow("absent numbers passed over") << Clauses{{9}, {7, 9}} << 0 << 7 << Clauses{{9}} << Kalotrax::StepResult::WentOn;
     QTest::newRow("lowest clause fixes the sign") << Clauses{{-1, 2}, {1}} << 0 << -1 << Clauses{{2}} << Kalotrax::StepResult::WentOn;
     QTest::newRow("opposite sign in the last clause") << Clauses{{3}, {3, 4}, {-3}} << 0 << 3 << Clauses{{}, {4}} << Kalotrax::StepResult::WentOn;
     QTest::newRow("identical clauses are one polarity") << Clauses{{1, 2}, {1, 2}} << 0 << 1 << Clauses{} << Kalotrax::StepResult::WentOn;
     QTest::newRow("non-variables never selected") << Clauses{{0, 100}} << 0 << 99 << Clauses{{0, 100}} << Kalotrax::StepResult::NothingLeft;
-    QTest::newRow("after 99 nothing") << Clauses{{100}} << -99 << -99 << Clauses{{100}} << Kalotrax::StepResult::NothingLeft;
-    QTest::newRow("variable 99") << Clauses{{99}, {100}} << 98 << 99 << Clauses{{100}} << Kalotrax::StepResult::WentOn;
+    QTest::newRow("after 99 nothing") << Clauses{{-99}, {100}} << 1 << -99 << Clauses{{100}} << Kalotrax::StepResult::NothingLeft;
+    QTest::newRow("variable 99") << Clauses{{98}, {99}, {100}} << 1 << 99 << Clauses{{100}} << Kalotrax::StepResult::WentOn;
   }
   void nextVariable() {
     QFETCH(Clauses, before);
-    QFETCH(int, startVar);
+    QFETCH(int, stepsBefore);
     QFETCH(int, currentVar);
     QFETCH(Clauses, after);
     EngineFixture f;
     f.Load(before);
-    f.SetCurrentVar(startVar);
+    for (int i = 0; i < stepsBefore; ++i) QCOMPARE(f.engine.NextVariable(), Kalotrax::StepResult::WentOn);
     QFETCH(Kalotrax::StepResult, result);
     QCOMPARE(f.engine.NextVariable(), result);
     QCOMPARE(int{f.engine.CurrentVar()}, currentVar);
