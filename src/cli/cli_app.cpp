@@ -13,6 +13,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <optional>
 #include <string>
@@ -223,7 +224,11 @@ class ReportingWindow : public CliWindow {
   }
   // The warnings of the whole run, for its last JSON object.
   const std::vector<JsonWarning>& RunWarnings() const { return runWarnings_; }
-  void SetJsonDetails(const JsonDetails& details) { jsonDetails_ = details; }
+  // The details of the first `sets` sets; the objects of those after only say they are left out.
+  void SetJsonDetails(const JsonDetails& details, int sets) {
+    jsonDetails_ = details;
+    detailSets_ = sets;
+  }
   void AddRunWarning(JsonWarning warning) { runWarnings_.push_back(std::move(warning)); }
 
   void DocumentOpened() override { documentOpened_ = true; }
@@ -252,7 +257,8 @@ class ReportingWindow : public CliWindow {
     const SetOutcome& outcome = completed.model.empty() ? given : completed;
     if (json_) {
       Append(SetJsonLine(set, outcome, models_, json_,
-                         dimacs != nullptr ? dimacs->warnings : std::vector<JsonWarning>(), jsonDetails_));
+                         dimacs != nullptr ? dimacs->warnings : std::vector<JsonWarning>(),
+                         set <= detailSets_ ? jsonDetails_ : JsonDetails{.omitted = true}));
     } else {
       if (!outcome.warnings.empty()) PrintWarnings(set, outcome);
       const Verdict verdict = outcome.verdict;
@@ -384,6 +390,7 @@ class ReportingWindow : public CliWindow {
   std::vector<DimacsSet> dimacs_;
   std::vector<JsonWarning> runWarnings_;
   JsonDetails jsonDetails_;
+  int detailSets_ = 0;
   mutable int endedBy_ = 0;  // fixed the first time the driver is told
   bool dimacsWarned_ = false;
   bool documentOpened_ = false;
@@ -537,7 +544,8 @@ RunEnd RunAll(const CliOptions& options, const ClosedStreams& closed, ReportingW
   settings.setsAsRead = options.json;
   settings.recording = Recording{options.steps, options.solution, tikz};
   if (options.ToStandardOutput()) settings.protocolDescriptor = STDOUT_FILENO;
-  window.SetJsonDetails({options.steps, options.solution});
+  window.SetJsonDetails({options.steps, options.solution},
+                        options.stepSets.value_or(std::numeric_limits<int>::max()));
   // The document stays locked until its PDF is written.
   const KeptLocks kept;
   RunDriver driver(window, window, settings);

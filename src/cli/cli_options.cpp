@@ -29,6 +29,16 @@ int ThreadCount(const QString& value) {
   return count;
 }
 
+// The value of --schritte-bis: a whole number from 0.
+int StepSetCount(const QString& value) {
+  bool ok = false;
+  const int count = value.toInt(&ok);
+  if (!ok || count < 0) {
+    throw UsageError{QStringLiteral("--schritte-bis braucht eine ganze Zahl ab 0, nicht \"%1\".").arg(value)};
+  }
+  return count;
+}
+
 void Describe(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
       "Prüft Klauselmengen auf Erfüllbarkeit und schreibt den Test Schritt für Schritt als LaTeX-Dokument.\n"
@@ -107,6 +117,9 @@ void Check(const CliOptions& options) {
     throw UsageError{QStringLiteral("\"-\" (die Standardeingabe) ist mehrmals genannt; sie lässt sich nur einmal lesen.")};
   }
   if (options.steps && !options.json) throw UsageError{QStringLiteral("--schritte gilt nur zusammen mit --json.")};
+  if (options.stepSets && !options.steps) {
+    throw UsageError{QStringLiteral("--schritte-bis gilt nur zusammen mit --schritte.")};
+  }
   if (options.ToStandardOutput() && options.pdf) {
     throw UsageError{QStringLiteral("--pdf braucht eine Ausgabedatei; mit -o - gibt es keine.")};
   }
@@ -154,13 +167,19 @@ QList<QCommandLineOption> RunCommandLineOptions() {
                                  QStringLiteral("Nur mit --json: jedes Objekt einer Klauselmenge bekommt ihre Schritte "
                                                 "(\"steps\": Art, Variable, die Klauseln danach, höchstens 500 je "
                                                 "Schritt)."));
+  const QCommandLineOption stepSets(QStringLiteral("schritte-bis"),
+                                    QStringLiteral("Nur mit --schritte: die Schritte (und mit --loesungsweg Beweis, "
+                                                   "Bild und begründete Belegung) nur in den Objekten der ersten N "
+                                                   "Klauselmengen; die späteren bekommen \"detailsOmitted\": true. "
+                                                   "Das Dokument enthält alle."),
+                                    QStringLiteral("N"));
   const QCommandLineOption solution(QStringLiteral("loesungsweg"),
                                     QStringLiteral("Schreibt den Lösungsweg ins Dokument: zu jeder Resolution die "
                                                    "Resolventen mit ihren Elternklauseln, nach jeder unerfüllbaren "
                                                    "Klauselmenge den Resolutionsbeweis der leeren Klausel, nach jeder "
                                                    "erfüllbaren die erfüllende Belegung mit Begründung, am Ende eine "
                                                    "Übersicht; mit --json auch \"proof\" und \"assignment\"."));
-  return {output, pdf, dimacs, formulas, model, json, steps, solution, threads};
+  return {output, pdf, dimacs, formulas, model, json, steps, stepSets, solution, threads};
 }
 
 }  // namespace
@@ -195,6 +214,7 @@ CliOptions ParseCliOptions(const QStringList& arguments) {
   options.json = parser.isSet(QStringLiteral("json"));
   options.steps = parser.isSet(QStringLiteral("schritte"));
   options.solution = parser.isSet(QStringLiteral("loesungsweg"));
+  if (parser.isSet(QStringLiteral("schritte-bis"))) options.stepSets = StepSetCount(parser.value(QStringLiteral("schritte-bis")));
   if (parser.isSet(QStringLiteral("threads"))) options.threads = ThreadCount(parser.value(QStringLiteral("threads")));
   options.files = parser.positionalArguments();
   options.dimacsByName = !options.dimacs && !options.formulas && !options.files.isEmpty() &&

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "cli/practice_options.h"
 #include "cli/usage_error.h"
@@ -23,6 +24,9 @@ struct CliOptions {
   bool model = false;
   bool json = false;
   bool steps = false;     // --schritte: each set's steps in its JSON object
+  // --schritte-bis: the sets whose objects carry the steps (and the worked
+  // solution's values); those after say "detailsOmitted". The document has all.
+  std::optional<int> stepSets;
   bool solution = false;  // --loesungsweg: the worked solution in the document (and the JSON)
   // The threads the sets are made on: one per core, at most
   // SetsAhead::MaxThreads, unless --threads says otherwise; 1 makes them in turn.

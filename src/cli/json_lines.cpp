@@ -189,6 +189,10 @@ void ReasonedAssignment(JsonWriter& json, std::span<const ReasonedValue> assignm
 
 // What the run recorded of the set beyond its verdict.
 void Details(JsonWriter& json, const SetOutcome& outcome, const JsonDetails& wanted) {
+  if (wanted.omitted) {
+    json.Key("detailsOmitted").Bool(true);
+    return;
+  }
   if (wanted.steps && outcome.conversion) PutConversionJson(json.Key("conversion"), *outcome.conversion);
   if (!outcome.details) return;
   const SetDetails& details = *outcome.details;

@@ -28,6 +28,7 @@ struct JsonWarning {
 struct JsonDetails {
   bool steps = false;     // "steps"
   bool solution = false;  // "proof" and "proofLength", or "assignment"
+  bool omitted = false;   // neither, but "detailsOmitted": true (a set beyond --schritte-bis)
 };
 
 // {"set": 1, "verdict": "erfüllbar", "model": {"1": 1, "2": 0}}; "model" for

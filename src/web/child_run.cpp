@@ -52,6 +52,7 @@ StartOrder Order(const ChildRequest& request, const ChildLimits& limits, bool pd
     // One thread per run: the server runs many children side by side.
     // The page renders each set's steps from their values.
     order.arguments.insert(order.arguments.end(), {"--json", "--modell", "--schritte", "--threads=1"});
+    order.arguments.push_back("--schritte-bis=" + std::to_string(StepSets));
     if (request.solution) order.arguments.emplace_back("--loesungsweg");
     if (pdf) order.arguments.emplace_back("--pdf");
     order.arguments.insert(order.arguments.end(), request.mode.begin(), request.mode.end());

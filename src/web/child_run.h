@@ -31,6 +31,11 @@ struct ChildLimits {
   std::uint64_t output = 0;    // what it may print
 };
 
+// The sets whose steps (and worked solution) a run's answer carries: those
+// the page shows. The documents hold every set's; the steps of all sets would
+// fill the results' room long before the documents fill theirs.
+inline constexpr int StepSets = 200;
+
 struct ChildRequest {
   std::string cli;     // absolute path of kalotrax-cli
   std::string folder;  // the run's own folder; input and documents live there

@@ -359,6 +359,7 @@ Answer WebServer::Settings() const {
   object[QLatin1String("maxBody")] = static_cast<qint64>(options_.maxBody);
   object[QLatin1String("timeout")] = static_cast<double>(options_.timeout.count()) / 1000.0;
   object[QLatin1String("keep")] = static_cast<double>(options_.keep.count()) / 60000.0;
+  object[QLatin1String("stepSets")] = StepSets;
   object[QLatin1String("modes")] = modes;
   object[QLatin1String("verdicts")] = verdicts;
   Answer answer = Plain(200, JsonType, Json(object));

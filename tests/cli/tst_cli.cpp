@@ -140,6 +140,12 @@ class TestCli : public QObject {
     QTest::newRow("no threads") << QStringList{"--threads", "0"} << QByteArray("{x1}") << 2 << "--threads braucht";
     QTest::newRow("too many threads") << QStringList{"--threads", "5"} << QByteArray("{x1}") << 2 << "von 1 bis 4";
     QTest::newRow("threads not a number") << QStringList{"--threads=zwei"} << QByteArray("{x1}") << 2 << "\"zwei\"";
+    QTest::newRow("steps up to without steps") << QStringList{"--json", "--schritte-bis=3"} << QByteArray("{x1}") << 2
+                                               << "--schritte-bis gilt nur zusammen mit --schritte.";
+    QTest::newRow("steps up to below 0") << QStringList{"--json", "--schritte", "--schritte-bis=-1"} << QByteArray("{x1}")
+                                         << 2 << "--schritte-bis braucht eine ganze Zahl ab 0, nicht \"-1\".";
+    QTest::newRow("steps up to not a number") << QStringList{"--json", "--schritte", "--schritte-bis", "zwei"}
+                                              << QByteArray("{x1}") << 2 << "\"zwei\"";
     QTest::newRow("malformed DIMACS") << QStringList{"--dimacs"} << QByteArray("p cnf 1 1\n1 2 0\n") << 1
                                       << "Die DIMACS-Datei \"-\", Zeile 2: Das Literal 2 liegt außerhalb";
   }

@@ -256,6 +256,47 @@ class TestJsonSteps : public QObject {
     QCOMPARE(long_[QLatin1String("literals")].toInt(), 2101);
   }
 
+  // --schritte-bis N: the first N objects are those of the run with every
+  // set's details, the later ones those of the run without them (what
+  // --schritte and --loesungsweg add left out, so said); the document is the same.
+  void detailsOfTheFirstSets_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("upTo");
+    QTest::addColumn<QByteArray>("input");
+    const QByteArray sets = "{x1, -x2, x3}, {-x4, x2}, {-x2, -x1}\n{x1}, {-x1}\n{x1, -x1}, {x2, x3}, {-x2}\n{x100}\n";
+    QTest::newRow("steps") << QStringList{} << "2" << sets;
+    QTest::newRow("worked solution") << QStringList{"--loesungsweg"} << "1" << sets;
+    QTest::newRow("none") << QStringList{"--loesungsweg"} << "0" << sets;
+    QTest::newRow("more than there are") << QStringList{} << "9" << sets;
+    QTest::newRow("formulas") << QStringList{"--formel", "--loesungsweg"} << "1"
+                              << QByteArray("(x1 -> x2) & x1 & -x2\nx1 | -x2\n");
+    QByteArray ahead;
+    for (int i = 0; i < 3000; ++i) ahead += "{x1, -x2}, {x2, x" + QByteArray::number(3 + i % 50) + "}, {-x1}\n";
+    QTest::newRow("made ahead") << QStringList{"--loesungsweg", "--threads=4"} << "200" << ahead;
+  }
+  void detailsOfTheFirstSets() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, upTo);
+    QFETCH(QByteArray, input);
+    const QStringList options = QStringList{"--json", "--modell", "-o", "-"} + args;
+    const TestUtil::CliResult cut = RunCli(dir_.path(), options + QStringList{"--schritte", "--schritte-bis", upTo}, input);
+    QCOMPARE(cut.exitCode, 0);
+    const QList<QJsonObject> all = SetObjects(RunCli(dir_.path(), options + QStringList{"--schritte"}, input).err);
+    QStringList plainOptions = options;
+    plainOptions.removeAll(QStringLiteral("--loesungsweg"));
+    const TestUtil::CliResult plain = RunCli(dir_.path(), plainOptions, input);
+    const QList<QJsonObject> without = SetObjects(plain.err);
+    const QList<QJsonObject> sets = SetObjects(cut.err);
+    QCOMPARE(sets.size(), all.size());
+    QVERIFY(all.first().contains(QLatin1String("steps")));
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+      QJsonObject expected = i < upTo.toInt() ? all[i] : without[i];
+      if (i >= upTo.toInt()) expected[QLatin1String("detailsOmitted")] = true;
+      QCOMPARE(sets[i], expected);
+    }
+    QCOMPARE(cut.out, RunCli(dir_.path(), options, input).out);
+  }
+
   void stepsOnlyWithJson() {
     const TestUtil::CliResult r = RunCli(dir_.path(), {"--schritte"}, "{x1}\n");
     QCOMPARE(r.exitCode, 2);

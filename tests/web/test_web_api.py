@@ -319,6 +319,30 @@ class Limits(unittest.TestCase):
                     self.assertEqual([s["verdict"] for s in answer["sets"]], ["erfüllbar"])
                     self.assertGreater(len(answer["sets"][0]["read"]), 1 << 20)
 
+    def test_steps_of_the_first_sets_keep_a_large_run_within_the_results_limit(self):
+        # 600 chains of 98 clauses, each set eliminating 98 variables: with every set's steps and
+        # worked solution the command line prints more than a run's results may take (32 MiB).
+        line = ", ".join("{x%d, -x%d}" % (v, v + 1) for v in range(1, 99))
+        text = (line + "\n") * 600
+        with tempfile.TemporaryDirectory() as folder:
+            source = pathlib.Path(folder) / "ketten.txt"
+            source.write_text(text)
+            done = subprocess.run([CLI, "--json", "--modell", "--schritte", "--loesungsweg", "--threads=1",
+                                   "-o", "ausgabe", str(source)], cwd=folder, capture_output=True, timeout=300)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertGreater(len(done.stdout), 32 << 20)
+            every_step = (pathlib.Path(folder) / "AUSGABE.TEX").read_bytes()
+        with Server("--max-document", str(1 << 28), "--store-max", str(1 << 29), "--timeout", "300") as server:
+            shown = json.loads(server.request("GET", "/api/einstellungen")[2])["stepSets"]
+            status, _, answer = server.run(text, "?pdf=0&loesungsweg=1", timeout=300)
+            self.assertEqual((status, answer["error"]), (200, None))
+            # The sets the page shows with their steps and worked solution, the others without, so said.
+            self.assertEqual([("steps" in s, "assignment" in s, s.get("detailsOmitted", False)) for s in answer["sets"]],
+                             [(True, True, False)] * shown + [(False, False, True)] * (600 - shown))
+            self.assertEqual({s["verdict"] for s in answer["sets"]}, {"erfüllbar"})
+            # The document has every set's steps, as the command line writes it.
+            self.assertEqual(server.request("GET", answer["tex"])[2], every_step)
+
     def test_busy_server_answers_503(self):
         with Server("--jobs", "1", "--queue", "1", "--timeout", "3") as server:
             with concurrent.futures.ThreadPoolExecutor(5) as pool:

@@ -251,7 +251,8 @@ class Modes(unittest.TestCase):
             status, _, raw = server.request("GET", "/api/einstellungen")
             settings = json.loads(raw)
             self.assertEqual(settings.pop("verdicts")[0], {"word": "erfüllbar", "key": "erfuellbar"})
-            self.assertEqual(settings, {"maxBody": 5000, "timeout": 7, "keep": 2, "modes": ["saetze", "dimacs", "formeln"]})
+            self.assertEqual(settings, {"maxBody": 5000, "timeout": 7, "keep": 2, "stepSets": 200,
+                                        "modes": ["saetze", "dimacs", "formeln"]})
             status, _, answer = server.run("(x1 -> x2) & x1 & -x2\n", "?modus=formeln&pdf=0")
             self.assertEqual(status, 200)
             self.assertEqual([(s["verdict"], s["formula"]) for s in answer["sets"]],

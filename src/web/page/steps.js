@@ -10,8 +10,7 @@ import { clauseTex, setParagraphs } from "./step_text.js";
 import { partsNode } from "./math_line.js";
 import { piece } from "./typeset.js";
 
-// Sets whose steps the page shows, the first of them open.
-const STEP_SETS = 200;
+// The first sets' steps open. The server sends the steps of as many sets as the page shows.
 const OPEN_SETS = 3;
 // A step with more resolvents shows them folded.
 const OPEN_RESOLVENTS = 6;
@@ -22,15 +21,18 @@ export function showSteps(sets) {
   // After the cards still being made.
   piece(() => {
     const cards = $("ergebnisse").children;
-    const shown = Math.min(sets.length, cards.length, STEP_SETS);
+    const shown = Math.min(sets.length, cards.length);
+    let withBox = 0;
     for (let i = 0; i < shown; ++i) {
+      if (!withSteps(sets[i])) continue;
+      ++withBox;
       // A card kept from the same answer keeps its steps.
-      if (withSteps(sets[i]) && !cards[i].querySelector(":scope > details.schritte")) {
+      if (!cards[i].querySelector(":scope > details.schritte")) {
         piece(() => cards[i].append(stepsBox(sets[i], i < OPEN_SETS)));
       }
     }
-    if (shown < sets.length && sets.some(withSteps)) {
-      stepsNote(`Die Schritte stehen hier für die ersten ${plural(shown, "Klauselmenge", "Klauselmengen")}; ` +
+    if (sets.some((set) => set.detailsOmitted)) {
+      stepsNote(`Die Schritte stehen hier für die ersten ${plural(withBox, "Klauselmenge", "Klauselmengen")}; ` +
         "alle stehen im PDF und im LaTeX-Quelltext (Links oben).");
     }
   });
