@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "support/limits.h"
 
 namespace Kalotrax {
@@ -135,6 +139,74 @@ char* PutBrokenLiterals(char* p, const Literal* l, std::size_t count, const Tabl
   return PutLiteral(p, *l, texts) - Separator;  // "}" only
 }
 
+// The text made in a stage that stays in the first-level cache and streamed
+// into the document past the caches: the document's blocks are read next on
+// the writer's thread, and plain stores would first fetch each of their
+// lines back from that core (a third of the rendering's time).
+class StagedText {
+ public:
+  explicit StagedText(Document& document) : document_(document) {}
+  StagedText(const StagedText&) = delete;
+  StagedText& operator=(const StagedText&) = delete;
+  ~StagedText() = default;
+
+  // Where `need` bytes can be written, `p` if they fit behind it.
+  char* Room(char* p, std::size_t need) {
+    if (static_cast<std::size_t>(limit_ - p) >= need) return p;
+    Hand(p);
+    if (need <= sizeof stage_) {
+      start_ = stage_.data();
+      limit_ = start_ + stage_.size();
+      staged_ = true;
+    } else {
+      // Longer than the stage: straight into the document.
+      const std::span<char> more = document_.Room(need);
+      start_ = more.data();
+      limit_ = start_ + more.size();
+      staged_ = false;
+    }
+    return start_;
+  }
+  // Hands on everything up to `p`.
+  void Finish(char* p) {
+    Hand(p);
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed stores are seen before the block is passed on
+#endif
+  }
+
+ private:
+  void Hand(char* p) {
+    if (start_ == nullptr) return;
+    const auto n = static_cast<std::size_t>(p - start_);
+    if (staged_) Stream(document_.Room(n).data(), start_, n);
+    document_.Commit(n);
+  }
+  static void Stream(char* to, const char* from, std::size_t n) {
+#if defined(__SSE2__)
+    const std::size_t head = std::min(n, static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(to) & 63U));
+    std::memcpy(to, from, head);
+    std::size_t i = head;
+    for (; i + 64 <= n; i += 64) {
+      for (std::size_t k = 0; k < 64; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + k));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + k), v);
+      }
+    }
+    std::memcpy(to + i, from + i, n - i);
+#else
+    std::memcpy(to, from, n);
+#endif
+  }
+
+  static constexpr std::size_t StageBytes = 8192;
+  Document& document_;
+  alignas(64) std::array<char, StageBytes> stage_;
+  char* start_ = nullptr;  // of the room in use
+  char* limit_ = nullptr;
+  bool staged_ = false;
+};
+
 }  // namespace
 
 NamedLiterals::NamedLiterals(const VariableNames& names) : table_(std::make_unique<Table>(NumberedTexts())) {
@@ -152,18 +224,12 @@ NamedLiterals::~NamedLiterals() = default;
 
 void ClauseSetText(const ClauseList& clauses, Document& document, std::string_view after, const NamedLiterals* names) {
   const Table& texts = names != nullptr ? names->Texts() : NumberedTexts();
-  char* start = nullptr;  // of the room in use
+  StagedText out(document);
   char* p = nullptr;
-  char* limit = nullptr;
   // Room for the text of a clause of `literals` literals at its longest.
   const auto room = [&](std::size_t literals) {
-    const std::size_t need =
-        literals * (MaxLiteral + 1) + 2 * ParBreak.size() + std::max(ClauseFrame, MaxAfter) + sizeof(LongText::text);
-    if (static_cast<std::size_t>(limit - p) >= need) return;
-    if (start != nullptr) document.Commit(static_cast<std::size_t>(p - start));
-    const std::span<char> more = document.Room(need);
-    start = p = more.data();
-    limit = p + more.size();
+    p = out.Room(p, literals * (MaxLiteral + 1) + 2 * ParBreak.size() + std::max(ClauseFrame, MaxAfter) +
+                        sizeof(LongText::text));
   };
   const auto put = [&p](std::string_view s) {
     std::memcpy(p, s.data(), s.size());
@@ -202,7 +268,7 @@ void ClauseSetText(const ClauseList& clauses, Document& document, std::string_vi
   room(0);  // its spare room holds the end and what comes after
   put("\\}$\r\n");
   if (!after.empty()) put(after.substr(0, MaxAfter));
-  document.Commit(static_cast<std::size_t>(p - start));
+  out.Finish(p);
 }
 
 std::string LiteralText(Literal literal, const NamedLiterals* names) {

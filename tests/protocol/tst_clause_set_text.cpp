@@ -24,6 +24,54 @@ QList<int> Range(int from, int to) {
   return r;
 }
 
+// The rule of the text written out plainly, a literal at a time: a break
+// behind a literal that is not its clause's last once more than 15 stand
+// since the last break, and behind a separator once more than 11 do.
+QByteArray Expected(const Clauses& clauses) {
+  QByteArray text = "$\\{";
+  int counter = 0;
+  for (qsizetype c = 0; c < clauses.size(); ++c) {
+    text += "\\{";
+    for (qsizetype i = 0; i < clauses[c].size(); ++i) {
+      const int l = clauses[c][i];
+      text += (l < 0 ? "\\neg X_{" : "X_{") + QByteArray::number(std::abs(l)) + "}";
+      ++counter;
+      if (i + 1 == clauses[c].size()) break;
+      text += ",\\:";
+      if (counter > 15) {
+        text += "$\\par $";
+        counter = 0;
+      }
+    }
+    text += "\\}";
+    if (c + 1 == clauses.size()) break;
+    text += ",\\:";
+    if (counter > 11) {
+      text += "$\\par $";
+      counter = 0;
+    }
+  }
+  return text + "\\}$\r\n";
+}
+
+// `count` clauses of 1 to `widest` literals over X1..X`variables`, drawn
+// from a fixed seed, distinct within each clause.
+Clauses Drawn(int count, int widest, int variables) {
+  QRandomGenerator rng(33);
+  Clauses clauses;
+  for (int c = 0; c < count; ++c) {
+    QList<int> clause;
+    const int width = rng.bounded(1, widest + 1);
+    while (clause.size() < width) {
+      const int v = rng.bounded(1, variables + 1);
+      if (clause.contains(v) || clause.contains(-v)) continue;
+      clause << (rng.bounded(2) == 0 ? v : -v);
+    }
+    clauses << clause;
+  }
+  return clauses;
+}
+
 }  // namespace
 
 class TestClauseSetText : public QObject {
@@ -75,6 +123,27 @@ class TestClauseSetText : public QObject {
     QFETCH(Clauses, clauses);
     QFETCH(QByteArray, text);
     QCOMPARE(QByteArray::fromStdString(Kalotrax::ClauseSetText(Make(clauses))), text + "\r\n");
+  }
+
+  // Lists whose text fills many of the document's blocks, and clauses whose
+  // text alone is longer than the room the rendering fills at a time.
+  void largeLists_data() {
+    QTest::addColumn<Clauses>("clauses");
+    QTest::newRow("30000 clauses of 1-3 literals") << Drawn(30000, 3, 99);
+    QTest::newRow("8000 clauses of 1-12 literals") << Drawn(8000, 12, 99);
+    QTest::newRow("clauses of up to 40 literals") << Drawn(3000, 40, 99);
+    Clauses longOnes = Drawn(50, 5, 99);
+    longOnes.insert(10, Range(-3000, -1));
+    longOnes.insert(30, Range(1, 2000));
+    longOnes << Range(100, 1500);
+    QTest::newRow("clauses of thousands of literals between short ones") << longOnes;
+  }
+  void largeLists() {
+    QFETCH(Clauses, clauses);
+    const QByteArray text = QByteArray::fromStdString(Kalotrax::ClauseSetText(Make(clauses)));
+    const QByteArray expected = Expected(clauses);
+    QCOMPARE(text.size(), expected.size());
+    QVERIFY(text == expected);
   }
 
   void oneLiteralClausesBreakEveryTwelve() {
