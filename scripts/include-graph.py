@@ -6,8 +6,11 @@
 Reports, and exits 1 on, any include back up (a folder below the front ends
 including one of them, or what only the front ends use), any circle between
 folders or between modules, and a private header (*_fast.h) included from
-outside its folder. --dot FILE writes the graph for Graphviz, folders as
-clusters around their modules: dot -Tsvg FILE > graph.svg.
+outside its folder. In tests/, which mirrors src/, the tests of the core
+(its folders and the helpers at the top of tests/) include nothing of a
+front end, nor the tests of the front ends and of whole programs.
+--dot FILE writes the graph for Graphviz, folders as clusters around their
+modules: dot -Tsvg FILE > graph.svg.
 """
 import argparse
 import os
@@ -18,6 +21,8 @@ from collections import defaultdict
 # The layers of the README's layout table: the front ends, and what only they use.
 FRONT_ENDS = {"ui", "cli", "web"}
 FRONT_ENDS_ONLY = {"programs"}
+# The folders of tests/ beside those of the front ends that test whole programs.
+WHOLE_PROGRAM_TESTS = {"reliability", "run_check"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
@@ -103,6 +108,27 @@ def faults(files, edges):
     return sorted(set(found))
 
 
+def test_faults(src, tests, files):
+    """A test of the core including a front end, directly or by a helper of tests/."""
+    test_files = modules(tests)
+    found = []
+    for path in sorted(test_files):
+        here = folder(path)
+        if here in FRONT_ENDS | FRONT_ENDS_ONLY | WHOLE_PROGRAM_TESTS:
+            continue
+        with open(os.path.join(tests, path), encoding="utf-8") as f:
+            targets = INCLUDE.findall(f.read())
+        for target in targets:
+            local = os.path.normpath(os.path.join(os.path.dirname(path), target))
+            if local in test_files or target in test_files:
+                name = local if local in test_files else target
+                if folder(name) in FRONT_ENDS | FRONT_ENDS_ONLY | WHOLE_PROGRAM_TESTS:
+                    found.append(f"test of the core includes a front end's test: tests/{path} includes tests/{name}")
+            elif target in files and folder(target) in FRONT_ENDS | FRONT_ENDS_ONLY:
+                found.append(f"test of the core includes a front end: tests/{path} includes {target}")
+    return len(test_files), found
+
+
 def dot(files, edges):
     lines = ["digraph includes {", "  rankdir=LR; node [shape=box, fontsize=10];"]
     by_folder = defaultdict(set)
@@ -121,6 +147,7 @@ def dot(files, edges):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--src", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src"))
+    parser.add_argument("--tests", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
     parser.add_argument("--dot", metavar="FILE", help="write the graph of modules in folders for Graphviz")
     args = parser.parse_args()
     files = modules(args.src)
@@ -139,7 +166,12 @@ def main():
         print(line)
     print(f"{len(files)} files in {len({folder(p) for p in files})} folders, {len(edges)} includes: "
           + ("no include back up, no circle" if not found else f"{len(found)} faults"))
-    return 1 if found else 0
+    count, in_tests = test_faults(args.src, args.tests, files)
+    for line in in_tests:
+        print(line)
+    print(f"{count} files in tests/: "
+          + ("no test of the core includes a front end" if not in_tests else f"{len(in_tests)} faults"))
+    return 1 if found or in_tests else 0
 
 
 if __name__ == "__main__":

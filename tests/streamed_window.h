@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The command line's window reading its clause-set lines from a descriptor,
-// as the command line does, and a descriptor that reads given bytes.
+// A window reading its clause-set lines from a descriptor, as the command
+// line does, and a descriptor that reads given bytes.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "cli/cli_window.h"
 #include "run/stream_lines.h"
+#include "run_window.h"
 
 namespace TestUtil {
 
@@ -26,15 +26,15 @@ inline int MemoryFile(const QByteArray& bytes) {
   return fd;
 }
 
-// `Base` (a CliWindow) with its lines read from `fd`; with `ahead`, the
+// `Base` (a RunWindow) with its lines read from `fd`; with `ahead`, the
 // driver may make its sets ahead on four threads, as it does the command line's.
-template <class Base = Kalotrax::CliWindow>
+template <class Base = RunWindow>
 class Streamed : public Base {
  public:
   Streamed(int fd, const QString& text2, bool ahead = false)
       : Base(QString(), text2), lines_(fd, QStringLiteral("Standardeingabe"), true, [] { return true; }), ahead_(ahead) {}
   // `settings` with the lines read from the descriptor and, with `ahead`, four threads.
-  Kalotrax::RunSettings Settings(Kalotrax::RunSettings settings = Kalotrax::CliSettings()) {
+  Kalotrax::RunSettings Settings(Kalotrax::RunSettings settings = NamesSettings()) {
     settings.lines = &lines_;
     settings.threads = ahead_ ? 4 : 1;
     return settings;
@@ -45,9 +45,9 @@ class Streamed : public Base {
   bool ahead_;
 };
 
-// The command line's settings for formulas read from `lines`, with models.
+// The settings for formulas read from `lines`, with models.
 inline Kalotrax::RunSettings FormulaSettings(Kalotrax::LineSource& lines) {
-  Kalotrax::RunSettings settings = Kalotrax::CliSettings();
+  Kalotrax::RunSettings settings = NamesSettings();
   settings.lines = &lines;
   settings.formulas = true;
   settings.models = true;

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Helpers shared by the tests: CR LF texts and whole runs in a temporary folder.
+// Helpers shared by the tests: CR LF texts and whole runs in a temporary
+// folder, on the core alone.
 
 #include <QByteArray>
 #include <QDir>
@@ -11,10 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "cli/cli_window.h"
 #include "cli_process.h"
 #include "expected_document.h"
 #include "run/run_driver.h"
+#include "run_window.h"
 
 namespace TestUtil {
 
@@ -38,16 +39,16 @@ inline void Write(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
-// One whole run of the driver through the command line's window.
+// One whole run of the driver on `text1`.
 struct Run {
   QTemporaryDir dir;
-  Kalotrax::CliWindow window;
+  RunWindow window;
   QByteArray document;
 
   explicit Run(const QString& text1, const QString& name = QStringLiteral("ausgabe"))
       : window(text1, QString()) {
     window.SetText2(dir.filePath(name));
-    Kalotrax::RunDriver driver(window, window, Kalotrax::CliSettings());
+    Kalotrax::RunDriver driver(window, window, NamesSettings());
     driver.Command1Click();
     document = ReadAll(window.Text2());
   }

@@ -5,13 +5,6 @@
 
 namespace Kalotrax {
 
-void CliWindow::SetDone(int set, const SetOutcome& outcome) {
-  results_.push_back(SetResult{outcome, set});
-  // The details are shared with the run that made them: results of two runs
-  // compare by what the sets say, not by whose details they hold.
-  results_.back().details = nullptr;
-}
-
 QString WarningHint(const InputWarning& warning) {
   if (warning.kind == WarningKind::Formula) return QStringLiteral("Formeln liest kalotrax-cli mit --formel.");
   if (warning.kind == WarningKind::Dimacs) return QStringLiteral("Eine DIMACS-Datei liest kalotrax-cli mit --dimacs.");

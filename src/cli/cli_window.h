@@ -1,47 +1,25 @@
 // SPDX-FileCopyrightText: 2026 The Kalotrax developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The window interface with plain values, for the command line (and tests):
-// the outcomes and errors of a run kept or printed.
+// The window interface with plain values, for the command line: the
+// outcomes and errors of a run kept or printed.
 
 #include <QByteArray>
 #include <QString>
 #include <utility>
 #include <vector>
 
+#include "run/kept_results.h"
 #include "run/run_settings.h"
-#include "run/run_sink.h"
 #include "window/value_window.h"
 
 namespace Kalotrax {
 
-// A set's outcome as the run reported it, without its details, with the set's number.
-struct SetResult : SetOutcome {
-  int set = 0;
-  bool operator==(const SetResult&) const = default;
-};
-
 // The window of plain values and the sink that keeps the run's results and
-// errors (the exercises' sheets, the tests).
-class CliWindow : public ValueWindow, public RunSink {
+// errors (the exercises' sheets).
+class CliWindow : public ValueWindow, public KeptResults {
  public:
   CliWindow(QString text1, QString text2) : ValueWindow(std::move(text1), std::move(text2)) {}
-
-  void SetDone(int set, const SetOutcome& outcome) override;
-  void ReportError(const RunError& error) override {
-    if (errors_.empty()) errorKind_ = error.kind();
-    errors_.push_back(error.message());
-  }
-
-  const std::vector<SetResult>& Results() const { return results_; }
-  const std::vector<QString>& Errors() const { return errors_; }
-  // The kind of the first of Errors().
-  ErrorKind FirstErrorKind() const { return errorKind_; }
-
- private:
-  std::vector<SetResult> results_;
-  std::vector<QString> errors_;
-  ErrorKind errorKind_ = ErrorKind::Internal;
 };
 
 // The settings of the command line's runs: lines of names are read with them.

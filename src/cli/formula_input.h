@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "run/line_source.h"
+#include "run/formula_lines.h"  // FormulaLines, what the formulas read become
 #include "support/run_error.h"
 
 namespace Kalotrax {
@@ -39,21 +39,5 @@ class FormulaInputError : public RunError {
 // The formulas of `bytes` (UTF-8, Unix or Windows line ends), blank lines
 // and comment lines left out; `name` names the input in messages. Throws FormulaInputError.
 QStringList ReadFormulaLines(const QByteArray& bytes, const QString& name);
-
-// The formulas as the run's lines, each as it stands.
-class FormulaLines : public LineSource {
- public:
-  explicit FormulaLines(QStringList lines) : lines_(std::move(lines)) {}
-  bool Next(InputLine& line) override {
-    if (next_ >= lines_.size()) return false;
-    line.text = lines_[next_++];
-    line.normalised = true;  // a formula is read as it stands
-    return true;
-  }
-
- private:
-  QStringList lines_;
-  qsizetype next_ = 0;
-};
 
 }  // namespace Kalotrax

@@ -33,12 +33,12 @@ Found W(std::initializer_list<QPair<WarningKind, int>> list) {
 // The results of a run of `typed`, from the window's text or, `streamed`,
 // read as a stream as the command line reads it.
 std::vector<Kalotrax::SetResult> RunOf(const QString& typed, bool streamed, const QString& text2) {
-  std::optional<Kalotrax::CliWindow> window;
+  std::optional<TestUtil::RunWindow> window;
   std::optional<TestUtil::Streamed<>> stream;
   const int fd = streamed ? TestUtil::MemoryFile(typed.toUtf8()) : -1;
-  Kalotrax::CliWindow& w = streamed ? static_cast<Kalotrax::CliWindow&>(stream.emplace(fd, text2))
+  TestUtil::RunWindow& w = streamed ? static_cast<TestUtil::RunWindow&>(stream.emplace(fd, text2))
                                     : window.emplace(typed, text2);
-  Kalotrax::RunSettings settings = stream ? stream->Settings() : Kalotrax::CliSettings();
+  Kalotrax::RunSettings settings = stream ? stream->Settings() : TestUtil::NamesSettings();
   settings.setsAsRead = true;
   Kalotrax::RunDriver driver(w, w, settings);
   driver.Command1Click();
@@ -153,8 +153,8 @@ class TestInputCheck : public QObject {
 
   // The text says what was passed over, the lost literal included.
   void passedOverText() {
-    Kalotrax::CliWindow w(QStringLiteral("{x1 / x2}, {-x1}"), dir_.filePath(QStringLiteral("t")));
-    Kalotrax::RunDriver driver(w, w, Kalotrax::CliSettings());
+    TestUtil::RunWindow w(QStringLiteral("{x1 / x2}, {-x1}"), dir_.filePath(QStringLiteral("t")));
+    Kalotrax::RunDriver driver(w, w, TestUtil::NamesSettings());
     driver.Command1Click();
     QCOMPARE(w.Results().front().warnings.front().text,
              QStringLiteral("Das Zeichen „/“ wird überlesen, mit dem Rest des Literals („/X2“); Literale einer Klausel "
@@ -184,8 +184,8 @@ class TestInputCheck : public QObject {
 
   // A line of a thousand causes keeps the first warnings and counts the others.
   void manyWarningsAreCounted() {
-    Kalotrax::CliWindow w(QStringLiteral("{ä1}, ").repeated(1000), dir_.filePath(QStringLiteral("t")));
-    Kalotrax::RunDriver driver(w, w, Kalotrax::CliSettings());
+    TestUtil::RunWindow w(QStringLiteral("{ä1}, ").repeated(1000), dir_.filePath(QStringLiteral("t")));
+    Kalotrax::RunDriver driver(w, w, TestUtil::NamesSettings());
     driver.Command1Click();
     QCOMPARE(w.Results().front().warnings.size(), Kalotrax::MostWarnings);
     QCOMPARE(w.Results().front().warningsLeftOut, std::int64_t{1000 - Kalotrax::MostWarnings});
@@ -198,8 +198,8 @@ class TestInputCheck : public QObject {
     QByteArray documents[2];
     for (const bool check : {true, false}) {
       const QString text2 = dir_.filePath(check ? QStringLiteral("mit") : QStringLiteral("ohne"));
-      Kalotrax::CliWindow w(typed, text2);
-      Kalotrax::RunSettings settings = Kalotrax::CliSettings();
+      TestUtil::RunWindow w(typed, text2);
+      Kalotrax::RunSettings settings = TestUtil::NamesSettings();
       settings.checksInput = check;
       Kalotrax::RunDriver driver(w, w, settings);
       driver.Command1Click();

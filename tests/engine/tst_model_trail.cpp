@@ -10,10 +10,10 @@
 #include <set>
 #include <vector>
 
-#include "cli/cli_window.h"
 #include "engine/model_trail.h"
 #include "run/run_driver.h"
 #include "support/run_error.h"
+#include "test_util.h"
 
 using namespace Kalotrax;
 
@@ -21,11 +21,18 @@ namespace {
 
 using Clauses = std::vector<std::vector<int>>;
 
+// A model as the rows write it: "X1=1, X2=0".
+QString Shown(const std::vector<Assignment>& model) {
+  QStringList values;
+  for (const Assignment& a : model) values << QStringLiteral("X%1=%2").arg(a.variable).arg(a.value ? 1 : 0);
+  return values.join(QStringLiteral(", "));
+}
+
 // One whole run with models asked for.
 std::vector<SetResult> RunWithModels(const QString& text) {
   QTemporaryDir dir;
-  CliWindow window(text, dir.filePath(QStringLiteral("m")));
-  RunSettings settings = CliSettings();
+  TestUtil::RunWindow window(text, dir.filePath(QStringLiteral("m")));
+  RunSettings settings = TestUtil::NamesSettings();
   settings.models = true;
   RunDriver driver(window, window, settings);
   driver.Command1Click();
@@ -106,7 +113,7 @@ class TestModelTrail : public QObject {
     const auto results = RunWithModels(line);
     QCOMPARE(results.size(), std::size_t{1});
     QCOMPARE(int(results[0].verdict), verdict);
-    QCOMPARE(ModelText(results[0].model), model);
+    QCOMPARE(Shown(results[0].model), model);
   }
 
   void modelsAgainstAllAssignments_data() {
@@ -158,7 +165,7 @@ class TestModelTrail : public QObject {
         for (int l : c) named.insert(std::abs(l));
       QCOMPARE(value.size(), named.size());
       QVERIFY(std::equal(named.begin(), named.end(), value.begin(), [](int v, const auto& a) { return v == a.first; }));
-      QVERIFY2(Satisfies(sets[i], value), qPrintable(lines[int(i)] + QStringLiteral(" / ") + ModelText(results[i].model)));
+      QVERIFY2(Satisfies(sets[i], value), qPrintable(lines[int(i)] + QStringLiteral(" / ") + Shown(results[i].model)));
     }
     QVERIFY(satisfiable > 30);  // the rows must test models at all
   }

@@ -8,11 +8,11 @@
 #include <QtTest>
 #include <chrono>
 
-#include "cli/formula_input.h"
 #include "formula/conversion.h"
 #include "formula/formula.h"
 #include "formula/formula_set.h"
 #include "formula/formula_text.h"
+#include "run/formula_lines.h"
 #include "streamed_window.h"
 #include "test_util.h"
 
@@ -78,11 +78,11 @@ QString RandomFormula(QRandomGenerator& random, int variables, int depth) {
          RandomFormula(random, variables, depth - 1) + QLatin1Char(')');
 }
 
-// The command line's window reading formulas, for runs inside the test.
-class FormulaWindow : public CliWindow {
+// A window reading formulas, for runs inside the test.
+class FormulaWindow : public TestUtil::RunWindow {
  public:
   FormulaWindow(const QStringList& formulas, const QString& output)
-      : CliWindow(QString(), output), lines_(formulas) {}
+      : RunWindow(QString(), output), lines_(formulas) {}
   RunSettings Settings() { return TestUtil::FormulaSettings(lines_); }
 
  private:
@@ -323,24 +323,6 @@ class TestFormula : public QObject {
       QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
       QCOMPARE(error.column(), column);
     }
-  }
-
-  // The whole input is checked: the message names the line as counted with
-  // its blank lines and marks the place under the line as shown.
-  void inputError() {
-    try {
-      (void)ReadFormulaLines("x1\n\n\tx2 & \x02 x3\n", QStringLiteral("f.txt"));
-      QFAIL("read without error");
-    } catch (const FormulaInputError& error) {
-      QCOMPARE(error.line(), 3);
-      QCOMPARE(error.column(), 7);
-      QCOMPARE(error.message(), QStringLiteral("f.txt, Zeile 3, Spalte 7: Das Zeichen „U+0002“ gehört nicht zur "
-                                               "Schreibweise der Formeln.\n"
-                                               "  U+0009x2 & U+0002 x3\n"
-                                               "             ^"));
-    }
-    QCOMPARE(ReadFormulaLines("\xEF\xBB\xBFx1\r\n  \r\n-x2\n\n", QStringLiteral("f.txt")),
-             QStringList({"x1", "-x2"}));
   }
 
   // A formula nested too deep is an error at the place where its 1001st

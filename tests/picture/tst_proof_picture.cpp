@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The proof's picture in a document compiled by the real pdflatex with TikZ:
 // it compiles, and what it draws stays inside the text width and 0.8 of the
-// text height. Without TikZ (a TeX whose search path lacks it) the check
-// says so and the document gets the sentence instead.
+// text height. Without TikZ or Graphviz, or for a long proof, the document
+// gets a sentence instead.
 
 #include <QFile>
 #include <QProcess>
@@ -12,9 +12,7 @@
 #include <QtTest>
 
 #include "picture/proof_picture.h"
-#include "programs/tex_check.h"
 #include "proof_fixtures.h"
-#include "tex_without_tikz.h"
 #include "protocol/protocol.h"
 
 using namespace Kalotrax;
@@ -86,7 +84,6 @@ class TestProofPicture : public QObject {
   void compiled();
   void sentences_data();
   void sentences();
-  void withoutTikz();
 };
 
 void TestProofPicture::compiled_data() {
@@ -162,31 +159,6 @@ void TestProofPicture::sentences() {
   QFETCH(QString, sentence);
   const std::optional<ProofLayout> layout = laidOut ? LayOutProof(proof) : std::nullopt;
   QCOMPARE(QString::fromStdString(ProofPictureText(proof, layout, tikz)), sentence);
-}
-
-void TestProofPicture::withoutTikz() {
-  QVERIFY(TikzInstalled());
-  // A TeX search path with babel's German and nothing else: the run's check
-  // passes, the picture's does not.
-  QTemporaryDir tree;
-  QVERIFY(LinkGermanOnly(tree.path()));
-  const QByteArray before = qgetenv("TEXINPUTS");
-  qputenv("TEXINPUTS", tree.path().toLocal8Bit());
-  bool tikz = true;
-  bool checked = false;
-  try {
-    CheckPdflatex();
-    checked = true;
-    tikz = TikzInstalled();
-  } catch (...) {
-  }
-  if (before.isNull()) {
-    qunsetenv("TEXINPUTS");
-  } else {
-    qputenv("TEXINPUTS", before);
-  }
-  QVERIFY(checked);
-  QVERIFY(!tikz);
 }
 
 QTEST_GUILESS_MAIN(TestProofPicture)

@@ -3,7 +3,8 @@
 // The normalisation has one rule, the pairs applied one after the other,
 // and fast paths behind it: one pass for the pairs of a line, a pass over
 // ASCII bytes (sixteen at a time where the machine can). Each path must give
-// what the plain rule gives, on every line of one table.
+// what the plain rule gives, on every line of one table. And the bytes of
+// a file as the text the normalisation gets.
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QtTest>
@@ -75,6 +76,29 @@ class TestNormalise : public QObject {
     const QString whole = QStringLiteral("\r\n\r\n") + text + QStringLiteral("\r\n") + text;
     QCOMPARE(Kalotrax::NormaliseClauseText(whole),
              Plain(QStringLiteral("\r\n") + whole + QStringLiteral("\r\n"), true));
+  }
+
+  // A file's bytes as the text of Text1: CR LF line ends, one byte order
+  // mark dropped, broken UTF-8 shown.
+  void clauseTextFromBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unix line ends") << QByteArray("a\nb\n") << "a\r\nb\r\n";
+    QTest::newRow("windows line ends stay") << QByteArray("a\r\nb") << "a\r\nb";
+    QTest::newRow("leading line feed") << QByteArray("\n\n") << "\r\n\r\n";
+    QTest::newRow("lone CR stays") << QByteArray("a\rb") << "a\rb";
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\n") << "a\r\r\n";
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF{x1}") << "{x1}";
+    QTest::newRow("a second one is text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" "1") << QString(QChar(0xFEFF)) + "1";
+    QTest::newRow("cut sequence at the end") << QByteArray("1\xC3") << QString("1") + QChar(0xFFFD);
+    QTest::newRow("umlaut") << QByteArray("\xC3\xA4\n") << QString::fromUtf8("\xC3\xA4\r\n");
+    QTest::newRow("invalid byte before LF") << QByteArray("\xFF\n") << QString(QChar(0xFFFD)) + "\r\n";
+    QTest::newRow("empty") << QByteArray() << "";
+  }
+  void clauseTextFromBytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(Kalotrax::ClauseTextFromBytes(bytes), text);
   }
 };
 

@@ -12,7 +12,7 @@ using TestUtil::Run;
 
 namespace {
 
-QList<Verdict> Verdicts(const Kalotrax::CliWindow& w) {
+QList<Verdict> Verdicts(const TestUtil::RunWindow& w) {
   QList<Verdict> out;
   for (const auto& r : w.Results()) out << r.verdict;
   return out;
@@ -20,10 +20,10 @@ QList<Verdict> Verdicts(const Kalotrax::CliWindow& w) {
 
 // Notes the captions that each event pump of a run finds, and clicks
 // Command1 in the pumps asked for, as a user would: nested in the run.
-class PumpingWindow : public Kalotrax::CliWindow {
+class PumpingWindow : public TestUtil::RunWindow {
  public:
   PumpingWindow(const QString& text1, const QString& text2, QList<int> clicks)
-      : CliWindow(text1, text2), clicks_(std::move(clicks)) {}
+      : RunWindow(text1, text2), clicks_(std::move(clicks)) {}
   void DoEvents(bool stalled) override {
     ++pump_;
     if (clicks_.contains(pump_)) driver->Command1Click();
@@ -177,10 +177,10 @@ class TestRunDriver : public QObject {
   void cancelBranch() {
     QFETCH(QString, caption);
     QFETCH(QString, title);
-    Kalotrax::CliWindow window(QStringLiteral("{x1}"), QStringLiteral("/nonexistent/never"));
+    TestUtil::RunWindow window(QStringLiteral("{x1}"), QStringLiteral("/nonexistent/never"));
     window.SetCaption(Kalotrax::ActiveTitle);
     window.SetCommand1Caption(caption);
-    Kalotrax::RunDriver driver(window, window, Kalotrax::CliSettings());
+    Kalotrax::RunDriver driver(window, window, TestUtil::NamesSettings());
     driver.Command1Click();
     QCOMPARE(window.Caption(), title);
     QCOMPARE(window.Command1Caption(), caption);
@@ -219,7 +219,7 @@ class TestRunDriver : public QObject {
     QFETCH(bool, endsStalled);
     QTemporaryDir dir;
     PumpingWindow window(text1, dir.filePath(QStringLiteral("pumpen")), clicks);
-    Kalotrax::RunSettings settings = Kalotrax::CliSettings();
+    Kalotrax::RunSettings settings = TestUtil::NamesSettings();
     settings.endsStalledSets = endsStalled;
     Kalotrax::RunDriver driver(window, window, settings);
     window.driver = &driver;

@@ -22,11 +22,11 @@ struct Outcome {
   QStringList errors;
 };
 
-Outcome Finish(CliWindow& window, const QString& path, const RunSettings& settings) {
+Outcome Finish(TestUtil::RunWindow& window, const QString& path, const RunSettings& settings) {
   RunDriver driver(window, window, settings);
   driver.Command1Click();
   Outcome o{TestUtil::ReadAll(path), {}, {}};
-  for (const SetResult& r : window.Results()) o.verdicts << QString::number(r.set) + QLatin1Char(' ') + VerdictText(r);
+  for (const SetResult& r : window.Results()) o.verdicts << QString::number(r.set) + QLatin1Char(' ') + VerdictWord(r.verdict) + QLatin1Char(' ') + r.reason;
   for (const QString& e : window.Errors()) o.errors << e;
   return o;
 }
@@ -103,8 +103,8 @@ void TestStreamLines::sameDocumentAsTheWholeText() {
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
 
-  CliWindow whole(ClauseTextFromBytes(input), dir.filePath(QStringLiteral("whole")));
-  const Outcome expected = Finish(whole, dir.filePath(QStringLiteral("WHOLE.TEX")), CliSettings());
+  TestUtil::RunWindow whole(ClauseTextFromBytes(input), dir.filePath(QStringLiteral("whole")));
+  const Outcome expected = Finish(whole, dir.filePath(QStringLiteral("WHOLE.TEX")), TestUtil::NamesSettings());
 
   const int fd = TestUtil::MemoryFile(input);
   QVERIFY(fd >= 0);
@@ -190,8 +190,8 @@ void TestStreamLines::longLineAsTheWholeLine() {
   QFETCH(QByteArray, input);
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
-  CliWindow whole(ClauseTextFromBytes(input), dir.filePath(QStringLiteral("whole")));
-  RunSettings settings = CliSettings();
+  TestUtil::RunWindow whole(ClauseTextFromBytes(input), dir.filePath(QStringLiteral("whole")));
+  RunSettings settings = TestUtil::NamesSettings();
   settings.setsAsRead = true;
   const Outcome expected = Finish(whole, dir.filePath(QStringLiteral("WHOLE.TEX")), settings);
 

@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QString>
 
-namespace PictureFixtures {
+namespace TestUtil {
 
 // Links babel.sty and german.ldf, as TeX finds them, into `folder`.
 inline bool LinkGermanOnly(const QString& folder) {
@@ -24,4 +24,4 @@ inline bool LinkGermanOnly(const QString& folder) {
   return true;
 }
 
-}  // namespace PictureFixtures
+}  // namespace TestUtil

@@ -172,7 +172,7 @@ void TestProofPictureCli::document() {
 // without it, the document says so, and it still compiles.
 void TestProofPictureCli::withoutTikz() {
   QTemporaryDir tree;
-  QVERIFY(PictureFixtures::LinkGermanOnly(tree.path()));
+  QVERIFY(LinkGermanOnly(tree.path()));
   QTemporaryDir dir;
   CliOptions cli;
   cli.env.insert(QStringLiteral("TEXINPUTS"), tree.path());
