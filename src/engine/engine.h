@@ -56,12 +56,6 @@ class Engine {
   // WentOn when it eliminated a variable, Decided when a limit stopped the
   // set in it, NothingLeft when none of X1 to X99 is left.
   StepResult NextVariable();
-  // The steps on one variable, X_|literal|, where the next NextVariable
-  // goes on from. Resolution: `literal` signed as the variable first occurs
-  // in the list; Decided when a limit stopped the set instead.
-  StepResult ResolveVariable(std::int16_t literal);
-  // Removes the clauses that hold `literal`, the one sign its variable has.
-  void RemovePureLiteral(std::int16_t literal);
 
   Document& Output() { return document_; }
   const ClauseList& Clauses() const { return clauses_; }
@@ -119,6 +113,11 @@ class Engine {
   void NoteSetAsRead(std::int16_t count);
   // The warnings of the input check into the outcome.
   void CheckWhatWasRead(QStringView line, int setNumber, const InputLine& typed, std::int16_t count);
+
+  // The steps on X_|CurrentVar| that NextVariable chooses between.
+  // Decided when a limit stopped the set instead.
+  StepResult ResolveVariable();
+  void RemovePureLiteral();
 
   // Resolution (steps.cpp)
   // The clauses that hold the variable, by sign; false when their

@@ -158,11 +158,11 @@ StepResult Engine::NextVariable() {
         found = true;
         currentVar_ = static_cast<std::int16_t>(currentVar_ * r);
       } else if (r == -1) {
-        return ResolveVariable(currentVar_);
+        return ResolveVariable();
       }
     }
     if (found) {
-      RemovePureLiteral(currentVar_);
+      RemovePureLiteral();
       return StepResult::WentOn;
     }
   }
@@ -177,8 +177,7 @@ StepResult Engine::NextVariable() {
 // clauses that held it. Pairs are met by i, then by j. The paragraph is
 // written once the resolvents are made, so that a limit stops the set
 // before anything is written.
-StepResult Engine::ResolveVariable(std::int16_t literal) {
-  currentVar_ = literal;
+StepResult Engine::ResolveVariable() {
   const int k = std::abs(int{currentVar_});
   const std::int16_t n = clauses_.ClauseCount();
   if (!FindPolarities()) {
@@ -275,8 +274,7 @@ void Engine::AddResolvents(std::int16_t i, const MarkedClause& a, bool plain, st
 //=================================================================================================
 // Pure literals
 
-void Engine::RemovePureLiteral(std::int16_t literal) {
-  currentVar_ = literal;
+void Engine::RemovePureLiteral() {
   const std::int16_t k = static_cast<std::int16_t>(std::abs(int{currentVar_}));
   trail_.PureLiteral(k, currentVar_ > 0, stepNumber_ + 1);
   DeleteClauses(clauses_, Origins(), [k](std::int16_t, const Klausel& c) { return std::abs(c.Inside(k)) == 1; });

@@ -56,6 +56,9 @@ class TestSteps : public QObject {
     }
   }
 
+  // The steps are reached as a set reaches them, through NextVariable: in
+  // each row the variable is the lowest of the list, as the steps before
+  // would leave it.
   void resolveVariable_data() {
     QTest::addColumn<Clauses>("before");
     QTest::addColumn<int>("variable");
@@ -71,7 +74,7 @@ class TestSteps : public QObject {
     QTest::newRow("order of literals") << Clauses{{3, 1, 5}, {-1, 4, 3}} << 1 << Clauses{{3, 5, 4}};
     QTest::newRow("non-variables carried") << Clauses{{1, 0}, {-1, 100}, {5}} << 1 << Clauses{{5}, {0, 100}};
     QTest::newRow("duplicate resolvent added") << Clauses{{2}, {1, 2}, {-1}} << 1 << Clauses{{2}, {2}};
-    QTest::newRow("negative reference") << Clauses{{-3, 1}, {3}, {3, 2}} << -3 << Clauses{{1}, {1, 2}};
+    QTest::newRow("negative reference") << Clauses{{-3, 4}, {3}, {3, 5}} << -3 << Clauses{{4}, {4, 5}};
   }
   void resolveVariable() {
     QFETCH(Clauses, before);
@@ -79,7 +82,7 @@ class TestSteps : public QObject {
     QFETCH(Clauses, after);
     EngineFixture f;
     f.Load(before);
-    QCOMPARE(f.engine.ResolveVariable(static_cast<std::int16_t>(variable)), Kalotrax::StepResult::WentOn);
+    QCOMPARE(f.engine.NextVariable(), Kalotrax::StepResult::WentOn);
     QCOMPARE(int{f.engine.CurrentVar()}, variable);
     QCOMPARE(f.Held(), after);
     const QByteArray written = f.Written();
@@ -110,7 +113,7 @@ class TestSteps : public QObject {
     QFETCH(QString, reason);
     EngineFixture f;
     f.Load(clauses);
-    QCOMPARE(f.engine.ResolveVariable(1), Kalotrax::StepResult::Decided);
+    QCOMPARE(f.engine.NextVariable(), Kalotrax::StepResult::Decided);
     QCOMPARE(f.engine.Outcome().verdict, Kalotrax::Verdict::Stopped);
     QFETCH(QByteArray, closing);
     QCOMPARE(f.engine.Outcome().reason, reason);
@@ -128,7 +131,7 @@ class TestSteps : public QObject {
                               << Expected::PureLiteral(1, true, "$\\{\\{X_{4}\\}\\}$");
     QTest::newRow("negative") << Clauses{{-2, 5}, {3}, {-2}} << -2 << Clauses{{3}}
                               << Expected::PureLiteral(2, false, "$\\{\\{X_{3}\\}\\}$");
-    QTest::newRow("in every clause") << Clauses{{5, 1}, {5}} << 5 << Clauses{}
+    QTest::newRow("in every clause") << Clauses{{5, 6}, {5}} << 5 << Clauses{}
                                      << Expected::PureLiteral(5, true, "$\\{\\}$");
   }
   void removePureLiteral() {
@@ -138,7 +141,7 @@ class TestSteps : public QObject {
     QFETCH(QByteArray, written);
     EngineFixture f;
     f.Load(before);
-    f.engine.RemovePureLiteral(static_cast<std::int16_t>(variable));
+    QCOMPARE(f.engine.NextVariable(), Kalotrax::StepResult::WentOn);
     QCOMPARE(int{f.engine.CurrentVar()}, variable);
     QCOMPARE(f.Held(), after);
     QCOMPARE(f.Written(), written);
