@@ -23,6 +23,9 @@
 
 #include "files/descriptor_write.h"
 #include "files/locked_folder.h"
+#include "model/resolution_proof.h"
+#include "picture/proof_layout.h"
+#include "support/limits.h"
 #include "support/json_writer.h"
 #include "support/run_error.h"
 #include "support/unique_fd.h"
@@ -360,6 +363,11 @@ Answer WebServer::Settings() const {
   object[QLatin1String("timeout")] = static_cast<double>(options_.timeout.count()) / 1000.0;
   object[QLatin1String("keep")] = static_cast<double>(options_.keep.count()) / 60000.0;
   object[QLatin1String("stepSets")] = StepSets;
+  // The procedure's limits, which the page's texts name.
+  object[QLatin1String("maxVariable")] = MaxVariable;
+  object[QLatin1String("maxCount")] = MaxCount;
+  object[QLatin1String("maxProofLines")] = static_cast<qint64>(MaxProofLines);
+  object[QLatin1String("maxPictureLines")] = static_cast<qint64>(MaxPictureLines);
   object[QLatin1String("modes")] = modes;
   object[QLatin1String("verdicts")] = verdicts;
   Answer answer = Plain(200, JsonType, Json(object));

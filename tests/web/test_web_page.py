@@ -9,6 +9,7 @@ KALOTRAX_SCREENSHOT_PHONE=FILE the phone's (docs/web-phone.png).
 """
 
 import gzip
+import json
 import lzma
 import os
 import pathlib
@@ -78,6 +79,32 @@ return [...document.querySelectorAll('#ergebnisse > li:first-child .beweis-zeile
 INSIDE = """
 const [inner, outer] = [arguments[0].getBoundingClientRect(), arguments[1].getBoundingClientRect()];
 return inner.width > 0 && inner.left >= outer.left - 0.5 && inner.right <= outer.right + 0.5;
+"""
+
+
+# The page's texts that name a limit of the procedure: the footer, the rules of the mode shown,
+# and of the first card (an undecided set) its reason and closing step, of the second (a proof too
+# long to be drawn) the sentences of its proof.
+LIMIT_TEXTS = """
+const text = (node) => node ? node.textContent.replace(/\\s+/g, ' ').trim() : null;
+const cards = document.querySelectorAll('#ergebnisse > li');
+return {footer: text(document.querySelector('.fuss')),
+        rules: [...document.querySelectorAll('#regeln-liste li')].map(text).join('\\n'),
+        reason: text(cards[0]?.querySelector(':scope > .grund')),
+        closing: text(cards[0]?.querySelector('.absatz.schritt:last-child .satz')),
+        proof: [...(cards[1]?.querySelectorAll('.beweis > p') ?? [])].map(text).join(' '),
+        proofLines: cards[1]?.querySelectorAll('.beweis-zeile').length ?? 0};
+"""
+
+# The settings as the server sends them, with some of their values replaced before the page reads them.
+REPLACED_SETTINGS = """
+const fetchOfPage = window.fetch;
+window.fetch = async (...request) => {
+  const response = await fetchOfPage(...request);
+  if (!String(request[0]).includes('api/einstellungen')) return response;
+  const settings = Object.assign(await response.json(), %s);
+  return new Response(JSON.stringify(settings), {headers: {'Content-Type': 'application/json'}});
+};
 """
 
 
@@ -765,6 +792,65 @@ class PageTests:
         finally:
             self.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
             self.driver.execute_cdp_cmd("Network.disable", {})
+
+    def test_the_limits_in_the_texts_are_the_servers(self):
+        settings = json.loads(self.server.request("GET", "/api/einstellungen")[2])
+        cases = [
+            # (what the page gets, the settings replaced or None for none at all, the highest
+            # variable and the proof lines drawn it names, None for none)
+            ("the server's", {}, settings["maxVariable"], settings["maxPictureLines"]),
+            ("other values", {"maxVariable": 42, "maxPictureLines": 7}, 42, 7),
+            ("none", None, None, None),
+        ]
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        for case, replaced, variables, drawn in cases:
+            with self.subTest(case=case):
+                if replaced is None:
+                    self.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*/api/einstellungen*"]})
+                script = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                                     {"source": REPLACED_SETTINGS % json.dumps(replaced or {})})
+                try:
+                    self.open()
+                    if replaced is not None:
+                        WebDriverWait(self.driver, 30).until(lambda d: d.find_element(By.ID, "variablen").text != "die Variablen")
+                    rules = {}
+                    for mode in ("dimacs", "formeln", "saetze"):
+                        Select(self.by_id("modus")).select_by_value(mode)
+                        rules[mode] = self.driver.execute_script(LIMIT_TEXTS)["rules"]
+                    self.set_input("{x100}\n" + PIGEONS)
+                    self.click(self.by_id("mit-pdf"))  # no PDF: faster
+                    self.click(self.by_id("start"))
+                    self.wait_done()
+                    WebDriverWait(self.driver, 30).until(
+                        lambda d: d.execute_script(LIMIT_TEXTS)["closing"] and d.execute_script(LIMIT_TEXTS)["proof"])
+                    texts = self.driver.execute_script(LIMIT_TEXTS)
+                finally:
+                    self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", script)
+                    self.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
+                v = variables
+                expected = [
+                    ("footer", "eliminiert dann X1 bis X%d der Reihe nach" % v if v else "eliminiert dann die Variablen der Reihe nach"),
+                    ("saetze", "Variablen X1 bis X%d; das X darf fehlen" % v if v else "Variablen X1, X2, …; das X darf fehlen"),
+                    ("dimacs", "Die Formel wird eine Klauselmenge; Variablen über %d werden nie eliminiert." % v if v
+                     else "\nDie Formel wird eine Klauselmenge.\n"),
+                    ("formeln", "Variablen x1 bis x%d (das x muss stehen)" % v if v else "Variablen x1, x2, … (das x muss stehen)"),
+                    ("reason", "Übrig sind nur Literale, deren Nummer nicht zwischen 1 und %d liegt (etwa X0 oder X%d). "
+                               "Kalotrax eliminiert nur X1 bis X%d, daher bleibt die Menge unentschieden." % (v, v + 1, v) if v
+                     else "Übrig sind nur Literale, die Kalotrax nicht eliminiert (etwa X0), daher bleibt die Menge unentschieden."),
+                    ("closing", "Die Klauselmenge enthält nur noch Literale, deren Nummer nicht zwischen 1 und %d liegt. "
+                                "Daher bleibt ihre Erfüllbarkeit unentschieden." % v if v
+                     else "Die Klauselmenge enthält nur noch Literale, die nicht eliminiert werden. "
+                          "Daher bleibt ihre Erfüllbarkeit unentschieden."),
+                    ("proof", "Ein Bild des Beweises wird nur bis zu %d Zeilen gezeichnet; dieser hat %d." % (drawn, texts["proofLines"])
+                     if drawn else "Das Bild des Beweises steht hier nicht; das Protokoll zeichnet es, wenn der Beweis kurz genug ist."),
+                ]
+                got = dict(texts, **rules)
+                for name, part in expected:
+                    self.assertIn(part, got[name], name)
+                # No text names a number of its own.
+                if v != 99:
+                    self.assertEqual([name for name, _ in expected if name != "proof" and "99" in got[name]], [])
+        self.driver.execute_cdp_cmd("Network.disable", {})
 
     def test_dimacs_mode_and_a_file(self):
         self.open()

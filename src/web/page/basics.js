@@ -42,6 +42,18 @@ export const page = {
   saveTimer: 0,
 };
 
+// One of the procedure's limits as the server names them (its settings):
+// null until they are known, so that a text names no number of its own.
+export function serverLimit(name) {
+  return page.settings?.[name] ?? null;
+}
+
+// "X1 bis X99" with the server's highest variable; "X1, X2, …" until it is known.
+export function variableRange(letter) {
+  const most = serverLimit("maxVariable");
+  return most ? `${letter}1 bis ${letter}${most}` : `${letter}1, ${letter}2, …`;
+}
+
 export function sizeText(bytes) {
   if (bytes >= 1 << 20 && bytes % (1 << 20) === 0) return `${bytes / (1 << 20)} MiB`;
   if (bytes >= 1 << 10) return `${Math.floor(bytes / (1 << 10)).toLocaleString("de-DE")} KiB`;

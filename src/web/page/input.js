@@ -2,13 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The input: its modes with their rules, the examples.
 
-import { $, element, page, secondsText, sizeText } from "./basics.js";
+import { $, element, page, secondsText, serverLimit, sizeText, variableRange } from "./basics.js";
 import { dropPackedFile } from "./file.js";
 import { writeHistory } from "./history.js";
 import { checkName } from "./name.js";
 import { startRun } from "./run.js";
 
-// The input modes: one row each. `value` goes to the server as ?modus=.
+// The input modes: one row each. `value` goes to the server as ?modus=. A
+// rule that names a limit is made when shown, from the server's settings.
 export const MODES = [
   {
     value: "saetze",
@@ -17,7 +18,7 @@ export const MODES = [
     rules: [
       "Eine Menge je Zeile: <code>{x1, -x2}, {x2}</code>",
       "„-“, „¬“ heißen „nicht“, „∨“ trennt wie das Komma; Leerzeichen und groß/klein sind egal.",
-      "Variablen X1 bis X99; das X darf fehlen: <code>{1, -2}</code>; oder Namen: <code>{A, -p1}</code>",
+      () => `Variablen ${variableRange("X")}; das X darf fehlen: <code>{1, -2}</code>; oder Namen: <code>{A, -p1}</code>`,
       "Zeilen mit <code>%</code> oder <code>#</code> am Anfang sind Kommentare.",
       "Andere Zahlen werden nie eliminiert.",
       "Eine Leerzeile wird übergangen, zwei ergeben eine leere Menge.",
@@ -31,7 +32,8 @@ export const MODES = [
       "<code>c</code> am Zeilenanfang: Kommentar.",
       "Zuerst <code>p cnf VARIABLEN KLAUSELN</code>.",
       "Jede Klausel endet mit <code>0</code>: <code>1 -2 0</code>",
-      "Die Formel wird eine Klauselmenge; Variablen über 99 werden nie eliminiert.",
+      () => "Die Formel wird eine Klauselmenge" +
+        (serverLimit("maxVariable") ? `; Variablen über ${serverLimit("maxVariable")} werden nie eliminiert.` : "."),
     ],
   },
   {
@@ -42,7 +44,7 @@ export const MODES = [
       "Eine Formel je Zeile: <code>(x1 -> x2) &amp; x1</code>",
       "nicht <code>-</code> <code>¬</code>, und <code>&amp;</code> <code>∧</code>, oder <code>|</code> <code>∨</code>",
       "folgt <code>-></code> <code>→</code>, genau dann <code>&lt;-></code> <code>↔</code>; Klammern",
-      "Variablen x1 bis x99 (das x muss stehen) oder Namen wie A, p1.",
+      () => `Variablen ${variableRange("x")} (das x muss stehen) oder Namen wie A, p1.`,
       "Fragen: <code>F |= G</code> (folgt G aus F?), <code>|= F</code> (allgemeingültig?)",
       "Jede Formel wird Schritt für Schritt zu einer Klauselmenge.",
     ],
@@ -90,7 +92,7 @@ export function setMode(value) {
   list.replaceChildren();
   for (const rule of mode.rules) {
     const item = element("li");
-    item.innerHTML = rule;  // the page's own texts, with <code> marks
+    item.innerHTML = typeof rule === "function" ? rule() : rule;  // the page's own texts, with <code> marks
     list.append(item);
   }
   for (const rule of limitRules()) list.append(element("li", "", rule));

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: the server's settings, the controls' handlers, the state of a reload or a link.
 
-import { $, element, page } from "./basics.js";
+import { $, element, page, variableRange } from "./basics.js";
 import { inputChanged, inputFromFragment, restore, savedLocally, writeHistory } from "./history.js";
 import { openFile } from "./file.js";
 import { applyInput, MODES, setMode, showExamples } from "./input.js";
@@ -18,8 +18,10 @@ async function loadSettings() {
   } catch {
     return;
   }
+  // The texts that name a limit: until now they named none.
+  $("variablen").textContent = variableRange("X");
   if ($("modus").value !== PRACTICE_MODE) setMode($("modus").value);
-  // Cards shown before the settings came (a reload, a quick first run) get their look now.
+  // Cards shown before the settings came (a reload, a quick first run) get their look and reason now.
   for (const card of $("ergebnisse").children) lookOfCard(card);
   if (page.answer) $("zusammenfassung").textContent = summaryText(page.answer.sets ?? []);
 }

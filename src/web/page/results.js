@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Results: the summary, one card per set, the answer of a run as a whole.
 
-import { $, element, page, plural, selectInInput, setStatus, showError } from "./basics.js";
+import { $, element, page, plural, selectInInput, serverLimit, setStatus, showError } from "./basics.js";
 import { documentLinks, expired, showPdf } from "./documents.js";
 import { setMode } from "./input.js";
 import { showSteps } from "./steps.js";
@@ -25,8 +25,12 @@ function verdictLook(verdict) {
   return known ? { kind: known.key, sign: VERDICT_SIGNS[known.key] ?? "" } : { kind: "", sign: "" };
 }
 
-// Colours a card by its verdict and puts the sign before the word.
+// Colours a card by its verdict and puts the sign before the word; its reason
+// names the limits once the server's settings are known.
 export function lookOfCard(card) {
+  const set = cardSets.get(card);
+  const reason = card.querySelector(":scope > .grund");
+  if (set && reason) reason.textContent = reasonText(set);
   const verdict = card.dataset.verdict;
   const { kind, sign } = verdictLook(verdict);
   card.className = kind ? "karte " + kind : "karte";
@@ -40,7 +44,7 @@ export function lookOfCard(card) {
   badge.replaceChildren(mark, " ", verdict);
 }
 
-// The model of a set of X1 to X99 by number, of a set of names in the order of their numbers.
+// The model of a set of numbered variables by number, of a set of names in the order of their numbers.
 function modelNode(model, names) {
   const line = element("p", "belegung", "Belegung: ");
   const keys = names
@@ -106,9 +110,12 @@ function reasonText(set) {
   if (!stop) return set.reason;
   const limit = stop.limit;
   switch (stop.kind) {
-    case "keine_variable":
-      return "Übrig sind nur Literale, deren Nummer nicht zwischen 1 und 99 liegt (etwa X0 oder X100). " +
-        "Kalotrax eliminiert nur X1 bis X99, daher bleibt die Menge unentschieden.";
+    case "keine_variable": {
+      const most = serverLimit("maxVariable");
+      if (!most) return "Übrig sind nur Literale, die Kalotrax nicht eliminiert (etwa X0), daher bleibt die Menge unentschieden.";
+      return `Übrig sind nur Literale, deren Nummer nicht zwischen 1 und ${most} liegt (etwa X0 oder X${most + 1}). ` +
+        `Kalotrax eliminiert nur X1 bis X${most}, daher bleibt die Menge unentschieden.`;
+    }
     case "klauseln":
       return stop.variable
         ? `Die Resolution nach X${stop.variable} bräuchte mehr als ${limit} Klauseln, daher wurde der Test abgebrochen.`

@@ -4,13 +4,9 @@
 // of an unsatisfiable set as numbered lines and as a picture, the reasons
 // of a satisfiable set's assignment, in the document's words.
 
-import { element } from "./basics.js";
+import { element, serverLimit } from "./basics.js";
 import { clauseTex, variableTex } from "./step_text.js";
 import { partsNode } from "./math_line.js";
-
-// As the document: the lines a proof is written out to, the lines it is drawn to.
-const PROOF_LINES = 500;
-const PICTURE_LINES = 40;
 
 const SVG = "http://www.w3.org/2000/svg";
 // The picture's measures, in the layout's points: a node's height, the
@@ -40,17 +36,22 @@ function section(title, className) {
 function proofSection(set) {
   const node = section("Resolutionsbeweis", "beweis");
   const length = set.proofLength ?? set.proof.length;
+  // As the document: the lines a proof is written out to, the lines it is drawn to, as the server names them.
+  const [writtenLines, drawnLines] = [serverLimit("maxProofLines"), serverLimit("maxPictureLines")];
   if (!Array.isArray(set.proof)) {
-    node.append(element("p", "satz", `Der Resolutionsbeweis der leeren Klausel hätte ${length} Zeilen, mehr als ` +
-      `${PROOF_LINES}; er wird daher nicht ausgeschrieben.`));
+    node.append(element("p", "satz", `Der Resolutionsbeweis der leeren Klausel hätte ${length} Zeilen` +
+      (writtenLines ? `, mehr als ${writtenLines}` : "") + "; er wird daher nicht ausgeschrieben."));
   } else {
     node.append(proofLines(set.proof, set.names));
   }
   if (set.layout && Array.isArray(set.proof)) {
     node.append(proofPicture(set.proof, set.layout, set.names));
-  } else if (length > PICTURE_LINES) {
-    node.append(element("p", "satz", `Ein Bild des Beweises wird nur bis zu ${PICTURE_LINES} Zeilen gezeichnet; ` +
+  } else if (drawnLines && length > drawnLines) {
+    node.append(element("p", "satz", `Ein Bild des Beweises wird nur bis zu ${drawnLines} Zeilen gezeichnet; ` +
       `dieser hat ${length}.`));
+  } else if (!drawnLines) {
+    node.append(element("p", "satz leise", "Das Bild des Beweises steht hier nicht; das Protokoll zeichnet es, " +
+      "wenn der Beweis kurz genug ist."));
   } else {
     node.append(element("p", "satz leise", "Das Bild des Beweises fehlt: Der Server kann Graphviz nicht laden."));
   }

@@ -6,6 +6,8 @@
 // list of {text} and {math} parts, or {resolvents, more} for the resolvents
 // of a resolution step.
 
+import { serverLimit } from "./basics.js";
+
 // The document breaks a set's formula after a literal that is not the last
 // of its clause once more than this many literals stand since the last break,
 // and after a clause once more than this many stand.
@@ -200,29 +202,34 @@ function introduction(set) {
   return { step: 0, title: null, blocks: [[text("Die Klauselmenge")], setBlock(set.given, set.givenMore ?? 0, names), tail] };
 }
 
-// The closing sentence of an "ende" step, by the set's verdict and why it stopped.
+// The closing sentence of an "ende" step, by the set's verdict and why it stopped;
+// the limits are the run's and the server's, words without a number where they are unknown.
 function closingSentence(set, step) {
   const names = set.names;
-  const limit = set.stop?.limit ?? 32767;
+  const most = set.stop?.limit ?? serverLimit("maxCount");
+  const beyond = most ? `mehr als ${most}` : "zu viele";
+  const beyondDative = most ? `mehr als ${most}` : "zu vielen";
+  const variables = serverLimit("maxVariable");
   switch (set.verdict) {
     case "erfüllbar":
       return [text("Die Klauselmenge enthält keine Klauseln mehr. Daher ist sie erfüllbar.")];
     case "unerfüllbar":
       return [text("Die Klauselmenge enthält die leere Klausel (bzw. Menge). Daher ist sie unerfüllbar.")];
     case "unentschieden":
-      return [text("Die Klauselmenge enthält nur noch Literale, deren Nummer nicht zwischen 1 und 99 liegt. " +
+      return [text("Die Klauselmenge enthält nur noch Literale, " +
+        (variables ? `deren Nummer nicht zwischen 1 und ${variables} liegt. ` : "die nicht eliminiert werden. ") +
         "Daher bleibt ihre Erfüllbarkeit unentschieden.")];
     default:
       break;
   }
   const clauses = set.stop?.kind === "klauseln";
   if (step.variable === null) {
-    return [text(clauses ? `Die Klauselmenge hat mehr als ${limit} Klauseln. Daher wird ihr Test abgebrochen.`
-      : `Eine Klausel der Klauselmenge hat mehr als ${limit} Literale. Daher wird der Test der Klauselmenge abgebrochen.`)];
+    return [text(clauses ? `Die Klauselmenge hat ${beyond} Klauseln. Daher wird ihr Test abgebrochen.`
+      : `Eine Klausel der Klauselmenge hat ${beyond} Literale. Daher wird der Test der Klauselmenge abgebrochen.`)];
   }
   return [text("Die Resolution nach "), math(variableTex(step.variable, names)),
-    text(clauses ? ` bräuchte mehr als ${limit} Klauseln. Daher wird der Test der Klauselmenge abgebrochen.`
-      : ` ergäbe eine Klausel mit mehr als ${limit} Literalen. Daher wird der Test der Klauselmenge abgebrochen.`)];
+    text(clauses ? ` bräuchte ${beyond} Klauseln. Daher wird der Test der Klauselmenge abgebrochen.`
+      : ` ergäbe eine Klausel mit ${beyondDative} Literalen. Daher wird der Test der Klauselmenge abgebrochen.`)];
 }
 
 // The answer of a formula's question, after the closing step.
