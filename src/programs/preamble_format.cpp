@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "programs/preamble_format.h"
 
+#include "programs/tex_files.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -60,8 +62,10 @@ bool SafeParent(const std::string& path) {
   return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0;
 }
 
+}  // namespace
+
 // Size, modification time and inode: what changes when a package or pdftex is updated.
-std::optional<std::string> Identity(const std::string& path) {
+std::optional<std::string> FileIdentity(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   std::ostringstream out;
@@ -86,6 +90,8 @@ bool WriteWhole(const std::string& path, std::string_view bytes) {
   ::unlink(fresh.c_str());
   return false;
 }
+
+namespace {
 
 // The format that pdflatex dumped, inflated into a new file of `folder`: a
 // stored format is read without zlib. Its name in the folder, or nothing.
@@ -115,10 +121,10 @@ std::optional<std::string> Inflate(const std::string& dumped, const std::string&
 // ---------------------------------------------------------------------------
 // The stamp beside a format
 
-// The environment that steers TeX's search and settings (TEXINPUTS,
-// TEXMFHOME, texmf.cnf's variables such as main_memory): a format made under
-// one serves that one only. buf_size is set for each run and is no part of a
-// format; this program's own variables are not TeX's.
+}  // namespace
+
+// buf_size is set for each run and is no part of a format; this program's
+// own variables are not TeX's.
 std::string TexEnvironment() {
   std::vector<std::string_view> entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -136,6 +142,17 @@ std::string TexEnvironment() {
   for (const std::string_view entry : entries) (joined += entry) += '\0';
   return joined;
 }
+
+bool FilesUnchanged(const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    std::size_t at = 0;
+    for (int field = 0; field < 4 && at != std::string::npos; ++field) at = file.find(' ', at + 1);
+    if (at == std::string::npos || FileIdentity(file.substr(at + 1)) != file.substr(0, at)) return false;
+  }
+  return !files.empty();
+}
+
+namespace {
 
 // What a format is made from: the preamble and TeX's environment.
 std::string FormatKey(std::string_view preamble) {
@@ -179,20 +196,10 @@ std::optional<Stamp> ReadStamp(const std::string& path) {
   return stamp;
 }
 
-// Whether every file read while making the format is as it was then.
-bool FilesUnchanged(const Stamp& stamp) {
-  for (const std::string& file : stamp.files) {
-    std::size_t at = 0;
-    for (int field = 0; field < 4 && at != std::string::npos; ++field) at = file.find(' ', at + 1);
-    if (at == std::string::npos || Identity(file.substr(at + 1)) != file.substr(0, at)) return false;
-  }
-  return !stamp.files.empty();
-}
-
 // The stamp of `preamble` in `folder` when it is current.
 std::optional<Stamp> CurrentStamp(const FormatFolder& folder, std::string_view preamble, const std::string& hash) {
   std::optional<Stamp> stamp = ReadStamp(InFolder(folder.path, BaseName(hash) + ".stamp"));
-  if (!stamp || stamp->hash != hash || preamble.empty() || !FilesUnchanged(*stamp)) return std::nullopt;
+  if (!stamp || stamp->hash != hash || preamble.empty() || !FilesUnchanged(stamp->files)) return std::nullopt;
   return stamp;
 }
 
@@ -217,7 +224,7 @@ std::vector<std::string> RecordedFiles(const std::string& recorder, const std::s
   }
   std::vector<std::string> files;
   for (const std::string& path : paths) {
-    if (const std::optional<std::string> identity = Identity(path)) files.push_back(*identity + ' ' + path);
+    if (const std::optional<std::string> identity = FileIdentity(path)) files.push_back(*identity + ' ' + path);
   }
   return files;
 }

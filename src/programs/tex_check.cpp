@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "programs/preamble_format.h"
+#include "programs/tex_finds_record.h"
 #include "protocol/protocol.h"
 #include "support/run_error.h"
 #include "support/unique_fd.h"
@@ -26,20 +27,19 @@ namespace {
 // What TeX needs besides pdflatex for the document's preamble.
 constexpr std::array<const char*, 2> PreambleFiles{"babel.sty", "german.ldf"};
 
-// kpsewhich comes with pdflatex and finds files as TeX does: true when it
-// finds every one of `files`, each a line of its output. Started with
+// kpsewhich comes with pdflatex and finds files as TeX does: the lines of
+// its output, or nothing when it could not be started. Started with
 // posix_spawnp rather than QProcess, whose child runs in the parent's memory
 // until it executes: under ThreadSanitizer that child's intercepted calls
 // confuse the parent's threads.
-bool TexFinds(const std::vector<std::string>& files) {
-  std::vector<std::string> arguments{"kpsewhich", "-progname=pdflatex"};
-  arguments.insert(arguments.end(), files.begin(), files.end());
+std::optional<std::vector<std::string>> Kpsewhich(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"kpsewhich", "-progname=pdflatex"});
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 1);
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+  if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
   const UniqueFd in(ends[0]);
   UniqueFd out(ends[1]);
   posix_spawn_file_actions_t actions;
@@ -50,14 +50,25 @@ bool TexFinds(const std::vector<std::string>& files) {
   const bool started = ::posix_spawnp(&pid, "kpsewhich", &actions, nullptr, argv.data(), environ) == 0;
   posix_spawn_file_actions_destroy(&actions);
   out.Reset();  // the child's end alone: the reading ends when kpsewhich does
-  std::size_t lines = 0;
+  std::string printed;
   char buffer[4096];
   for (ssize_t n; started && (n = RetryOnEintr([&] { return ::read(in.Get(), buffer, sizeof buffer); })) > 0;) {
-    lines += static_cast<std::size_t>(std::count(buffer, buffer + n, '\n'));
+    printed.append(buffer, static_cast<std::size_t>(n));
   }
   int status = 0;
   if (started) RetryOnEintr([&] { return ::waitpid(pid, &status, 0); });
-  return started && WIFEXITED(status) && lines == files.size();
+  if (!started || !WIFEXITED(status)) return std::nullopt;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = printed.find('\n', at)) != std::string::npos; at = end + 1) {
+    lines.push_back(printed.substr(at, end - at));
+  }
+  return lines;
+}
+
+// True when kpsewhich finds every one of `files`, each a line of its output.
+bool TexFinds(const std::vector<std::string>& files) {
+  const std::optional<std::vector<std::string>> found = Kpsewhich(files);
+  return found && found->size() == files.size();
 }
 
 }  // namespace
@@ -88,6 +99,17 @@ void CheckPdflatex() {
   }
 }
 
-bool TikzInstalled() { return TexFinds({"tikz.sty"}); }
+// Asked at the start of every run with the worked solution: an answer that
+// found TikZ is kept in a record (tex_finds_record.h), and a current record
+// answers without kpsewhich's 5 ms.
+bool TikzInstalled() {
+  const std::vector<std::string> files{"tikz.sty"};
+  const TexFindsRecord record(files);
+  if (record.Current()) return true;
+  const std::optional<std::vector<std::string>> found = Kpsewhich(files);
+  if (!found || found->size() != files.size()) return false;
+  record.Keep(*found, [] { return Kpsewhich({"-all", "texmf.cnf"}).value_or(std::vector<std::string>{}); });
+  return true;
+}
 
 }  // namespace Kalotrax

@@ -115,8 +115,11 @@ class TestPreambleFormat : public QObject {
       QVERIFY(!stock.isEmpty());
       QCOMPARE(PdfText(upper + QStringLiteral(".PDF")), stock);
     }
-    // Nothing but the format, its stamp and its lock stays in the cache.
-    QCOMPARE(QDir(cache).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 3);
+    // Nothing but the format, its stamp and its lock stays in the cache, and
+    // for the worked solution the record of kpsewhich's answer for TikZ.
+    const bool solution = options.contains(QStringLiteral("--loesungsweg"));
+    QCOMPARE(QDir(cache).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), solution ? 4 : 3);
+    QCOMPARE(QDir(cache).entryList({QStringLiteral("finds-*.stamp")}, QDir::Files).size(), solution ? 1 : 0);
     QCOMPARE(QFileInfo(cache).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
   }
 
