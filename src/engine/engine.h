@@ -136,9 +136,8 @@ class Engine {
 
   // The worked solution (solution.cpp)
   Derivation* Origins();  // null unless the worked solution is recorded
-  // Resolvent `ClauseCount - 1` comes from the clauses at `i` and `j`.
-  void NoteResolvent(std::int16_t i, std::int16_t j);
-  // The first resolvents of the step under way, the list's clauses from `n` on.
+  // With the worked solution, the first resolvents of the step under way,
+  // the list's clauses from `n` on; none without.
   std::vector<Resolvent> ShownResolvents(std::int16_t n) const;
   void PutResolvents(const Step& step);
   void PutProof(const ResolutionProof& proof);

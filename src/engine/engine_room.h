@@ -24,10 +24,7 @@ struct Engine::Room {
   std::size_t longest = 0;    // the most literals of a clause holding the variable
   ResolutionMarks marks;
   std::vector<Literal> resolvent;  // the resolvent being made
-  // For the worked solution: where the clauses come from, and the parents
-  // (indices in the list) of the first resolvents of the step under way.
-  Derivation derivation;
-  std::vector<std::pair<std::int16_t, std::int16_t>> shown;
+  Derivation derivation;  // for the worked solution: where the clauses come from
   std::string text;  // the resolvents' lines of the step under way
 };
 

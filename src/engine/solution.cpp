@@ -19,15 +19,20 @@ Derivation* Engine::Origins() { return recording_.solution ? &room_->derivation 
 
 std::vector<Resolvent> Engine::ShownResolvents(std::int16_t n) const {
   std::vector<Resolvent> shown;
-  shown.reserve(room_->shown.size());
+  if (!recording_.solution) return shown;
+  shown.reserve(Protocol::ShownResolvents);
   std::int16_t r = n;
-  for (const auto& [i, j] : room_->shown) {
-    const Klausel& c = clauses_.Clauses(r++);
-    const auto a = clauses_.Clauses(i).Literals();
-    const auto b = clauses_.Clauses(j).Literals();
-    shown.push_back(Resolvent{{c.Literals().begin(), c.Literals().end()}, {a.begin(), a.end()}, {b.begin(), b.end()},
-                              c.Eins()});
-  }
+  ForEachResolutionPair(std::span<const std::int16_t>(room_->positive), std::span<const std::int16_t>(room_->negative),
+                        [&](std::int16_t i, std::int16_t j) {
+                          const Klausel& c = clauses_.Clauses(r++);
+                          const auto a = clauses_.Clauses(i).Literals();
+                          const auto b = clauses_.Clauses(j).Literals();
+                          shown.push_back(Resolvent{{c.Literals().begin(), c.Literals().end()},
+                                                    {a.begin(), a.end()},
+                                                    {b.begin(), b.end()},
+                                                    c.Eins()});
+                          return shown.size() < Protocol::ShownResolvents;
+                        });
   return shown;
 }
 

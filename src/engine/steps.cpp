@@ -184,7 +184,6 @@ StepResult Engine::ResolveVariable() {
     StopAt(TooManyClauses(), k);
     return StepResult::Decided;
   }
-  room_->shown.clear();
   try {
     MakeResolvents(k);
   } catch (const LimitExceeded& limit) {
@@ -194,6 +193,9 @@ StepResult Engine::ResolveVariable() {
   }
 
   trail_.Resolution(k, clauses_, n, stepNumber_ + 1);
+  if (Derivation* origins = Origins()) {
+    origins->Resolution(room_->positive, room_->negative, static_cast<std::size_t>(clauses_.ClauseCount() - n), k);
+  }
   const std::vector<Resolvent> shown = ShownResolvents(n);
   const std::int64_t more = clauses_.ClauseCount() - n - static_cast<std::int64_t>(shown.size());
   DeleteClauses(clauses_, Origins(), [&](std::int16_t i, const Klausel&) {
@@ -240,12 +242,6 @@ void Engine::MakeResolvents(int k) {
   }
 }
 
-// Next to its one caller, in the loop over the resolvents.
-void Engine::NoteResolvent(std::int16_t i, std::int16_t j) {
-  room_->derivation.Resolvent(i, j, std::abs(int{currentVar_}));
-  if (room_->shown.size() < Protocol::ShownResolvents) room_->shown.emplace_back(i, j);
-}
-
 // The list grows as the resolvents are added, so its clauses are looked up
 // anew for each of them; what is needed of clause i is in `a`.
 void Engine::AddResolvents(std::int16_t i, const MarkedClause& a, bool plain, std::span<const std::int16_t> partners) {
@@ -267,7 +263,6 @@ void Engine::AddResolvents(std::int16_t i, const MarkedClause& a, bool plain, st
     std::optional<bool> eins;
     if (plain && !b.Eins()) eins = (crossed & ResolutionMarks::Negates) != 0;
     clauses_.AddResolvent(i, j, std::span<const Literal>(head, end), eins);
-    if (recording_.solution) NoteResolvent(i, j);
   }
 }
 
