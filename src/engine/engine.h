@@ -138,7 +138,7 @@ class Engine {
   Derivation* Origins();  // null unless the worked solution is recorded
   // With the worked solution, the first resolvents of the step under way,
   // the list's clauses from `n` on; none without.
-  std::vector<Resolvent> ShownResolvents(std::int16_t n) const;
+  std::span<const Resolvent> ShownResolvents(std::int16_t n);
   void PutResolvents(const Step& step);
   void PutProof(const ResolutionProof& proof);
   void PutAssignment(const std::vector<ReasonedValue>& assignment, bool fromFormula);

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/literal_marks.h"
 #include "engine/number_reader_fast.h"
+#include "engine/step.h"
 
 namespace Kalotrax {
 
@@ -24,7 +25,10 @@ struct Engine::Room {
   std::size_t longest = 0;    // the most literals of a clause holding the variable
   ResolutionMarks marks;
   std::vector<Literal> resolvent;  // the resolvent being made
-  Derivation derivation;  // for the worked solution: where the clauses come from
+  // For the worked solution: where the clauses come from, and the first
+  // resolvents of the step under way with their parents.
+  Derivation derivation;
+  std::vector<Resolvent> shown;
   std::string text;  // the resolvents' lines of the step under way
 };
 

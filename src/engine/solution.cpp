@@ -17,23 +17,27 @@ namespace Kalotrax {
 
 Derivation* Engine::Origins() { return recording_.solution ? &room_->derivation : nullptr; }
 
-std::vector<Resolvent> Engine::ShownResolvents(std::int16_t n) const {
-  std::vector<Resolvent> shown;
-  if (!recording_.solution) return shown;
-  shown.reserve(Protocol::ShownResolvents);
+std::span<const Resolvent> Engine::ShownResolvents(std::int16_t n) {
+  if (!recording_.solution) return {};
+  // Filled in place: a run that blows up shows resolvents in thousands of
+  // steps, and the vectors kept from step to step need no new memory.
+  std::vector<Resolvent>& shown = room_->shown;
+  std::size_t count = 0;
   std::int16_t r = n;
   ForEachResolutionPair(std::span<const std::int16_t>(room_->positive), std::span<const std::int16_t>(room_->negative),
                         [&](std::int16_t i, std::int16_t j) {
+                          if (count == shown.size()) shown.emplace_back();
+                          Resolvent& made = shown[count++];
                           const Klausel& c = clauses_.Clauses(r++);
                           const auto a = clauses_.Clauses(i).Literals();
                           const auto b = clauses_.Clauses(j).Literals();
-                          shown.push_back(Resolvent{{c.Literals().begin(), c.Literals().end()},
-                                                    {a.begin(), a.end()},
-                                                    {b.begin(), b.end()},
-                                                    c.Eins()});
-                          return shown.size() < Protocol::ShownResolvents;
+                          made.clause.assign(c.Literals().begin(), c.Literals().end());
+                          made.from1.assign(a.begin(), a.end());
+                          made.from2.assign(b.begin(), b.end());
+                          made.tautology = c.Eins();
+                          return count < Protocol::ShownResolvents;
                         });
-  return shown;
+  return std::span<const Resolvent>(shown).first(count);
 }
 
 // The lines of the resolvents and the sentence after them, made as one text

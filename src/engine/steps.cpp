@@ -196,7 +196,7 @@ StepResult Engine::ResolveVariable() {
   if (Derivation* origins = Origins()) {
     origins->Resolution(room_->positive, room_->negative, static_cast<std::size_t>(clauses_.ClauseCount() - n), k);
   }
-  const std::vector<Resolvent> shown = ShownResolvents(n);
+  const std::span<const Resolvent> shown = ShownResolvents(n);
   const std::int64_t more = clauses_.ClauseCount() - n - static_cast<std::int64_t>(shown.size());
   DeleteClauses(clauses_, Origins(), [&](std::int16_t i, const Klausel&) {
     return i < n && room_->sign[static_cast<std::size_t>(i)] != 0;

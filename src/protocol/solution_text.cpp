@@ -5,8 +5,10 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <string_view>
 
 #include "protocol/clause_set_text.h"
+#include "support/limits.h"
 
 namespace Kalotrax::Protocol {
 namespace {
@@ -21,6 +23,33 @@ std::string Num(N value) {
   return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
+// The literals -99 to 99 as a clause shows them ("\neg X_{12}"), made once:
+// the worked solution writes millions of them, each now one copy.
+class PlainLiteralTexts {
+ public:
+  static bool Has(Literal l) { return l != 0 && std::abs(int{l}) <= MaxVariable; }
+  static std::string_view Of(Literal l) {
+    const int at = l + MaxVariable;
+    return Made()[static_cast<std::size_t>(at)];
+  }
+
+ private:
+  using Texts = std::array<std::string, 2 * MaxVariable + 1>;
+  static const Texts& Made() {
+    static const Texts made = [] {
+      Texts texts;
+      for (int l = -MaxVariable; l <= MaxVariable; ++l) {
+        const int at = l + MaxVariable;
+        std::string& text = texts[static_cast<std::size_t>(at)];
+        if (l < 0) text = "\\neg ";
+        if (l != 0) AppendVariable(text, std::abs(l), nullptr);
+      }
+      return texts;
+    }();
+    return made;
+  }
+};
+
 // Appends a clause in mathematics, "$\{X_{1},\:\neg X_{2}\}$". Its literals
 // break as in the rendered sets: "$\par $" after the sixteenth since the
 // last break, never after the last of the clause; between the clauses of a
@@ -29,8 +58,12 @@ void AppendClause(std::string& text, std::span<const Literal> clause, const Name
   text += "$\\{";
   int counter = 0;
   for (std::size_t i = 0; i < clause.size(); ++i) {
-    if (clause[i] < 0) text += "\\neg ";
-    AppendVariable(text, std::abs(int{clause[i]}), names);
+    if (names == nullptr && PlainLiteralTexts::Has(clause[i])) {
+      text += PlainLiteralTexts::Of(clause[i]);
+    } else {
+      if (clause[i] < 0) text += "\\neg ";
+      AppendVariable(text, std::abs(int{clause[i]}), names);
+    }
     if (i + 1 == clause.size()) break;
     text += ",\\:";
     if (++counter > 15) {
