@@ -528,10 +528,13 @@ class PageTests:
             status, _, tex = server.request("GET", path)
             self.assertEqual(status, 200)
             self.assertTrue(tex.rstrip().endswith(b"\\end{document}"))
-            # The steps of the first sets, and where the others are.
+            # The steps of the sets whose steps the server sends, and where the others are.
+            shown = json.loads(server.request("GET", "/api/einstellungen")[2])["stepSets"]
             WebDriverWait(self.driver, 60).until(lambda d: d.find_element(By.ID, "schritte-hinweis").is_displayed())
-            self.assertIn("ersten 200 Klauselmengen", self.by_id("schritte-hinweis").text)
-            self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "details.schritte")), 200)
+            self.assertEqual(self.by_id("schritte-hinweis").text,
+                             "Die Schritte stehen hier für die ersten %d Klauselmengen; alle stehen im LaTeX-Quelltext "
+                             "(Links oben)." % shown)
+            self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "details.schritte")), shown)
             self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "details.schritte[open]")), 3)
 
     def test_cancel_while_typesetting_keeps_the_work(self):

@@ -262,7 +262,7 @@ export function stepsNote(text) {
   note.hidden = !text;
 }
 
-function documentsWhere(answer) {
+export function documentsWhere(answer) {
   return `${answer.pdf ? "im PDF und " : ""}im LaTeX-Quelltext (Links oben)`;
 }
 

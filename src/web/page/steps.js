@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The steps of each set under its card, made from the run's values and typeset with KaTeX.
 
-import { $, element, plural, setStatus } from "./basics.js";
+import { $, element, page, plural, setStatus } from "./basics.js";
 import { copyText } from "./clipboard.js";
-import { stepsNote } from "./results.js";
+import { documentsWhere, stepsNote } from "./results.js";
 import { solutionNodes } from "./solution.js";
 import { clauseTex, setParagraphs } from "./step_text.js";
 import { partsNode } from "./math_line.js";
@@ -33,7 +33,7 @@ export function showSteps(sets) {
     }
     if (sets.some((set) => set.detailsOmitted)) {
       stepsNote(`Die Schritte stehen hier für die ersten ${plural(withBox, "Klauselmenge", "Klauselmengen")}; ` +
-        "alle stehen im PDF und im LaTeX-Quelltext (Links oben).");
+        `alle stehen ${documentsWhere(page.answer)}.`);
     }
   });
 }
