@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -245,16 +246,24 @@ class ReportingWindow : public CliWindow {
 
   void SetDone(int set, const SetOutcome& typed) override {
     lastSet_ = set;
-    SetOutcome room;
-    const SetOutcome& given = OnceDimacs(typed, room);
     const auto index = static_cast<std::size_t>(set - 1);
     const DimacsSet* dimacs = index < dimacs_.size() ? &dimacs_[index] : nullptr;
-    SetOutcome completed;
-    if (dimacs != nullptr && given.verdict == Verdict::Satisfiable && models_) {
-      completed = given;
-      completed.model = AllVariables(given.model, dimacs->variables);
+    std::vector<Assignment> all;
+    if (dimacs != nullptr && typed.verdict == Verdict::Satisfiable && models_) {
+      all = AllVariables(typed.model, dimacs->variables);
     }
-    const SetOutcome& outcome = completed.model.empty() ? given : completed;
+    // Copied only where it changes: an outcome made on the stack for each
+    // of tens of thousands of sets was a good part of the driver's time.
+    std::unique_ptr<SetOutcome> changed;
+    if (RepeatsDimacsWarning(typed)) {
+      changed = std::make_unique<SetOutcome>(typed);
+      std::erase_if(changed->warnings, IsDimacsWarning);
+    }
+    if (!all.empty()) {
+      if (!changed) changed = std::make_unique<SetOutcome>(typed);
+      changed->model = std::move(all);
+    }
+    const SetOutcome& outcome = changed ? *changed : typed;
     if (json_) {
       Append(SetJsonLine(set, outcome, models_, json_,
                          dimacs != nullptr ? dimacs->warnings : std::vector<JsonWarning>(),
@@ -341,19 +350,12 @@ class ReportingWindow : public CliWindow {
   int EndedBy() const { return endedBy_; }
 
  private:
+  static bool IsDimacsWarning(const InputWarning& w) { return w.kind == WarningKind::Dimacs; }
   // A DIMACS file read as typed sets would warn on every line: only the
-  // first warning of that kind in the run says so; `room` holds the outcome
-  // without the others.
-  const SetOutcome& OnceDimacs(const SetOutcome& given, SetOutcome& room) {
-    const auto dimacs = [](const InputWarning& w) { return w.kind == WarningKind::Dimacs; };
-    if (std::none_of(given.warnings.begin(), given.warnings.end(), dimacs)) return given;
-    if (!dimacsWarned_) {
-      dimacsWarned_ = true;
-      return given;
-    }
-    room = given;
-    std::erase_if(room.warnings, dimacs);
-    return room;
+  // first warning of that kind in the run says so, the others are left out.
+  bool RepeatsDimacsWarning(const SetOutcome& given) {
+    return std::any_of(given.warnings.begin(), given.warnings.end(), IsDimacsWarning) &&
+           std::exchange(dimacsWarned_, true);
   }
 
   // A set's warnings on standard error, before its verdict line: the lines

@@ -21,6 +21,12 @@ constexpr std::size_t BatchesPerThread = 2;
 // The blocks all batches may hold before a thread whose batch is not the
 // oldest waits for them to be written.
 constexpr std::size_t MaxHeldBlocks = 16;
+// The written blocks kept for reuse, at most.
+constexpr std::size_t MaxSpareBlocks = 8;
+// The longest line packed; a longer one is held as it came, without a copy.
+constexpr std::size_t MaxPackedBytes = 1024;
+// The room of packed lines that a batch keeps for its next sets.
+constexpr std::size_t MaxKeptPackedBytes = std::size_t{64} * 1024;
 
 // The window of a set made ahead: the run state as values, the event pump
 // of every window that lets sets go ahead, and the end of the program as
@@ -54,6 +60,11 @@ class AheadThreads::BatchDocument : public Document {
     shared_.room_.wait(lock, [this] {
       return shared_.stopping_ || shared_.heldBlocks_ <= MaxHeldBlocks || batch_ == shared_.queue_.front().get();
     });
+    if (!shared_.spareBlocks_.empty()) {
+      block = std::move(shared_.spareBlocks_.back());
+      shared_.spareBlocks_.pop_back();
+      return;
+    }
     lock.unlock();
     block = Block(MemoryDocument::BlockBytes);
   }
@@ -62,6 +73,59 @@ class AheadThreads::BatchDocument : public Document {
   AheadThreads& shared_;
   Batch* batch_ = nullptr;
 };
+
+void PackedLines::Add(InputLine& line) {
+  Mark mark{.number = line.number, .column = line.column, .ended = line.ended};
+  if (!line.normalised && !line.clauses && line.bytes.size() <= MaxPackedBytes) {
+    mark.at = packed_.size();
+    mark.size = line.bytes.size();
+    mark.packed = true;
+    packed_.append(line.bytes);
+  } else {
+    mark.held = others_.size();
+    others_.push_back(std::exchange(line, InputLine()));
+  }
+  marks_.push_back(mark);
+}
+
+const InputLine& PackedLines::Get(std::size_t i, InputLine& room) const {
+  const Mark& mark = marks_[i];
+  if (!mark.packed) return others_[mark.held];
+  room.normalised = false;
+  room.clauses.reset();
+  room.bytes.assign(packed_, mark.at, mark.size);
+  room.ended = mark.ended;
+  room.number = mark.number;
+  room.column = mark.column;
+  return room;
+}
+
+void PackedLines::Clear() {
+  marks_.clear();
+  others_.clear();
+  if (packed_.capacity() > MaxKeptPackedBytes) {
+    std::string().swap(packed_);
+  } else {
+    packed_.clear();
+  }
+}
+
+void Batch::Reuse(int first) {
+  firstSet = first;
+  lines.Clear();
+  chars = 0;
+  taken = false;
+  done = false;
+  outcomes.clear();
+  ended = false;
+  error = nullptr;
+}
+
+void AheadThreads::KeepBlock(Block& block) {
+  if (block.capacity != MemoryDocument::BlockBytes || spareBlocks_.size() >= MaxSpareBlocks) return;
+  block.size = 0;
+  spareBlocks_.push_back(std::move(block));
+}
 
 AheadThreads::~AheadThreads() {
   {
@@ -114,14 +178,17 @@ void AheadThreads::Work() {
 void AheadThreads::Make(Batch& batch, Engine& engine, const SetRun& run, BatchDocument& document) const {
   document.Begin(batch);
   QString line;
+  InputLine room;
   try {
-    for (std::size_t i = 0; i < batch.lines.size(); ++i) {
-      NormaliseLine(batch.lines[i], line);
-      if (!RunClauseSet(engine, run, line, batch.lines[i], batch.firstSet + static_cast<int>(i), several_)) {
+    for (std::size_t i = 0; i < batch.lines.Size(); ++i) {
+      const InputLine& input = batch.lines.Get(i, room);
+      NormaliseLine(input, line);
+      if (!RunClauseSet(engine, run, line, input, batch.firstSet + static_cast<int>(i), several_)) {
         batch.ended = true;
         break;
       }
-      batch.outcomes.push_back(engine.Outcome());
+      // Moved: the engine begins its next set with an outcome of its own.
+      batch.outcomes.push_back(std::move(engine.Outcome()));
     }
   } catch (...) {
     batch.error = std::current_exception();

@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,10 +26,41 @@ namespace Kalotrax {
 class Engine;
 struct SetRun;
 
-// Consecutive sets, made by one thread.
+// The lines of a batch. Short lines of input bytes are packed into one
+// text: the driver's thread then writes a few kilobytes in order for a
+// batch, where a line of its own cost it an allocation and a free for
+// each set. Other lines are held as they came.
+class PackedLines {
+ public:
+  std::size_t Size() const { return marks_.size(); }
+  // Takes `line`, leaving in its place a line whose room may be reused.
+  void Add(InputLine& line);
+  // Line `i`: held, or unpacked into `room`, whose room is reused.
+  const InputLine& Get(std::size_t i, InputLine& room) const;
+  // No lines; the room of the packed ones stays, unless it grew unusually large.
+  void Clear();
+
+ private:
+  // A line: packed at `at`, or held as others_[held].
+  struct Mark {
+    std::size_t at = 0;
+    std::size_t size = 0;
+    std::int64_t number = 0;
+    std::int64_t column = 0;
+    std::size_t held = 0;
+    bool packed = false;
+    bool ended = false;
+  };
+  std::string packed_;
+  std::vector<Mark> marks_;
+  std::vector<InputLine> others_;
+};
+
+// Consecutive sets, made by one thread. A batch written whole is reused
+// for the next sets, its room kept.
 struct Batch {
   int firstSet = 0;
-  std::vector<InputLine> lines;
+  PackedLines lines;
   std::size_t chars = 0;
   // Under the mutex:
   std::deque<Block> blocks;  // of the document, in order, not written yet
@@ -38,6 +70,9 @@ struct Batch {
   std::vector<SetOutcome> outcomes;  // of the sets finished, in order
   bool ended = false;                // the program was ended within the batch
   std::exception_ptr error;          // what ended the batch, thrown where it is written
+
+  // Empty again for the sets from `first` on; its blocks are written.
+  void Reuse(int first);
 };
 
 // The threads, and the state the driver's thread shares with them.
@@ -55,6 +90,9 @@ class AheadThreads {
   bool Started() const { return !threads_.empty(); }
 
  protected:
+  // Keeps `block`, written, for a thread's next blocks (under the mutex).
+  void KeepBlock(Block& block);
+
   std::mutex mutex_;
   std::condition_variable work_;      // a batch is queued, or the threads stop
   std::condition_variable progress_;  // a batch made a block or is done
@@ -62,6 +100,9 @@ class AheadThreads {
   std::deque<std::unique_ptr<Batch>> queue_;  // in the order of the sets; the oldest is written first
   std::size_t maxQueued_ = 0;
   std::size_t heldBlocks_ = 0;  // made and not written yet, of all batches
+  // Written blocks kept for the threads: a block made afresh for each batch
+  // cost a page fault for every page it filled.
+  std::vector<Block> spareBlocks_;
   bool stopping_ = false;       // the threads are to end
   std::atomic<bool> ended_{false};  // the program is being ended: every set stops
 

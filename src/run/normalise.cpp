@@ -196,7 +196,7 @@ QString NormaliseClauseText(const QString& text1) {
 QString NormaliseClauseLine(QString line) { return STD::ReplacePairs(std::move(line), LinePairs()); }
 
 
-void NormaliseLine(InputLine& input, QString& line) {
+void NormaliseLine(const InputLine& input, QString& line) {
   if (input.normalised || input.clauses) {
     line = input.text;
     return;

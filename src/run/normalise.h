@@ -19,7 +19,7 @@ QString NormaliseClauseLine(QString line);
 // The normalised text of `input` into `line`: input bytes decoded as UTF-8
 // with replacement and normalised as NormaliseClauseLine does; nothing for
 // a set given as its clauses. Needs nothing else: any thread may call it.
-void NormaliseLine(InputLine& input, QString& line);
+void NormaliseLine(const InputLine& input, QString& line);
 // Text read from a file or standard input: UTF-8 with replacement, one byte
 // order mark at the start dropped, every LF not preceded by CR turned into CR LF.
 QString ClauseTextFromBytes(const QByteArray& bytes);

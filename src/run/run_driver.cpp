@@ -360,7 +360,7 @@ class SetMaker {
     for (int set = first; have; ++set) {
       GoAheadIfItPays(line);
       if (ahead_) {
-        if (!ahead_->Add(std::exchange(line, InputLine()), set)) return false;
+        if (!ahead_->Add(line, set)) return false;
       } else {
         NormaliseLine(line, made_);
         if (!RunSetInTurn(engine_, run_, sink_, made_, line, set, several_)) return false;

@@ -43,16 +43,14 @@ class SetsAhead::Shared : public AheadThreads {
          RunSummary* summary)
       : AheadThreads(settings, several), window_(window), sink_(sink), document_(document), summary_(summary) {}
 
-  bool Add(InputLine line, int set) {
+  bool Add(InputLine& line, int set) {
     ThrowFailure();
     if (end_ != End::None) return end_ == End::Failed;
-    if (!gathering_) {
-      gathering_ = std::make_unique<Batch>();
-      gathering_->firstSet = set;
-    }
-    gathering_->chars += line.Size();
-    gathering_->lines.push_back(std::move(line));
-    if (gathering_->chars < BatchChars && gathering_->lines.size() < BatchLines) return true;
+    if (!gathering_) Gather(set);
+    Batch& batch = *gathering_;
+    batch.chars += line.Size();
+    batch.lines.Add(line);
+    if (batch.chars < BatchChars && batch.lines.Size() < BatchLines) return true;
     return Submit() && Write(false);
   }
 
@@ -81,6 +79,17 @@ class SetsAhead::Shared : public AheadThreads {
   }
 
  private:
+  // A batch for the sets from `set` on: a written one, or a new one.
+  void Gather(int set) {
+    if (spare_.empty()) {
+      gathering_ = std::make_unique<Batch>();
+    } else {
+      gathering_ = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    gathering_->Reuse(set);
+  }
+
   // What ended the run in Show, thrown by the next Add or Finish.
   void ThrowFailure() {
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
@@ -119,6 +128,7 @@ class SetsAhead::Shared : public AheadThreads {
         room_.notify_all();
         document_.PutBlock(block);
         lock.lock();
+        KeepBlock(block);
       }
       if (!batch.done) {
         if (!wait) return true;
@@ -126,11 +136,12 @@ class SetsAhead::Shared : public AheadThreads {
         NoteEnd();
         continue;
       }
-      const std::unique_ptr<Batch> written = std::move(queue_.front());
+      std::unique_ptr<Batch> written = std::move(queue_.front());
       queue_.pop_front();
       lock.unlock();
       room_.notify_all();  // another batch is the oldest now
       if (!Report(*written)) return false;
+      spare_.push_back(std::move(written));
       if (wait) return true;
       lock.lock();
     }
@@ -171,6 +182,7 @@ class SetsAhead::Shared : public AheadThreads {
   RunSummary* const summary_;
 
   std::unique_ptr<Batch> gathering_;  // the lines not yet queued
+  std::vector<std::unique_ptr<Batch>> spare_;  // written, for reuse
   std::exception_ptr failure_;        // caught by Show, not thrown yet
   // Once the run ended or failed, nothing more is written.
   enum class End { None, Ended, Failed } end_ = End::None;
@@ -188,7 +200,7 @@ SetsAhead::~SetsAhead() = default;
 
 bool SetsAhead::Started() const { return shared_->Started(); }
 
-bool SetsAhead::Add(InputLine line, int set) { return shared_->Add(std::move(line), set); }
+bool SetsAhead::Add(InputLine& line, int set) { return shared_->Add(line, set); }
 
 bool SetsAhead::Finish() { return shared_->Finish(); }
 

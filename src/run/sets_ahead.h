@@ -48,9 +48,10 @@ class SetsAhead {
   bool Started() const;
 
   // Queues the line of set `set` (the sets come in order), writing what is
-  // done meanwhile. False when the program was ended. Throws what a set
-  // threw, once the sets before it are written.
-  bool Add(InputLine line, int set);
+  // done meanwhile; `line` is left as a room for the next line. False when
+  // the program was ended. Throws what a set threw, once the sets before
+  // it are written.
+  bool Add(InputLine& line, int set);
   // Writes every set queued, in order, each followed by RunSink::SetDone.
   // False when the program was ended; the document then ends within the set
   // under way, as it would without threads.
