@@ -44,7 +44,7 @@ sanitize:
 # web server's tests are not among them: its runs have a limit of address
 # space, under which no sanitized program starts. Qt is not instrumented;
 # tests/tsan.supp says what is suppressed and why.
-TSAN_TESTS ?= ^tst_(file_channel|run_driver|stream_lines|sets_ahead|cli|json_steps|end_signals|run_inputs|file_faults|proof_layout)$$
+TSAN_TESTS ?= ^tst_(file_channel|clause_set_text|run_driver|stream_lines|sets_ahead|cli|json_steps|end_signals|run_inputs|file_faults|proof_layout)$$
 tsan:
 	@scripts/install-deps.sh test
 	$(MAKE) build BUILD=build-tsan CMAKE_FLAGS="-DKALOTRAX_TSAN=ON -DKALOTRAX_GUI=OFF"

@@ -45,9 +45,25 @@ void Document::PutBlock(Block& block) {
   Pass(block);
 }
 
+void Document::DeferCommit(std::size_t used, MakeDeferredText make) {
+  buffer_.deferred.push_back({buffer_.size, used, make});
+  buffer_.size += used;
+  deferredSince_ = true;
+  if (buffer_.size >= blockBytes_) PassBuffer();
+}
+
+void Document::Settle() {
+  PassBuffer();
+  const DeferredMade made = MakeDeferred();
+  size_ += made.bytes - madeBefore_;
+  madeBefore_ = made.bytes;
+  lastPassed_ = made.last;
+  deferredSince_ = false;
+}
+
 void Document::PassBuffer() {
   if (buffer_.size == 0) return;
-  lastPassed_ = buffer_.data[buffer_.size - 1];
+  if (buffer_.deferred.empty()) lastPassed_ = buffer_.data[buffer_.size - 1];
   Pass(buffer_);
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "files/background_writer.h"
+#include "files/deferred_writer.h"
 #include "files/document.h"
 #include "files/file_error.h"
 #include "support/file_name.h"
@@ -47,7 +48,10 @@ class FileDocument : public Document {
   FileDocument(const FileDocument&) = delete;
   FileDocument& operator=(const FileDocument&) = delete;
   ~FileDocument() override {
-    if (own_.Valid()) writer_.Drain();
+    if (own_.Valid()) {
+      if (deferred_) deferred_->Drain();
+      writer_.Drain();
+    }
     own_.Reset();
   }
 
@@ -61,8 +65,17 @@ class FileDocument : public Document {
   // Throws the first write error not reported before.
   void Close() {
     Block& buffer = Buffer();
-    int err = buffer.size != 0 && !reported_ ? writer_.SubmitAndDrain(buffer) : writer_.Drain();
+    int err = 0;
+    if (deferred_) {
+      if (buffer.size != 0 && !reported_) err = deferred_->Submit(buffer);
+      const int drained = deferred_->Drain();
+      if (err == 0) err = drained;
+    }
+    const bool last = buffer.size != 0 && !reported_ && !deferred_;
+    const int written = last ? writer_.SubmitAndDrain(buffer) : writer_.Drain();
+    if (err == 0) err = written;
     buffer.size = 0;
+    buffer.deferred.clear();
     if (const int closed = own_.Close(); err == 0) err = closed;
     fd_ = -1;
     if (err == 0 || reported_) return;
@@ -74,15 +87,27 @@ class FileDocument : public Document {
   void Pass(Block& block) override {
     if (reported_) {
       block.size = 0;  // after a failed write nothing more is written
+      block.deferred.clear();
       return;
     }
-    if (const int err = writer_.Submit(block); err != 0) Failed(err);
+    if (!block.deferred.empty() && !deferred_) deferred_ = std::make_unique<DeferredWriter>(writer_);
+    if (const int err = deferred_ ? deferred_->Submit(block) : writer_.Submit(block); err != 0) Failed(err);
+    // A document past its first block is large: its lists are worth making on the writer's side.
+    TakeDeferredText();
+  }
+
+  DeferredMade MakeDeferred() override {
+    if (!deferred_) return {0, 0};
+    // A failed write stays with deferred_ and is reported by the next write or Close.
+    deferred_->Drain();
+    return deferred_->Made();
   }
 
  private:
   // A failed write is reported once; what follows it is dropped, never retried.
   void Failed(int err) {
     Buffer().size = 0;
+    Buffer().deferred.clear();
     if (reported_) return;
     reported_ = true;
     throw WriteError(err);
@@ -98,7 +123,8 @@ class FileDocument : public Document {
   UniqueFd own_;  // the descriptor when it is the document's own
   QString name_;
   bool reported_ = false;
-  BackgroundWriter writer_;  // last: its thread ends before the rest goes
+  BackgroundWriter writer_;  // its thread ends before the rest goes
+  std::unique_ptr<DeferredWriter> deferred_;  // last: hands on to writer_ until it ends
 };
 
 struct OpenedFile {

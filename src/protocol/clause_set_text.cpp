@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -145,7 +147,9 @@ char* PutBrokenLiterals(char* p, const Literal* l, std::size_t count, const Tabl
 // lines back from that core (a third of the rendering's time).
 class StagedText {
  public:
-  explicit StagedText(Document& document) : document_(document) {}
+  // Into `document` as Room and Commit give it, or, with `into`, into that
+  // room of it, which the caller keeps.
+  explicit StagedText(Document& document, char* into = nullptr) : document_(document), into_(into) {}
   StagedText(const StagedText&) = delete;
   StagedText& operator=(const StagedText&) = delete;
   ~StagedText() = default;
@@ -158,6 +162,10 @@ class StagedText {
       start_ = stage_.data();
       limit_ = start_ + stage_.size();
       staged_ = true;
+    } else if (into_ != nullptr) {
+      start_ = into_ + done_;  // the room was sized for all of it
+      limit_ = start_ + need;
+      staged_ = false;
     } else {
       // Longer than the stage: straight into the document.
       const std::span<char> more = document_.Room(need);
@@ -167,18 +175,24 @@ class StagedText {
     }
     return start_;
   }
-  // Hands on everything up to `p`.
-  void Finish(char* p) {
+  // Hands on everything up to `p`; the bytes written into `into` in all.
+  std::size_t Finish(char* p) {
     Hand(p);
 #if defined(__SSE2__)
     _mm_sfence();  // the streamed stores are seen before the block is passed on
 #endif
+    return done_;
   }
 
  private:
   void Hand(char* p) {
     if (start_ == nullptr) return;
     const auto n = static_cast<std::size_t>(p - start_);
+    if (into_ != nullptr) {
+      if (staged_) Stream(into_ + done_, start_, n);
+      done_ += n;
+      return;
+    }
     if (staged_) Stream(document_.Room(n).data(), start_, n);
     document_.Commit(n);
   }
@@ -201,6 +215,8 @@ class StagedText {
 
   static constexpr std::size_t StageBytes = 8192;
   Document& document_;
+  char* into_;
+  std::size_t done_ = 0;  // written into `into`
   alignas(64) std::array<char, StageBytes> stage_;
   char* start_ = nullptr;  // of the room in use
   char* limit_ = nullptr;
@@ -222,8 +238,22 @@ NamedLiterals::NamedLiterals(const VariableNames& names) : table_(std::make_uniq
 
 NamedLiterals::~NamedLiterals() = default;
 
-void ClauseSetText(const ClauseList& clauses, Document& document, std::string_view after, const NamedLiterals* names) {
-  const Table& texts = names != nullptr ? names->Texts() : NumberedTexts();
+namespace {
+
+// The clauses of a list as the rendering walks them.
+class ListClauses {
+ public:
+  explicit ListClauses(const ClauseList& clauses) : next_(clauses.begin()), count_(clauses.end() - clauses.begin()) {}
+  std::size_t Count() const { return static_cast<std::size_t>(count_); }
+  std::span<const Literal> Next() { return (next_++)->Literals(); }
+
+ private:
+  std::vector<Klausel>::const_iterator next_;
+  std::ptrdiff_t count_;
+};
+
+template <class Clauses>
+void Render(Clauses clauses, Document& document, std::string_view after, const Table& texts) {
   StagedText out(document);
   char* p = nullptr;
   // Room for the text of a clause of `literals` literals at its longest.
@@ -239,9 +269,8 @@ void ClauseSetText(const ClauseList& clauses, Document& document, std::string_vi
   room(0);
   put("$\\{");
   int counter = 0;  // literals written since the last break
-  const auto end = clauses.end();
-  for (auto clause = clauses.begin(); clause != end; ++clause) {
-    const auto literals = clause->Literals();
+  for (std::size_t left = clauses.Count(); left != 0; --left) {
+    const std::span<const Literal> literals = clauses.Next();
     const std::size_t count = literals.size();
     room(std::max(count, ShortClause));
     put("\\{");
@@ -255,7 +284,7 @@ void ClauseSetText(const ClauseList& clauses, Document& document, std::string_vi
     } else if (count != 0) {
       p = PutBrokenLiterals(p, literals.data(), count, texts, counter);
     }
-    if (clause + 1 == end) {
+    if (left == 1) {
       put("\\}");
       break;
     }
@@ -269,6 +298,92 @@ void ClauseSetText(const ClauseList& clauses, Document& document, std::string_vi
   put("\\}$\r\n");
   if (!after.empty()) put(after.substr(0, MaxAfter));
   out.Finish(p);
+}
+
+// A large list copied as its bare literals for a document that makes the
+// text on its writer's side: the run's thread copies a quarter of the bytes
+// it would render. The form: the size of `after` and `after`, the number of
+// clauses, then each clause's number of literals and its literals.
+class CompactClauses {
+ public:
+  // Smaller lists are rendered at once.
+  static constexpr std::size_t AtLeast = 256;
+
+  static void Put(const ClauseList& clauses, Document& document, std::string_view after);
+
+  explicit CompactClauses(std::span<const char> compact) : p_(compact.data()) {}
+  std::string_view After() {
+    const auto size = Read<std::uint16_t>();
+    const std::string_view after(p_, size);
+    p_ += size;
+    count_ = Read<std::uint32_t>();
+    return after;
+  }
+  std::size_t Count() const { return count_; }
+  std::span<const Literal> Next() {
+    const std::size_t n = Read<std::uint16_t>();
+    if (literals_.size() < n) literals_.resize(n);
+    std::memcpy(literals_.data(), p_, n * sizeof(Literal));
+    p_ += n * sizeof(Literal);
+    return {literals_.data(), n};
+  }
+
+ private:
+  static void Make(std::span<const char> compact, Document& into) {
+    CompactClauses clauses(compact);
+    const std::string_view after = clauses.After();
+    Render(std::move(clauses), into, after, NumberedTexts());
+  }
+  template <class T>
+  T Read() {
+    T value;
+    std::memcpy(&value, p_, sizeof value);
+    p_ += sizeof value;
+    return value;
+  }
+
+  const char* p_;
+  std::size_t count_ = 0;
+  std::vector<Literal> literals_;
+};
+
+void CompactClauses::Put(const ClauseList& clauses, Document& document, std::string_view after) {
+  after = after.substr(0, MaxAfter);
+  const auto count = static_cast<std::uint32_t>(clauses.end() - clauses.begin());
+  const auto afterSize = static_cast<std::uint16_t>(after.size());
+  std::size_t size = sizeof afterSize + after.size() + sizeof count;
+  for (const Klausel& c : clauses) size += sizeof(std::uint16_t) + c.Literals().size_bytes();
+  char* const room = document.Room(size).data();
+  StagedText out(document, room);
+  char* p = nullptr;
+  const auto put = [&p](const void* bytes, std::size_t n) {
+    std::memcpy(p, bytes, n);
+    p += n;
+  };
+  p = out.Room(p, sizeof afterSize + MaxAfter + sizeof count);
+  put(&afterSize, sizeof afterSize);
+  put(after.data(), after.size());
+  put(&count, sizeof count);
+  for (const Klausel& c : clauses) {
+    const auto literals = c.Literals();
+    const auto n = static_cast<std::uint16_t>(literals.size());
+    p = out.Room(p, sizeof n + literals.size_bytes());
+    put(&n, sizeof n);
+    // One at a time: a call of memcpy costs more than the few literals of a clause.
+    for (const Literal l : literals) put(&l, sizeof l);
+  }
+  document.DeferCommit(out.Finish(p), &Make);
+}
+
+}  // namespace
+
+void ClauseSetText(const ClauseList& clauses, Document& document, std::string_view after, const NamedLiterals* names) {
+  if (names == nullptr && document.DefersText() &&
+      static_cast<std::size_t>(clauses.end() - clauses.begin()) >= CompactClauses::AtLeast) {
+    CompactClauses::Put(clauses, document, after);
+    return;
+  }
+  Render(ListClauses(clauses), document, after, names != nullptr ? names->Texts() : NumberedTexts());
 }
 
 std::string LiteralText(Literal literal, const NamedLiterals* names) {

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
+#include "files/document.h"
+#include "files/file_channel.h"
 #include "protocol/clause_set_text.h"
 
 using Kalotrax::ClauseList;
@@ -142,6 +144,46 @@ class TestClauseSetText : public QObject {
     QFETCH(Clauses, clauses);
     const QByteArray text = QByteArray::fromStdString(Kalotrax::ClauseSetText(Make(clauses)));
     const QByteArray expected = Expected(clauses);
+    QCOMPARE(text.size(), expected.size());
+    QVERIFY(text == expected);
+  }
+
+  // A document that has passed its first block takes large lists in a
+  // compact form and makes their text on its writer's side: its file holds
+  // what a document in memory holds, and its size and last byte are right
+  // while lists still wait to be made.
+  void fileDocument_data() {
+    QTest::addColumn<QList<Clauses>>("lists");
+    QTest::newRow("lists of three-literal clauses") << QList<Clauses>{Drawn(5000, 3, 99), Drawn(300, 3, 20)};
+    QTest::newRow("small and large lists") << QList<Clauses>{Drawn(10, 4, 9), Drawn(255, 6, 30), Drawn(256, 6, 30),
+                                                             Drawn(20000, 12, 99), {}, Drawn(1, 1, 1)};
+    QTest::newRow("a clause of thousands of literals")
+        << QList<Clauses>{Drawn(400, 5, 99) << Range(-2500, 2500), Drawn(3000, 2, 99)};
+  }
+  void fileDocument() {
+    QFETCH(QList<Clauses>, lists);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("D.TEX"));
+    STD::OpenFile(path, 1, QStringLiteral("output"), 1);
+    Kalotrax::Document& file = Kalotrax::DocumentOf(1);
+    Kalotrax::MemoryDocument memory;
+    const std::string filler(std::size_t{300} * 1024, 'x');  // past the first block
+    for (Kalotrax::Document* d : {&file, static_cast<Kalotrax::Document*>(&memory)}) d->PutLine(filler);
+    for (const Clauses& list : lists) {
+      const ClauseList clauses = Make(list);
+      for (Kalotrax::Document* d : {&file, static_cast<Kalotrax::Document*>(&memory)}) {
+        Kalotrax::ClauseSetText(clauses, *d, "\r\n");
+      }
+      QCOMPARE(file.Size(), memory.Size());
+      QCOMPARE(file.LastByte(), memory.LastByte());
+      for (Kalotrax::Document* d : {&file, static_cast<Kalotrax::Document*>(&memory)}) d->PutLine("Zeile");
+    }
+    Kalotrax::CloseFile(1);
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    const QByteArray expected = QByteArray::fromStdString(memory.Text());
     QCOMPARE(text.size(), expected.size());
     QVERIFY(text == expected);
   }
