@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <utility>
 
 namespace Kalotrax {
@@ -96,7 +97,10 @@ void Derivation::Resolution(std::span<const std::int16_t> positive, std::span<co
   for (const std::int16_t i : negative) held_.push_back(ids_[static_cast<std::size_t>(i)]);
   step.end = held_.size();
   steps_.push_back(step);
-  for (std::size_t r = 0; r < made; ++r) ids_.push_back(nodes_++);
+  const std::size_t from = ids_.size();
+  ids_.resize(from + made);
+  std::iota(ids_.begin() + static_cast<std::ptrdiff_t>(from), ids_.end(), nodes_);
+  nodes_ += static_cast<std::int32_t>(made);
 }
 
 std::vector<std::pair<std::int32_t, Derivation::Parents>> Derivation::NodesUnder(std::int16_t index) const {

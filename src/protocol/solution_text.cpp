@@ -23,14 +23,17 @@ std::string Num(N value) {
   return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-// The literals -99 to 99 as a clause shows them ("\neg X_{12}"), made once:
-// the worked solution writes millions of them, each now one copy.
+// The literals -99 to 99 as a clause shows them, each with the separator
+// that follows it but after the last ("\neg X_{12},\:"), made once: the
+// worked solution writes millions of them, each now one copy.
 class PlainLiteralTexts {
  public:
+  static constexpr std::string_view Separator = ",\\:";
   static bool Has(Literal l) { return l != 0 && std::abs(int{l}) <= MaxVariable; }
-  static std::string_view Of(Literal l) {
+  static std::string_view Of(Literal l, bool last) {
     const int at = l + MaxVariable;
-    return Made()[static_cast<std::size_t>(at)];
+    const std::string_view text = Made()[static_cast<std::size_t>(at)];
+    return last ? text.substr(0, text.size() - Separator.size()) : text;
   }
 
  private:
@@ -43,6 +46,7 @@ class PlainLiteralTexts {
         std::string& text = texts[static_cast<std::size_t>(at)];
         if (l < 0) text = "\\neg ";
         if (l != 0) AppendVariable(text, std::abs(l), nullptr);
+        text += Separator;
       }
       return texts;
     }();
@@ -58,14 +62,15 @@ void AppendClause(std::string& text, std::span<const Literal> clause, const Name
   text += "$\\{";
   int counter = 0;
   for (std::size_t i = 0; i < clause.size(); ++i) {
+    const bool last = i + 1 == clause.size();
     if (names == nullptr && PlainLiteralTexts::Has(clause[i])) {
-      text += PlainLiteralTexts::Of(clause[i]);
+      text += PlainLiteralTexts::Of(clause[i], last);
     } else {
       if (clause[i] < 0) text += "\\neg ";
       AppendVariable(text, std::abs(int{clause[i]}), names);
+      if (!last) text += PlainLiteralTexts::Separator;
     }
-    if (i + 1 == clause.size()) break;
-    text += ",\\:";
+    if (last) break;
     if (++counter > 15) {
       text += "$\\par $";
       counter = 0;
