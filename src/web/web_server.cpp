@@ -25,6 +25,7 @@
 #include "files/locked_folder.h"
 #include "model/resolution_proof.h"
 #include "picture/proof_layout.h"
+#include "practice/exercise.h"
 #include "support/limits.h"
 #include "support/json_writer.h"
 #include "support/run_error.h"
@@ -368,6 +369,9 @@ Answer WebServer::Settings() const {
   object[QLatin1String("maxCount")] = MaxCount;
   object[QLatin1String("maxProofLines")] = static_cast<qint64>(MaxProofLines);
   object[QLatin1String("maxPictureLines")] = static_cast<qint64>(MaxPictureLines);
+  object[QLatin1String("exerciseVariables")] = QJsonObject{{QLatin1String("fewest"), ExerciseRules::FewestVariables},
+                                                           {QLatin1String("most"), ExerciseRules::MostVariables},
+                                                           {QLatin1String("default"), ExerciseRules::DefaultVariables}};
   object[QLatin1String("modes")] = modes;
   object[QLatin1String("verdicts")] = verdicts;
   Answer answer = Plain(200, JsonType, Json(object));

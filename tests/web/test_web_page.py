@@ -802,9 +802,12 @@ class PageTests:
             # (what the page gets, the settings replaced or None for none at all, the highest
             # variable and the proof lines drawn it names, None for none)
             ("the server's", {}, settings["maxVariable"], settings["maxPictureLines"]),
-            ("other values", {"maxVariable": 42, "maxPictureLines": 7}, 42, 7),
+            ("other values", {"maxVariable": 42, "maxPictureLines": 7,
+                              "exerciseVariables": {"fewest": 3, "most": 5, "default": 5}}, 42, 7),
             ("none", None, None, None),
         ]
+        exercises = settings["exerciseVariables"]
+        choice = """return [[...arguments[0].options].map((o) => o.value), arguments[0].value]"""
         self.driver.execute_cdp_cmd("Network.enable", {})
         for case, replaced, variables, drawn in cases:
             with self.subTest(case=case):
@@ -816,6 +819,11 @@ class PageTests:
                     self.open()
                     if replaced is not None:
                         WebDriverWait(self.driver, 30).until(lambda d: d.find_element(By.ID, "variablen").text != "die Variablen")
+                    # The practice's numbers of variables, none of the page's own.
+                    range_ = None if replaced is None else replaced.get("exerciseVariables", exercises)
+                    self.assertEqual(self.driver.execute_script(choice, self.by_id("uebung-variablen")),
+                                     [[str(n) for n in range(range_["fewest"], range_["most"] + 1)], str(range_["default"])]
+                                     if range_ else [[], ""])
                     rules = {}
                     for mode in ("dimacs", "formeln", "saetze"):
                         Select(self.by_id("modus")).select_by_value(mode)
@@ -827,6 +835,12 @@ class PageTests:
                     WebDriverWait(self.driver, 30).until(
                         lambda d: d.execute_script(LIMIT_TEXTS)["closing"] and d.execute_script(LIMIT_TEXTS)["proof"])
                     texts = self.driver.execute_script(LIMIT_TEXTS)
+                    if replaced is None:
+                        # An exercise without the settings has the server's default number of variables.
+                        Select(self.by_id("modus")).select_by_value("ueben")
+                        WebDriverWait(self.driver, 30).until(lambda d: "Vor Schritt 1" in d.find_element(By.ID, "uebung-menge").text)
+                        self.assertEqual(self.driver.execute_script(choice, self.by_id("uebung-variablen")),
+                                         [[str(exercises["default"])], str(exercises["default"])])
                 finally:
                     self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", script)
                     self.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})

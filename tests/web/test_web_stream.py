@@ -254,6 +254,7 @@ class Modes(unittest.TestCase):
             # The procedure's limits as the command line states them.
             self.assertEqual(settings, {"maxBody": 5000, "timeout": 7, "keep": 2, "stepSets": 200, "maxVariable": 99,
                                         "maxCount": 32767, "maxProofLines": 500, "maxPictureLines": 40,
+                                        "exerciseVariables": {"fewest": 3, "most": 8, "default": 4},
                                         "modes": ["saetze", "dimacs", "formeln"]})
             status, _, answer = server.run("(x1 -> x2) & x1 & -x2\n", "?modus=formeln&pdf=0")
             self.assertEqual(status, 200)

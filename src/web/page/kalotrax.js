@@ -9,7 +9,7 @@ import { applyInput, MODES, setMode, showExamples } from "./input.js";
 import { checkName } from "./name.js";
 import { clearResults, lookOfCard, summaryText } from "./results.js";
 import { cancelRun, startRun } from "./run.js";
-import { PRACTICE_MODE, practiceFromFragment, setupPractice, showPractice } from "./practice.js";
+import { PRACTICE_MODE, practiceFromFragment, practiceSettings, setupPractice, showPractice } from "./practice.js";
 
 async function loadSettings() {
   try {
@@ -20,6 +20,7 @@ async function loadSettings() {
   }
   // The texts that name a limit: until now they named none.
   $("variablen").textContent = variableRange("X");
+  practiceSettings();
   if ($("modus").value !== PRACTICE_MODE) setMode($("modus").value);
   // Cards shown before the settings came (a reload, a quick first run) get their look and reason now.
   for (const card of $("ergebnisse").children) lookOfCard(card);

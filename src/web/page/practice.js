@@ -138,12 +138,14 @@ async function begin(set, source, clauses) {
   }
 }
 
+// Without a number of variables (the server's settings not come) the exercise has the server's default.
 async function newExercise(aufgabe) {
-  const query = new URLSearchParams({ variablen: aufgabe.variablen, art: aufgabe.art });
+  const query = new URLSearchParams({ art: aufgabe.art });
+  if (aufgabe.variablen) query.set("variablen", aufgabe.variablen);
   if (aufgabe.seed !== undefined && aufgabe.seed !== null) query.set("seed", aufgabe.seed);
   try {
     const made = await ask(`/api/aufgabe?${query}`);
-    $("uebung-variablen").value = String(made.variables);
+    showVariables(made.variables);
     $("uebung-art").value = made.art;
     await begin(made.set, { aufgabe: { variablen: made.variables, art: made.art, seed: made.seed } }, made.clauses);
   } catch (error) {
@@ -262,9 +264,7 @@ function build() {
   const panel = element("div", "uebung");
   panel.id = "uebung";
   panel.hidden = true;
-  const variables = element("select");
-  for (let v = 3; v <= 8; v += 1) variables.append(option(String(v), `${v} Variablen`));
-  variables.value = "4";
+  const variables = element("select");  // the server's choice, filled once its settings come
   const kind = element("select");
   kind.append(option("gemischt", "gemischt"), option("erfuellbar", "erfüllbar"), option("unerfuellbar", "unerfüllbar"));
   const make = element("div", "zeile uebung-wahl");
@@ -320,9 +320,32 @@ export function practiceFromFragment() {
     $("uebung-eigene").value = parts.get("menge") ?? "";
     begin(parts.get("menge") ?? "", { menge: parts.get("menge") ?? "" });
   } else {
-    newExercise({ variablen: parts.get("variablen") ?? "4", art: parts.get("art") ?? "gemischt", seed: parts.get("seed") });
+    newExercise({ variablen: parts.get("variablen"), art: parts.get("art") ?? "gemischt", seed: parts.get("seed") });
   }
   return true;
+}
+
+function variablesOption(count) {
+  return option(String(count), `${count} Variablen`);
+}
+
+// Selects `count` variables, an option of its own while the server's choice is not known.
+function showVariables(count) {
+  const select = $("uebung-variablen");
+  if (![...select.options].some((o) => o.value === String(count))) select.append(variablesOption(count));
+  select.value = String(count);
+}
+
+// The numbers of variables an exercise may have, from the server's settings;
+// the exercise shown keeps its number.
+export function practiceSettings() {
+  const range = page.settings?.exerciseVariables;
+  if (!range) return;
+  const select = $("uebung-variablen");
+  const chosen = select.value || String(range.default);
+  select.replaceChildren();
+  for (let v = range.fewest; v <= range.most; v += 1) select.append(variablesOption(v));
+  showVariables(chosen);
 }
 
 export function setupPractice() {
