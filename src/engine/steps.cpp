@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -201,7 +202,9 @@ StepResult Engine::ResolveVariable() {
   DeleteClauses(clauses_, Origins(), [&](std::int16_t i, const Klausel&) {
     return i < n && room_->sign[static_cast<std::size_t>(i)] != 0;
   });
-  Report(names_ ? StepHead(Protocol::ResolutionSentence(VariableText(k))) : ResolutionStep(k), Step{Step::Kind::Resolution, k, &clauses_, shown, more});
+  std::string named;  // both heads lvalues: else the shared one is copied for every step
+  Report(names_ ? (named = StepHead(Protocol::ResolutionSentence(VariableText(k)))) : ResolutionStep(k),
+         Step{Step::Kind::Resolution, k, &clauses_, shown, more});
   return StepResult::WentOn;
 }
 
@@ -273,8 +276,9 @@ void Engine::RemovePureLiteral() {
   const std::int16_t k = static_cast<std::int16_t>(std::abs(int{currentVar_}));
   trail_.PureLiteral(k, currentVar_ > 0, stepNumber_ + 1);
   DeleteClauses(clauses_, Origins(), [k](std::int16_t, const Klausel& c) { return std::abs(c.Inside(k)) == 1; });
-  Report(names_ ? StepHead(Protocol::PureLiteralSentence(VariableText(k), currentVar_ > 0 ? "positiv" : "negativ",
-                                                      currentVar_ > 0 ? 1 : 0))
+  std::string named;  // both heads lvalues: else the shared one is copied for every step
+  Report(names_ ? (named = StepHead(Protocol::PureLiteralSentence(VariableText(k), currentVar_ > 0 ? "positiv" : "negativ",
+                                                               currentVar_ > 0 ? 1 : 0)))
                 : PureLiteralStep(k, Sign(currentVar_)),
          Step{Step::Kind::Rein, k, &clauses_, {}, 0, currentVar_ > 0});
 }
