@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -322,6 +323,7 @@ class CompactClauses {
   std::size_t Count() const { return count_; }
   std::span<const Literal> Next() {
     const std::size_t n = Read<std::uint16_t>();
+    if (n == 0) return {};
     if (literals_.size() < n) literals_.resize(n);
     std::memcpy(literals_.data(), p_, n * sizeof(Literal));
     p_ += n * sizeof(Literal);
@@ -347,6 +349,30 @@ class CompactClauses {
   std::vector<Literal> literals_;
 };
 
+// A few bytes copied by two fixed-size moves that overlap: a clause's
+// literals by a branch on their size class, not a loop that ends at a
+// different count every time, nor a call of memcpy.
+inline char* CopyBytes(char* to, const char* from, std::size_t n) {
+  const auto two = [&](auto size) {
+    std::memcpy(to, from, size);
+    std::memcpy(to + n - size, from + n - size, size);
+  };
+  if (n > 32) {
+    std::memcpy(to, from, n);
+  } else if (n >= 16) {
+    two(std::integral_constant<std::size_t, 16>{});
+  } else if (n >= 8) {
+    two(std::integral_constant<std::size_t, 8>{});
+  } else if (n >= 4) {
+    two(std::integral_constant<std::size_t, 4>{});
+  } else if (n >= 2) {
+    two(std::integral_constant<std::size_t, 2>{});
+  } else if (n == 1) {
+    *to = *from;
+  }
+  return to + n;
+}
+
 void CompactClauses::Put(const ClauseList& clauses, Document& document, std::string_view after) {
   after = after.substr(0, MaxAfter);
   const auto count = static_cast<std::uint32_t>(clauses.end() - clauses.begin());
@@ -362,15 +388,14 @@ void CompactClauses::Put(const ClauseList& clauses, Document& document, std::str
   };
   p = out.Room(p, sizeof afterSize + MaxAfter + sizeof count);
   put(&afterSize, sizeof afterSize);
-  put(after.data(), after.size());
+  if (!after.empty()) put(after.data(), after.size());
   put(&count, sizeof count);
   for (const Klausel& c : clauses) {
     const auto literals = c.Literals();
     const auto n = static_cast<std::uint16_t>(literals.size());
     p = out.Room(p, sizeof n + literals.size_bytes());
     put(&n, sizeof n);
-    // One at a time: a call of memcpy costs more than the few literals of a clause.
-    for (const Literal l : literals) put(&l, sizeof l);
+    p = CopyBytes(p, reinterpret_cast<const char*>(literals.data()), literals.size_bytes());
   }
   document.DeferCommit(out.Finish(p), &Make);
 }

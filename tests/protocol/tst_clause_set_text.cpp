@@ -157,6 +157,9 @@ class TestClauseSetText : public QObject {
     QTest::newRow("lists of three-literal clauses") << QList<Clauses>{Drawn(5000, 3, 99), Drawn(300, 3, 20)};
     QTest::newRow("small and large lists") << QList<Clauses>{Drawn(10, 4, 9), Drawn(255, 6, 30), Drawn(256, 6, 30),
                                                              Drawn(20000, 12, 99), {}, Drawn(1, 1, 1)};
+    Clauses widths;  // every width from none to 20 literals, each many times
+    for (int i = 0; i < 630; ++i) widths << (i % 21 == 0 ? QList<int>{} : Range(-(i % 21), -1));
+    QTest::newRow("clauses of every width up to 20") << QList<Clauses>{widths};
     QTest::newRow("a clause of thousands of literals")
         << QList<Clauses>{Drawn(400, 5, 99) << Range(-2500, 2500), Drawn(3000, 2, 99)};
   }
