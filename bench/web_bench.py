@@ -346,21 +346,24 @@ def post_quietly(port, body):
 
 
 def page_rows(web, cli, before):
-    """The page in a headless Chromium: for the large steps of the browser's test, the longest task of
-    the main thread and the time from Start until the results are shown, without PDF."""
+    """The page in a headless Chromium: for the large steps and the largest inputs of the browser's
+    test, the longest task of the main thread and the time from Start until the results are shown,
+    without PDF."""
     os.environ.setdefault("KALOTRAX_WEB", web)
     os.environ.setdefault("KALOTRAX_CLI", cli)
     sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "web"))
-    from test_web_budget import LONG_TASKS, shown, steps_of
+    from test_web_budget import LARGE_INPUTS, LONG_TASKS, shown, steps_of
     from test_web_page import browser
+    from web_fixture import ROOMY
     from selenium.common.exceptions import WebDriverException
     print("\nkalotrax-web's page, headless Chromium        longest task ms (target <= 200)   shown after s")
     builds = [("this build", web, cli)] + ([("build before", before + "/src/web/kalotrax-web",
                                              before + "/src/cli/kalotrax-cli")] if before else [])
     for name, server_web, server_cli in builds:
-        for label, text in (("38 KB, 4 sets of 99 steps", steps_of(4, 1100)), ("7.9 KB, 1 set of 99 steps", steps_of(1, 900))):
+        inputs = [("38 KB, 4 sets of 99 steps", steps_of(4, 1100)), ("7.9 KB, 1 set of 99 steps", steps_of(1, 900))]
+        for label, text in inputs + [(label, make()) for label, make in LARGE_INPUTS]:
             with tempfile.TemporaryDirectory() as tmp, tempfile.TemporaryDirectory() as profile, \
-                    server_on(server_web, server_cli, tmp, "--timeout", "60") as (_, port):
+                    server_on(server_web, server_cli, tmp, "--timeout", "60", *ROOMY) as (_, port):
                 driver = browser(profile)
                 started = time.monotonic()
                 try:

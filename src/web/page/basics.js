@@ -31,6 +31,7 @@ export function narrow() {
 export const page = {
   running: null,       // {controller, runId, cancelled} while a run goes on
   answer: null,        // the answer shown
+  restoring: null,     // a token while an answer kept in the history is read again
   expiryTimer: 0,
   nameTimer: 0,
   nameCheck: 0,        // counts name requests, so that a late answer is dropped

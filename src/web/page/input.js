@@ -4,7 +4,7 @@
 
 import { $, element, page, secondsText, serverLimit, sizeText, variableRange } from "./basics.js";
 import { dropPackedFile } from "./file.js";
-import { writeHistory } from "./history.js";
+import { entryOfRun, writeHistory } from "./history.js";
 import { checkName } from "./name.js";
 import { startRun } from "./run.js";
 
@@ -114,7 +114,7 @@ export function showExamples() {
       dropPackedFile();
       $("saetze").value = example.text;
       setMode(example.mode);
-      writeHistory(!page.editing && history.state?.answer != null, null);
+      writeHistory(!page.editing && entryOfRun(), null);
       page.editing = true;
       startRun();
     });

@@ -8,6 +8,7 @@ import { writeHistory } from "./history.js";
 import { currentInput, DEFAULT_NAME, MODES } from "./input.js";
 import { nameChecked } from "./name.js";
 import { addCard, clearResults, showAnswer } from "./results.js";
+import { readAnswer } from "./answer_stream.js";
 
 function showProgress(decided, pages) {
   const line = $("fortschritt");
@@ -17,48 +18,39 @@ function showProgress(decided, pages) {
   line.textContent = text + " …";
 }
 
+// The answer of the streamed run, and its bytes for the history.
 async function readStream(response, run) {
-  const reader = response.body.getReader();
-  const decoder = new TextDecoder("utf-8");
-  let pending = "";
-  const sets = [];
+  let decided = 0;
   let pages = null;
-  let answer = null;
   let drawing = false;
   const draw = () => {
     drawing = false;
     if (page.running !== run) return;
-    showProgress(sets.length, pages);
+    showProgress(decided, pages);
   };
-  const take = (line) => {
-    if (!line.trim()) return;
-    const object = JSON.parse(line);
-    if (object.set !== undefined) {
-      sets.push(object);
-      addCard(object);
-    } else if (object.run !== undefined) {
-      // From now on a cancel goes to the server, which keeps what was decided; the button says which run it ends.
-      run.runId = object.run;
-      $("abbrechen").dataset.lauf = object.run;
-    }
-    else if (object.pages !== undefined) pages = object.pages;
-    else if (object.tex !== undefined || object.error !== undefined) answer = object;
+  const changed = () => {
     if (!drawing) {
       drawing = true;
       requestAnimationFrame(draw);
     }
   };
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    pending += decoder.decode(value, { stream: true });
-    const lines = pending.split("\n");
-    pending = lines.pop();
-    lines.forEach(take);
-  }
-  take(pending + decoder.decode());
-  if (answer && !answer.sets) answer.sets = sets;
-  return answer;
+  return readAnswer(response.body, {
+    set: (set) => {
+      ++decided;
+      addCard(set);
+      changed();
+    },
+    other: (object) => {
+      if (object.run !== undefined) {
+        // From now on a cancel goes to the server, which keeps what was decided; the button says which run it ends.
+        run.runId = object.run;
+        $("abbrechen").dataset.lauf = object.run;
+      } else if (object.pages !== undefined) {
+        pages = object.pages;
+      }
+      changed();
+    },
+  });
 }
 
 function runQuery(input) {
@@ -89,6 +81,7 @@ export async function startRun() {
   const input = currentInput();
   const run = { controller: new AbortController(), runId: null, cancelled: false };
   page.running = run;
+  page.restoring = null;
   // A new entry for this run, unless the entry is the input being edited.
   clearTimeout(page.saveTimer);
   writeHistory(!page.editing, null);
@@ -106,6 +99,7 @@ export async function startRun() {
   if (narrow()) showResultsArea();
 
   let answer;
+  let kept = null;
   try {
     const packed = packedFile();
     const response = await fetch("api/run?" + runQuery(input), {
@@ -116,12 +110,13 @@ export async function startRun() {
     });
     const type = response.headers.get("Content-Type") ?? "";
     if (type.startsWith("application/x-ndjson") && response.body) {
-      answer = await readStream(response, run);
+      ({ answer, kept } = await readStream(response, run));
     } else {
       answer = await response.json();
     }
     if (!answer) throw new SyntaxError("no answer");
   } catch (error) {
+    kept = null;
     if (run.cancelled) {
       answer = { sets: [], tex: null, pdf: null, expires: null, error: "Der Lauf wurde abgebrochen." };
     } else if (error instanceof SyntaxError) {
@@ -145,15 +140,16 @@ export async function startRun() {
     return;
   }
   showAnswer(answer, false);
-  // In a task of its own: copying a large answer into the history takes as long as showing it.
-  setTimeout(() => writeHistory(false, answer), 0);
+  // In a task of its own: the history's copy of a smaller answer's values takes a while too.
+  setTimeout(() => writeHistory(false, answer, kept), 0);
   const count = (answer.sets ?? []).length;
   setStatus(run.cancelled
     ? `Abgebrochen nach ${plural(count, "Klauselmenge", "Klauselmengen")}.`
     : answer.error
       ? "Der Lauf ist mit einem Fehler zu Ende gegangen; die Meldung steht unter dem Formular."
       : `Fertig: ${plural(count, "Klauselmenge", "Klauselmengen")} geprüft.`);
-  showResultsArea();
+  // In the next frame, which lays the results out anyway: asked now, the layout would lengthen this task.
+  requestAnimationFrame(showResultsArea);
 }
 
 // The results come into view when they lie below the fold.

@@ -19,7 +19,9 @@ const SOURCE_CHARS = 60;
 
 // The view shown: what it has typeset, the work waiting, whom to tell once the budget is spent.
 let view = { spent: 0, told: false, onOver: () => {}, queue: [] };
-// The slice under way: from the first piece of work in a stretch of script up to its end.
+// The slice under way: from the first piece of work after a frame up to the next frame, so that
+// the pieces of many short tasks (a stream's chunks) share it: the browser lays out in the next
+// frame all that they made.
 let slice = null;
 let waiting = false;
 
@@ -32,12 +34,17 @@ export function newView(onOver = () => {}) {
 // Whether `cost` more fits the slice under way; a fresh slice takes at least one piece.
 function roomFor(cost) {
   if (!slice) {
-    slice = { cost: 0, start: performance.now() };
+    const fresh = { cost: 0, start: performance.now(), task: true };
+    slice = fresh;
+    // Time counts within the task that began the slice only: between tasks the page waits.
     queueMicrotask(() => {
-      slice = null;
+      fresh.task = false;
+    });
+    requestAnimationFrame(() => {
+      if (slice === fresh) slice = null;
     });
   }
-  return slice.cost === 0 || slice.cost + cost <= SLICE_COST || performance.now() - slice.start < SLICE_MS;
+  return slice.cost === 0 || slice.cost + cost <= SLICE_COST || (slice.task && performance.now() - slice.start < SLICE_MS);
 }
 
 // Runs the queue's work once a frame has been drawn (in a hidden tab, with no frames, after a timer).
