@@ -60,6 +60,8 @@ std::optional<std::string> ProvideFormat(const FormatFolder& folder, std::string
 class RunFormats {
  public:
   RunFormats(const std::vector<std::string>& preambles, const std::string& pdflatex);
+  // The folder, for what the server keeps there beside the formats.
+  FormatFolder Folder() const { return FormatFolder{folder_.Path(), true}; }
 
  private:
   LockedFolder folder_;

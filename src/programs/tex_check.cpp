@@ -99,17 +99,28 @@ void CheckPdflatex() {
   }
 }
 
+namespace {
+
 // Asked at the start of every run with the worked solution: an answer that
 // found TikZ is kept in a record (tex_finds_record.h), and a current record
 // answers without kpsewhich's 5 ms.
-bool TikzInstalled() {
-  const std::vector<std::string> files{"tikz.sty"};
-  const TexFindsRecord record(files);
+bool TikzFound(const TexFindsRecord& record, const std::vector<std::string>& files) {
   if (record.Current()) return true;
   const std::optional<std::vector<std::string>> found = Kpsewhich(files);
   if (!found || found->size() != files.size()) return false;
   record.Keep(*found, [] { return Kpsewhich({"-all", "texmf.cnf"}).value_or(std::vector<std::string>{}); });
   return true;
 }
+
+const std::vector<std::string>& TikzFiles() {
+  static const std::vector<std::string> files{"tikz.sty"};
+  return files;
+}
+
+}  // namespace
+
+bool TikzInstalled() { return TikzFound(TexFindsRecord(TikzFiles(), RunFormatFolder()), TikzFiles()); }
+
+bool TikzInstalled(const FormatFolder& folder) { return TikzFound(TexFindsRecord(TikzFiles(), folder), TikzFiles()); }
 
 }  // namespace Kalotrax

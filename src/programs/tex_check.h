@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "programs/preamble_format.h"
+
 namespace Kalotrax {
 
 // "Unter Debian installieren: sudo apt-get install ..." (without a full stop).
@@ -20,5 +22,7 @@ void CheckPdflatex();
 // Whether TeX finds TikZ (tikz.sty, Debian's texlive-pictures), which the
 // picture of a resolution proof needs; the document goes without it.
 bool TikzInstalled();
+// The same, its answer kept in the formats' `folder` (the web server's, for its runs).
+bool TikzInstalled(const FormatFolder& folder);
 
 }  // namespace Kalotrax

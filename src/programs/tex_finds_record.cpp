@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "files/locked_folder.h"
 #include "programs/tex_files.h"
@@ -59,8 +60,8 @@ std::vector<std::string> Identities(const std::vector<std::string>& paths) {
 
 }  // namespace
 
-TexFindsRecord::TexFindsRecord(const std::vector<std::string>& files)
-    : folder_(RunFormatFolder()), kpsewhich_(OnPath("kpsewhich")) {
+TexFindsRecord::TexFindsRecord(const std::vector<std::string>& files, std::optional<FormatFolder> folder)
+    : folder_(std::move(folder)), kpsewhich_(OnPath("kpsewhich")) {
   std::string asked;
   for (const std::string& file : files) (asked += file) += '\0';
   key_ = Hash(asked + '\0' + kpsewhich_ + '\0' + TexEnvironment());

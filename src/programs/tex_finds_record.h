@@ -19,8 +19,9 @@ namespace Kalotrax {
 
 class TexFindsRecord {
  public:
-  // The record of the question whether TeX finds every one of `files`.
-  explicit TexFindsRecord(const std::vector<std::string>& files);
+  // The record of the question whether TeX finds every one of `files`, in
+  // the formats' `folder` (RunFormatFolder); none without one.
+  TexFindsRecord(const std::vector<std::string>& files, std::optional<FormatFolder> folder);
 
   // Whether a record says so and nothing it rests on changed since.
   bool Current() const;

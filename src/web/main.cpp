@@ -66,19 +66,19 @@ Kalotrax::WebOptions FitDescriptors(Kalotrax::WebOptions options) {
 // start (both take the environment that names it): the protocol's, and the
 // worked solution's that the page asks for, with the picture's line where
 // TeX has TikZ, as the runs write it. Without them the runs compile with the
-// stock format.
-std::optional<Kalotrax::RunFormats> MakeFormats() {
+// stock format. The runs, which may not write there, find TikZ by the
+// record kept beside the formats.
+void MakeFormats(std::optional<Kalotrax::RunFormats>& formats) {
   namespace Protocol = Kalotrax::Protocol;
   const std::string_view picture = Kalotrax::TikzInstalled() ? Kalotrax::TikzPreambleLine : std::string_view();
   try {
-    return std::optional<Kalotrax::RunFormats>(
-        std::in_place,
-        std::vector<std::string>{Kalotrax::PreambleText(Protocol::DocumentPreamble(false)),
-                                 Kalotrax::PreambleText(Protocol::DocumentPreamble(true, picture))},
-        QFile::encodeName(Kalotrax::FindPdflatex()).toStdString());
+    formats.emplace(std::vector<std::string>{Kalotrax::PreambleText(Protocol::DocumentPreamble(false)),
+                                             Kalotrax::PreambleText(Protocol::DocumentPreamble(true, picture))},
+                    QFile::encodeName(Kalotrax::FindPdflatex()).toStdString());
   } catch (const Kalotrax::RunError&) {
-    return std::nullopt;
+    return;
   }
+  if (!picture.empty()) Kalotrax::TikzInstalled(formats->Folder());
 }
 
 int Serve(const Kalotrax::WebOptions& options, const sigset_t& stopSignals) {
@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
     return command.exitStatus;
   }
   const sigset_t stopSignals = BlockStopSignals();
-  const std::optional<Kalotrax::RunFormats> formats = MakeFormats();
+  std::optional<Kalotrax::RunFormats> formats;
+  MakeFormats(formats);
   try {
     Kalotrax::RunStarter::Begin();  // before the server's first thread
   } catch (const Kalotrax::RunError& error) {

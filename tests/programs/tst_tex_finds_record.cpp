@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The record of kpsewhich's answer for TikZ with the real kpsewhich: asked
 // again after a change to what the answer rests on, the check says what
-// kpsewhich says, and a current record stays as it was made.
+// kpsewhich says, and a current record stays as it was made; the web
+// server keeps one for its runs.
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "programs/preamble_format.h"
 #include "programs/tex_check.h"
 
 namespace {
@@ -41,6 +43,7 @@ class TestTexFindsRecord : public QObject {
   void answerAfterAChange_data();
   void answerAfterAChange();
   void noRecordOfAMiss();
+  void serversFolder();
 };
 
 void TestTexFindsRecord::answerAfterAChange_data() {
@@ -102,6 +105,24 @@ void TestTexFindsRecord::noRecordOfAMiss() {
   WriteFile(tree.filePath(QStringLiteral("tikz.sty")), "% a stand-in\n");
   QVERIFY(Kalotrax::TikzInstalled());
   qunsetenv("TEXINPUTS");
+  qunsetenv("XDG_CACHE_HOME");
+}
+
+// The web server's formats' folder holds the record for its runs, which
+// find TikZ by it and may not write there themselves.
+void TestTexFindsRecord::serversFolder() {
+  QTemporaryDir cache;
+  qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+  {
+    const Kalotrax::RunFormats formats({}, {});
+    QVERIFY(Kalotrax::TikzInstalled(formats.Folder()));  // as the server keeps it at start
+    const QString folder = qEnvironmentVariable("KALOTRAX_TEX_FORMATS");
+    QCOMPARE(folder.toStdString(), formats.Folder().path);
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("finds-*.stamp")}, QDir::Files).size(), 1);
+    QVERIFY(Kalotrax::TikzInstalled());
+    QVERIFY(Records(cache.path()).isEmpty());  // the run's answer came from the server's folder
+  }
+  qunsetenv("KALOTRAX_TEX_FORMATS");
   qunsetenv("XDG_CACHE_HOME");
 }
 
