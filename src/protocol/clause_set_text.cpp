@@ -308,7 +308,7 @@ void Render(Clauses clauses, Document& document, std::string_view after, const T
 class CompactClauses {
  public:
   // Smaller lists are rendered at once.
-  static constexpr std::size_t AtLeast = 256;
+  static constexpr std::size_t AtLeast = 64;
 
   static void Put(const ClauseList& clauses, Document& document, std::string_view after);
 

@@ -155,7 +155,7 @@ class TestClauseSetText : public QObject {
   void fileDocument_data() {
     QTest::addColumn<QList<Clauses>>("lists");
     QTest::newRow("lists of three-literal clauses") << QList<Clauses>{Drawn(5000, 3, 99), Drawn(300, 3, 20)};
-    QTest::newRow("small and large lists") << QList<Clauses>{Drawn(10, 4, 9), Drawn(255, 6, 30), Drawn(256, 6, 30),
+    QTest::newRow("small and large lists") << QList<Clauses>{Drawn(10, 4, 9), Drawn(63, 6, 30), Drawn(64, 6, 30),
                                                              Drawn(20000, 12, 99), {}, Drawn(1, 1, 1)};
     Clauses widths;  // every width from none to 20 literals, each many times
     for (int i = 0; i < 630; ++i) widths << (i % 21 == 0 ? QList<int>{} : Range(-(i % 21), -1));
