@@ -195,7 +195,8 @@ class TestFormulaCli : public QObject {
     const QList<QJsonObject> objects = JsonLines(r.out);
     QCOMPARE(objects.size(), 1);
     QList<QPair<int, int>> places;
-    for (const QJsonValue& e : objects[0].value("errors").toArray()) {
+    const QJsonArray errors = objects[0].value("errors").toArray();
+    for (const auto& e : errors) {
       places << qMakePair(e.toObject().value("line").toInt(), e.toObject().value("column").toInt());
       QVERIFY(!e.toObject().value("text").toString().isEmpty());
     }
